@@ -1,0 +1,84 @@
+// The book's three tables: the ledger rows ("KD"), the account titles ("KAM") and the
+// registered descriptions ("TEK"), their record layouts and indexes, and the typed records the
+// program works with.
+//
+// Text members are CP932 and, once retrieved, padded with blanks to their field widths; the
+// store trims them on the way in and cuts a longer value to the width.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/record_store.h"
+
+namespace zumoka {
+
+// MARK bits of a ledger row.
+enum LedgerMark : std::int32_t {
+  mark_delete = 1,      // D  pending deletion
+  mark_new = 2,         // N
+  mark_changed = 4,     // M
+  mark_selected = 32,   // *  totalling selection
+  mark_credit_purchase = 64,  // K  expense rows only
+  mark_credit_sale = 128,     // U  income rows only
+};
+
+struct LedgerRow {
+  std::int32_t number = 0;           // NUMBER (INTEGER)
+  std::string hizuke = "    ";       // HIZUKE 4: MMDD
+  std::string io = " ";              // IO 1: "I" or "O"
+  std::string kamoku = std::string(10, ' ');   // KAMOKU 10
+  std::string tekiyou = std::string(30, ' ');  // TEKIYOU 30
+  std::int32_t motokin = 0;          // MOTOKIN
+  std::int32_t wariai = 0;           // WARIAI, tenths 0-10
+  std::int32_t kingaku = 0;          // KINGAKU
+  std::int32_t zankin = 0;           // ZANKIN, balance
+  std::int32_t mark = 0;             // MARK (INTEGER)
+  std::string bikou = std::string(30, ' ');    // BIKOU 30
+  std::string nendo = "    ";        // NENDO 4
+};
+
+struct AccountRecord {
+  std::int32_t ln = 0;               // LN learning number
+  std::string io = " ";              // IO 1
+  std::int32_t cd = 0;               // CD code 1-99
+  std::string kname = std::string(10, ' ');    // KNAME 10
+  std::int32_t mgoukei = 0, jgoukei = 0, kensuu = 0;
+  MonthGroup tmgoukei{}, tjgoukei{}, tkensuu{};
+};
+
+struct DescriptionRecord {
+  std::int32_t ln = 0;               // LN
+  std::int32_t kcd = 0;              // KCD: CD of the account
+  std::string io = " ";              // IO 1
+  std::int32_t cd = 0;               // CD, reserved: always 0
+  std::string tname = std::string(30, ' ');    // TNAME 30
+  std::int32_t kingaku = 0;          // registered amount
+  std::int32_t wariai = 0;           // registered rate
+  std::int32_t mgoukei = 0, jgoukei = 0, kensuu = 0;
+  MonthGroup tmgoukei{}, tjgoukei{}, tkensuu{};
+};
+
+// Layouts: field names and order, index names and order, exactly as the files have them.
+const TableSpec& ledger_table_spec();       // "KD": Normal, Hyouji, KAMOKUIDX, KTIDX
+const TableSpec& account_table_spec();      // "KAM": LEARN, Normal
+const TableSpec& description_table_spec();  // "TEK": LEARN, Normal
+
+Record to_record(const LedgerRow& row);
+Record to_record(const AccountRecord& account);
+Record to_record(const DescriptionRecord& description);
+void from_record(const Record& record, LedgerRow& row);
+void from_record(const Record& record, AccountRecord& account);
+void from_record(const Record& record, DescriptionRecord& description);
+
+// Typed retrieve: false (record untouched) when the table has no current record.
+template <typename Row>
+bool retrieve_row(const Table* table, Row& row) {
+  Record record;
+  if (!retrieve(table, record)) return false;
+  from_record(record, row);
+  return true;
+}
+
+}  // namespace zumoka

@@ -1,0 +1,10 @@
+// The one ProgramState of the program.
+#include "core/program_state.h"
+
+namespace zumoka {
+
+ProgramState state;
+
+void reset_program_state() { state = ProgramState(); }
+
+}  // namespace zumoka

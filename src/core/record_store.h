@@ -1,0 +1,113 @@
+// The indexed record store: named tables of fixed-layout records with named indexes, one
+// table per SQLite file.
+//
+// Each open table has a current index and at most one current record. Index order is the
+// index's key fields, then insertion order (rowid), so equal keys keep a stable order. Every
+// change is durable when the call returns (synchronous FULL, journal DELETE), except inside a
+// StoreScope, which makes its changes one transaction. Text fields are CP932, padded to their
+// width in records handed out and trimmed in the file (UTF-8, or the raw bytes when the text is
+// not valid CP932). Files carry this system's mark; a file without it, with another table, or
+// damaged is refused without being written to. All SQL uses bound values only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace zumoka {
+
+// INTEGER is 16-bit, LONG 32-bit, a group is twelve LONGs (months 1..12) stored as the
+// columns NAME_01 .. NAME_12.
+enum class FieldKind { text, integer, long_value, long_group };
+
+struct FieldSpec {
+  std::string_view name;
+  FieldKind kind;
+  int width;  // bytes of a text field; 2, 4 or 48 for the numbers
+};
+
+struct IndexSpec {
+  std::string_view name;
+  std::vector<std::string_view> fields;  // 1 to 4 field names
+};
+
+struct TableSpec {
+  std::string_view table_name;       // "KD", "KAM", "TEK"
+  std::vector<FieldSpec> fields;     // in record order
+  std::vector<IndexSpec> indexes;    // in creation order
+};
+
+using MonthGroup = std::array<std::int32_t, 12>;
+using FieldValue = std::variant<std::string, std::int32_t, MonthGroup>;
+// One record: a value per field, in the order of the table's fields. Texts are CP932.
+using Record = std::vector<FieldValue>;
+
+struct Table;  // an open table (handle)
+
+// Result of checking or opening a file.
+enum class StoreStatus {
+  ok,
+  missing,           // no such file
+  not_this_system,   // not SQLite, or SQLite without this system's mark
+  wrong_table,       // this system's file, but not the expected table or columns
+  damaged,           // the file cannot be read as a database
+  cannot_create,     // the file or its table could not be made (read-only folder, full disk)
+  io_error,
+};
+
+// Checks, without writing, that the file holds the table of `spec`.
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec);
+// Opens the table; creates file and table (with every index of the spec) when the file is
+// missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
+// the reason in *status.
+Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status = nullptr);
+void close_table(Table* table);
+void close_all_tables();
+// Adds an SQL index to the file (the order the program sees comes from the spec's indexes).
+bool create_index(Table* table, std::string_view index_name, bool unique,
+                  const std::vector<std::string_view>& fields);
+
+std::string get_index(const Table* table);
+bool set_index(Table* table, std::string_view index_name);  // false for an unknown name
+
+// First record in index order whose key fields equal the values (one per key field of the
+// current index; texts compared padded to their widths). End of table when none does.
+void seek_equal(Table* table, const std::vector<FieldValue>& keys);
+void move_first(Table* table);
+void move_last(Table* table);
+void move_next(Table* table);
+void move_previous(Table* table);
+bool end_of_table(const Table* table);
+// Copies the current record; false (record untouched) when there is none.
+bool retrieve(const Table* table, Record& record);
+// Changes return false when the file could not be written; the table is then as it was.
+bool insert(Table* table, const Record& record);
+// Replaces the current record; when a key of the current index changes, the record moves and
+// stays current.
+bool update(Table* table, const Record& record);
+// Removes the current record; the next one in the current index becomes current.
+bool delete_current(Table* table);
+int record_count(const Table* table);
+// Commits whatever is pending on every open table.
+bool flush_all_tables();
+// -1, 0 or 1 in the collation of the text indexes.
+int text_compare(std::string_view a, std::string_view b);
+// What went wrong last (for messages and tests).
+std::string last_store_error();
+
+// An operation over many records: every change inside one scope is one transaction per
+// table file. Commits when it ends; a failure rolls back and reloads the tables involved.
+class StoreScope {
+ public:
+  StoreScope();
+  ~StoreScope();
+  StoreScope(const StoreScope&) = delete;
+  StoreScope& operator=(const StoreScope&) = delete;
+  bool commit();  // false when the transaction could not be committed (it was rolled back)
+};
+
+}  // namespace zumoka

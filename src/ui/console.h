@@ -1,0 +1,117 @@
+// The 80x25 text console with its graphics plane, as a cell model.
+//
+// Every screen operation of the program works on this model; a backend shows it. The terminal
+// backend (terminal.h) writes only the cells that changed since the last frame; the headless
+// backend shows nothing and lets tests read the screen back. Rows and columns are 1-based
+// (row 1..25, column 1..80); texts are CP932 bytes, one byte per column.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zumoka {
+
+inline constexpr int screen_rows = 25;
+inline constexpr int screen_columns = 80;
+
+// Colours 0-7: black, blue, red, magenta, green, cyan, yellow, white.
+enum Colour : std::uint8_t { black = 0, blue, red, magenta, green, cyan, yellow, white };
+
+// What a cell holds besides an ordinary text byte: the two single-byte graphic codes are not
+// text (0x87 and 0x96 are CP932 lead bytes), so they have their own kind.
+enum class CellGlyph : std::uint8_t { text, block_135, bar_150 };
+
+// Lines of the graphics plane that pass through a cell (outlines of graphics rectangles).
+enum CellEdge : std::uint8_t { edge_none = 0, edge_top = 1, edge_bottom = 2, edge_left = 4, edge_right = 8 };
+
+struct Cell {
+  unsigned char byte = ' ';          // one CP932 byte (lead and trail bytes in two cells)
+  CellGlyph glyph = CellGlyph::text;
+  std::uint8_t fg = white;
+  std::uint8_t bg = black;           // 0 lets the graphics plane show through
+  bool reverse = false;
+  std::uint8_t graphics = black;     // colour of the graphics plane under the cell
+  std::uint8_t edges = edge_none;    // CellEdge bits drawn by outlines
+  std::uint8_t edge_colour = black;
+  bool operator==(const Cell&) const = default;
+};
+
+// Cursor shape: a full block (insert mode) or a low bar (overwrite mode).
+enum class CursorShape : std::uint8_t { block, low_bar };
+
+struct Screen {
+  std::array<std::array<Cell, screen_columns>, screen_rows> cells{};
+  int cursor_row = 1, cursor_column = 1;
+  bool cursor_visible = false;
+  CursorShape cursor_shape = CursorShape::block;
+  std::uint8_t fg = white, bg = black;  // current text colour
+  bool reverse = false;                 // current reverse flag for printed text
+  int beeps = 0;                        // bells rung (read by tests)
+};
+
+// The one screen of the program. Tests reset it with reset_console().
+extern Screen screen;
+void reset_console();
+
+Cell& cell_at(int row, int column);
+
+// --- cursor and colours ---
+void place_cursor(int row, int column);
+void show_cursor(bool visible);
+void set_cursor_shape(CursorShape shape);
+void set_text_colour(int fg, int bg);
+void set_reverse(bool reverse);
+
+// Print CP932 bytes at the cursor in the current colour. Text past column 80 is cut (no
+// wrap); a double-byte character that would be split at column 80 becomes a blank.
+// print_line also moves to column 1 of the next row; past row 25 the whole screen scrolls up.
+void print_text(std::string_view text);
+void print_line(std::string_view text);
+// Print one graphic code (135 or 150) at the cursor in the current colour and advance.
+void print_graphic(int code);
+
+// --- rectangles of text cells (inclusive bounds) ---
+struct SavedRect {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<Cell> cells;
+};
+SavedRect save_screen_rect(int top, int left, int bottom, int right);
+void restore_screen_rect(const SavedRect& saved);
+// Blanks text in the current colour; the graphics plane stays.
+void blank_rect(int top, int left, int bottom, int right);
+// Gives every cell of the rectangle the colour attribute without touching the text.
+void set_rect_attribute(int top, int left, int bottom, int right, int fg, int bg, bool reverse);
+// Scroll the characters of a rectangle by one row; attributes stay where they are. The row
+// that comes free is blanked.
+void scroll_rect_up(int top, int left, int bottom, int right);
+void scroll_rect_down(int top, int left, int bottom, int right);
+
+// --- graphics plane, 640x400 dots; text row r covers dot rows 16(r-1)..16r-1 ---
+// A cell is covered when the rectangle covers its centre (8c-4, 16r-8).
+void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour);
+// Lines along the rectangle's border: cells under them get edge marks in the colour.
+void outline_graphics_rect(int x1, int y1, int x2, int y2, int colour);
+
+// --- sound ---
+void beep();  // the console bell
+
+// --- reading back (tests, renderer) ---
+// Row as CP932 bytes (graphic 135 read back as '#', 150 as '|').
+std::string screen_row_text(int row);
+std::string screen_row_utf8(int row);
+
+// Make the backend show the model (a no-op headless). Called before every wait for a key.
+void refresh_screen();
+
+// The backend that shows the model; the terminal renderer installs itself here.
+struct ConsoleBackend {
+  virtual ~ConsoleBackend() = default;
+  virtual void present(const Screen& model) = 0;
+  virtual void bell() = 0;
+};
+void set_console_backend(ConsoleBackend* backend);  // nullptr = headless
+
+}  // namespace zumoka

@@ -1,0 +1,30 @@
+// All keyboard input of the screens: the key code table, the one-line text editor, the digit
+// editor, the boxed editor and the one-row choice of a word.
+//
+// Each editor ends on a key of the caller's exit-key set and returns its letter: "z" RET,
+// "e" ESC, "u" up, "o" down, "p" ROLL UP, "n" ROLL DOWN, "t" TAB, "h" HELP, "r" right at the
+// end, "l" left at the start, "1".."9","0" f.1..f.10 (and "b" BS, "d" DEL, "m" code 11 in
+// choose_option). Text, cursor position and insert mode are in/out arguments.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zumoka {
+
+// Fills the key code table for the key set "MSB", resets the list-window stack and sets the
+// frame colours to their start values.
+void init_key_codes(std::string_view key_set);
+void flush_keyboard();
+std::string kana_key_to_letter(std::string_view key);
+
+std::string edit_text_field(int row, int column, int width, int& position, int& insert_mode,
+                            int fg, int bg, std::string& text, std::string_view exit_keys);
+std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode,
+                              int fg, int bg, std::string& text, std::string_view exit_keys);
+std::string edit_field_in_box(int row, int column, int box_width, int field_width, int& position,
+                              std::string& text, std::string title, std::string key_help);
+std::string choose_option(int row, int column, std::string_view options, int& index, int fg,
+                          int bg, std::string_view exit_keys, bool display_only);
+
+}  // namespace zumoka

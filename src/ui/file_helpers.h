@@ -1,0 +1,44 @@
+// File-name and text-file helpers: splitting and completing path names, comparing a name with
+// the files in use, the configuration key lookup, line lists, copying, deleting, testing and
+// listing files. Paths are POSIX ("/" separators, no drives); case is kept for opening and
+// comparing, and upper-cased only where a name is shown. None of them reports an error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zumoka {
+
+std::string file_name_part(std::string_view path);   // after the last "/", upper case
+std::string directory_part(std::string_view path);   // before the last "/"; "/X.DAT" gives "/"
+std::string extension_part(std::string_view name);   // after the first "."
+std::string full_path(std::string_view name);        // completed with the current directory
+std::string has_number_extension(std::string_view path);  // "OK" / "NG"
+std::string name_is_free(std::string_view name);     // "OK" / "NG" against the files in use
+std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
+
+// An open text file for `read_setting`: its lines and the position of the next line to read.
+struct TextChannel {
+  std::vector<std::string> lines;
+  std::size_t position = 0;
+  bool open = false;
+};
+TextChannel open_text_channel(std::string_view file_name);  // open == false when missing
+std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel);
+
+// Line lists are 1-based: list[lower .. upper] with lower = 1 unless given.
+int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,
+               int required_length, int lower = 1);
+void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
+                int lower = 1);
+void copy_file(std::string_view source, std::string_view target);
+void delete_if_present(std::string_view name);
+int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
+// Names in 8.3 columns ("AB      .MAC"), sorted; list[1..count]. `full_names` gets the names
+// as they stand, in the same order, so that a cut name never points at another file.
+int list_directory(std::string_view pattern, std::vector<std::string>& list,
+                   std::vector<std::string>* full_names = nullptr);
+
+}  // namespace zumoka

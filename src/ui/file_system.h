@@ -1,0 +1,48 @@
+// The platform's file system, as the program sees it: CP932 names, POSIX paths underneath.
+//
+// Names are CP932 and converted to UTF-8 for the operating system here (an unconvertible name
+// is used byte for byte). Text files are read and written whole within one call; a replaced
+// text file is written to a temporary name in the same directory and renamed over the old
+// one, so a crash never leaves half a file. No call throws for a missing or unreadable file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zumoka {
+
+std::string current_directory();                 // CP932, without a trailing "/" (except "/")
+bool change_directory(std::string_view path);
+bool path_exists(std::string_view name);          // any kind of entry
+bool is_regular_file(std::string_view name);
+std::optional<std::uint64_t> file_size(std::string_view name);
+bool make_directory(std::string_view name);       // false when it could not be made (or exists)
+bool delete_file(std::string_view name);
+bool rename_file(std::string_view from, std::string_view to);
+// Byte copy; false when the source could not be read or the target not written.
+bool copy_file_bytes(std::string_view from, std::string_view to, std::size_t block_size = 20480);
+
+// Regular files of a directory whose names match a DOS wildcard pattern ("*.MAC", "ZUMOKA.?9")
+// without regard to ASCII case. The pattern may carry a directory part. Names come back as the
+// directory gives them (CP932, without the directory), in directory order.
+std::vector<std::string> list_matching(std::string_view pattern);
+bool wildcard_match(std::string_view pattern, std::string_view name);  // case-insensitive ASCII
+
+// Whole-file reads and writes. Lines end in CR LF when written; CR LF or LF alone are accepted
+// when read, and a last line without an end counts. Bytes are kept as they are (NUL included).
+std::optional<std::string> read_file_bytes(std::string_view name);
+std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
+// Split bytes into lines the same way (used by read_text_lines and the fuzz target).
+std::vector<std::string> split_text_lines(std::string_view bytes);
+// Writes atomically (temporary file, fsync, rename). False when it could not be written; the
+// old file then stays as it was.
+bool write_text_lines(std::string_view name, const std::vector<std::string>& lines);
+bool write_file_bytes(std::string_view name, std::string_view bytes);
+
+// CP932 name -> the operating system's (UTF-8) name.
+std::string os_name(std::string_view cp932_name);
+
+}  // namespace zumoka

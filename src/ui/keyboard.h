@@ -1,0 +1,68 @@
+// The keyboard: the terminal's byte stream (or a test script) turned into the system's keys.
+//
+// A key is "" when nothing is pending, one byte for a character or control key, two bytes for
+// a double-byte CP932 character, or "\0" followed by a key number for a special key (see
+// key_values.h). Modifiers are reported with the key just read, since terminals tell them only
+// with keys. Nothing here busy-waits: wait_key blocks in poll().
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zumoka {
+
+enum class Modifier { shift, ctrl, grph };
+
+// Returns at once: the next pending key or "".
+std::string read_key();
+// Shows the screen (refresh_screen), then blocks until a key arrives and returns it.
+std::string wait_key();
+// Drops every pending key (the terminal's buffered bytes and decoded keys alike).
+void discard_pending_keys();
+// Whether the modifier came with the key last returned by read_key or wait_key.
+bool modifier_held(Modifier modifier);
+
+// One decoded key with its modifiers. `refused` marks a character CP932 cannot hold: it is
+// delivered as no key and the console beeps.
+struct DecodedKey {
+  std::string key;
+  bool shift = false, ctrl = false, grph = false;
+  bool refused = false;
+};
+
+// Decodes terminal bytes (xterm/tmux sequences, UTF-8 text) into keys. Bytes that may begin a
+// longer sequence stay pending until more arrive or `flush_pending` says no more are coming
+// (the 25 ms ESC timeout). Never fails: any byte sequence yields keys or nothing.
+class KeyDecoder {
+ public:
+  void feed(std::string_view bytes);
+  // Decoded keys so far, in order; taken out of the decoder.
+  std::vector<DecodedKey> take_keys();
+  // No further bytes within the timeout: pending bytes are decoded as they stand (a lone ESC
+  // becomes the ESC key).
+  void flush_pending();
+  bool has_pending_bytes() const { return !pending_.empty(); }
+
+ private:
+  void decode();
+  std::string pending_;
+  std::vector<DecodedKey> keys_;
+};
+
+// --- input sources ---
+// Terminal input on a file descriptor (raw mode is set by the terminal session, terminal.h).
+void use_terminal_input(int fd);
+// Scripted keys for tests: names in braces ({F1}, {S-F3}, {UP}, {S-DOWN}, {ROLLUP},
+// {S-ROLLDOWN}, {RET}, {ESC}, {TAB}, {BS}, {INS}, {DEL}, {HOME}, {HELP}, {C-K}, {C-T},
+// {GRPH}, {A-x} for GRPH with a key) and plain UTF-8 text, one key per character. An
+// upper-case ASCII letter counts as typed with SHIFT.
+void use_scripted_input(std::string_view script);
+void append_scripted_input(std::string_view script);
+// Thrown by wait_key when a script has run out, so a test can end a screen that would wait
+// forever.
+struct ScriptExhausted {};
+
+}  // namespace zumoka

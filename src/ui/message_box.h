@@ -1,0 +1,39 @@
+// One-row messages, the yes/no question, wait and confirmation boxes, titles, frames, the
+// colour palette chosen by DISPLAY, and the fatal search-failure screen.
+//
+// Coded texts begin with a two-character layout code: "10" left, "01" right, "11" centred
+// (halves rounded to even); any other code prints nothing in a message line. Rows are 1..25;
+// texts are CP932. These keep no state beyond `palette` and `frame_colours`.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zumoka {
+
+// palette[0..7] by DISPLAY: COLOR 0-7; MONO 0,3,3,3,3,3,6,7; other 0,7,7,...
+extern std::array<int, 8> palette;
+// top fg, top bg, bottom fg, bottom bg, edge fg, edge bg, item fg, item bg, cursor fg, cursor bg.
+extern std::array<int, 10> frame_colours;
+
+// The 80-column line a coded text makes ("" for an unknown code).
+std::string layout_message_line(std::string_view coded_text);
+// The w-column frame line a coded text makes (the body unchanged for an unknown code).
+std::string layout_frame_line(std::string_view coded_text, int width);
+
+void show_message_line(std::string_view coded_text, int row, int fg, int bg);
+void alarm_beep();
+std::string ask_yes_no(std::string_view question, int row);  // "YES" / "NO"
+void show_wait_box(std::string_view text, int row);
+void show_confirm_box(std::string_view text, int row);
+void show_title(std::string_view title);
+void clear_rows(int first, int last);
+void apply_display_mode();
+void set_frame_colours(const std::array<int, 10>& colours);
+void draw_frame(int top, int left, int bottom, int right, std::string_view top_text,
+                std::string_view bottom_text);
+// Shows the fatal screen; the caller then ends the program (throw FatalEnd).
+void report_search_failure();
+
+}  // namespace zumoka
