@@ -111,7 +111,13 @@ struct ConsoleBackend {
   virtual ~ConsoleBackend() = default;
   virtual void present(const Screen& model) = 0;
   virtual void bell() = 0;
+  // False while the terminal is too small for 80x25: the keyboard then holds keys back.
+  virtual bool usable() { return true; }
+  // The terminal was resized: the next present() redraws everything.
+  virtual void resized() {}
 };
 void set_console_backend(ConsoleBackend* backend);  // nullptr = headless
+bool console_usable();
+void console_resized();
 
 }  // namespace zumoka
