@@ -1,0 +1,23 @@
+// Making the book's data files and seeding the account table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zumoka {
+
+// Each creates its table with its indexes when no file of that name exists, showing the
+// wait message on `message_row` meanwhile; an existing file is left untouched. False when the
+// file could not be made.
+bool create_ledger_file(std::string_view file_name, int message_row);
+bool create_account_file(std::string_view file_name, int message_row);
+bool create_description_file(std::string_view file_name, int message_row);
+// With the account table open: the 24 default accounts in their order.
+void seed_default_accounts();
+// "ARI" when the side already has the name, else registers it and answers "OK".
+std::string register_account(std::string_view side, std::string_view name);
+// Selects the ledger index only when it differs; rewind also moves to the first record.
+void select_ledger_index(std::string_view index_name);
+void rewind_ledger(std::string_view index_name);
+
+}  // namespace zumoka
