@@ -59,8 +59,12 @@ void use_terminal_input(int fd);
 // {S-ROLLDOWN}, {RET}, {ESC}, {TAB}, {BS}, {INS}, {DEL}, {HOME}, {HELP}, {C-K}, {C-T},
 // {GRPH}, {A-x} for GRPH with a key) and plain UTF-8 text, one key per character. An
 // upper-case ASCII letter counts as typed with SHIFT.
+// A script models keys typed one by one while the program waits: wait_key takes them, while
+// read_key sees none and discard_pending_keys drops none — unless type-ahead is switched on,
+// when the script's keys also count as already pending (read_key takes them, discard drops them).
 void use_scripted_input(std::string_view script);
 void append_scripted_input(std::string_view script);
+void set_script_type_ahead(bool pending);
 // Thrown by wait_key when a script has run out, so a test can end a screen that would wait
 // forever.
 struct ScriptExhausted {};
