@@ -1,0 +1,98 @@
+// Making the three data files and seeding the default accounts. A file is made with its table
+// and every index at once by the store, so a crash never leaves half a file.
+#include "core/data_files.h"
+
+#include <array>
+#include <vector>
+
+#include "core/fatal_end.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/file_system.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+bool create_table_file(std::string_view file_name, const TableSpec& spec, const std::string& wait_text,
+                       int message_row) {
+  if (path_exists(file_name)) return true;
+  show_wait_box(wait_text, message_row);
+  Table* table = open_table(file_name, spec);
+  if (table != nullptr) close_table(table);
+  clear_rows(message_row, message_row);
+  return table != nullptr;
+}
+
+struct DefaultAccount {
+  const char* side;
+  const std::string& name;
+};
+
+}  // namespace
+
+bool create_ledger_file(std::string_view file_name, int message_row) {
+  return create_table_file(file_name, ledger_table_spec(), "出納ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+}
+
+bool create_account_file(std::string_view file_name, int message_row) {
+  return create_table_file(file_name, account_table_spec(), "科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+}
+
+bool create_description_file(std::string_view file_name, int message_row) {
+  return create_table_file(file_name, description_table_spec(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+}
+
+std::string register_account(std::string_view side, std::string_view name) {
+  Table* table = state.account_table;
+  std::string padded = align_left(name, 10);
+  set_index(table, "Normal");
+  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{padded}});
+  if (!end_of_table(table)) return "ARI";
+
+  // The smallest code from 1 to 99 that no account of either side uses.
+  std::array<bool, 100> used{};
+  AccountRecord account;
+  for (move_first(table); !end_of_table(table); move_next(table)) {
+    retrieve_row(table, account);
+    if (account.cd >= 1 && account.cd <= 99) used[account.cd] = true;
+  }
+  int code = 1;
+  while (code <= 99 && used[code]) ++code;
+  if (code > 99) return "NG";
+
+  AccountRecord fresh;
+  fresh.ln = record_count(table) + 1;
+  fresh.io = std::string(side);
+  fresh.cd = code;
+  fresh.kname = padded;
+  return insert(table, to_record(fresh)) ? "OK" : "NG";
+}
+
+void seed_default_accounts() {
+  static const std::vector<DefaultAccount> defaults = {
+      {"O", "給与賃金"_sj},   {"O", "外注工賃"_sj},   {"O", "減価償却費"_sj}, {"O", "貸倒金"_sj},
+      {"O", "地代家賃"_sj},   {"O", "利子割引料"_sj}, {"O", "租税公課"_sj},   {"O", "荷造運賃"_sj},
+      {"O", "水道光熱費"_sj}, {"O", "旅費交通費"_sj}, {"O", "通信費"_sj},     {"O", "広告宣伝費"_sj},
+      {"O", "接待交際費"_sj}, {"O", "損害保険料"_sj}, {"O", "修繕費"_sj},     {"O", "消耗品費"_sj},
+      {"O", "福利厚生費"_sj}, {"O", "雑費"_sj},       {"O", "その他支出"_sj}, {"I", "売上高"_sj},
+      {"I", "アルバイト"_sj}, {"I", "原稿料"_sj},     {"I", "印税"_sj},       {"I", "その他収入"_sj},
+  };
+  StoreScope scope;
+  for (const DefaultAccount& account : defaults) register_account(account.side, account.name);
+  scope.commit();
+}
+
+void select_ledger_index(std::string_view index_name) {
+  if (get_index(state.ledger_table) != index_name) set_index(state.ledger_table, index_name);
+}
+
+void rewind_ledger(std::string_view index_name) {
+  select_ledger_index(index_name);
+  move_first(state.ledger_table);
+}
+
+}  // namespace zumoka

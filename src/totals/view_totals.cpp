@@ -1,0 +1,35 @@
+// The four sums of the totals line over the rows of the view. Rows bearing D never count;
+// credit rows count only when their setting (URIKAKE for sales, KAIKAKE for purchases) is "ON".
+#include "totals/view_totals.h"
+
+#include "core/program_state.h"
+#include "core/view_rows.h"
+#include "settings/settings.h"
+#include "ui/cp932.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+void recalc_list_totals(int row) {
+  if (state.selection_count != 0) return;
+  show_wait_box("計算中"_sj, row);
+  Totals sums;
+  LedgerRow ledger_row;
+  for (int k = 1; k <= state.display_count; ++k) {
+    fetch_view_row(k, ledger_row);
+    if (ledger_row.mark & mark_delete) continue;
+    if (ledger_row.io != "O") {
+      if ((ledger_row.mark & mark_credit_sale) && settings.urikake != "ON") continue;
+      sums.income_principal += ledger_row.motokin;
+      sums.income_amount += ledger_row.kingaku;
+    } else {
+      if ((ledger_row.mark & mark_credit_purchase) && settings.kaikake != "ON") continue;
+      sums.expense_principal += ledger_row.motokin;
+      sums.expense_amount += ledger_row.kingaku;
+    }
+  }
+  state.totals = sums;
+  clear_rows(row, row);
+}
+
+}  // namespace zumoka
