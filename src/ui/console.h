@@ -94,6 +94,11 @@ void scroll_rect_down(int top, int left, int bottom, int right);
 void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour);
 // Lines along the rectangle's border: cells under them get edge marks in the colour.
 void outline_graphics_rect(int x1, int y1, int x2, int y2, int colour);
+// A horizontal (y1 == y2) or vertical (x1 == x2) line; other lines draw nothing. A line at dot
+// row y lies in text row y/16+1, as its top edge when y%16 < 8, else as its bottom edge; a line
+// at dot column x lies in column x/8+1, its left edge when x%8 < 4, else its right edge.
+// Colour 0 erases the edge marks it passes over.
+void draw_graphics_line(int x1, int y1, int x2, int y2, int colour);
 
 // --- sound ---
 void beep();  // the console bell
