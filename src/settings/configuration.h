@@ -1,10 +1,61 @@
 // The configuration file ZUMOKA.CFG: read once at start-up into `settings`, written back once
 // at exit, keeping comments, blank lines, unknown keys and the order of the file.
+//
+// One table of keys drives both directions: the order keys are asked in, the member each key
+// fills, its kind (text, directory, month, macro, colour number, long number) and whether it is
+// written back. Defaults are those of a fresh Settings (DATAFILE: default_ledger_file_name()).
+// No file content makes these fail: what cannot be read takes its default.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.h"
+#include "ui/file_helpers.h"
 
 namespace zumoka {
 
+// Shows the wait line on row 25, reads ZUMOKA.CFG of the current directory (all defaults when
+// it is missing), completes the five file names, sets the derived values (ledger, account and
+// description file names, ledger_year, bak_at_start, the palette) and clears row 25.
+// DATAFILE is not read when it is already set (the command line named the ledger).
 void read_configuration();
+// Rewrites ZUMOKA.CFG from `settings` through ZUMOKA.CFB, which exists only during the rewrite.
+// A missing ZUMOKA.CFG is written whole from the key table, so that the settings persist. When
+// it cannot be written, ZUMOKA.CFG stays as it was, ZUMOKA.CFB is removed and the confirmation
+// box says so on row 25.
 void write_configuration();
+
+enum class SettingKind { text, directory, month, macro, colour, long_number };
+
+struct SettingKey {
+  std::string key;                                   // as in the file: "KPAGE", "SUIDIR02"
+  SettingKind kind = SettingKind::text;
+  std::function<std::string&(Settings&)> text;       // every kind but the two numbers
+  int Settings::*colour = nullptr;                   // SettingKind::colour, 0-7
+  std::int32_t Settings::*long_number = nullptr;     // SettingKind::long_number
+  bool written_back = true;                          // month and macro keys are not
+  bool completed_path = false;                       // passed through full_path when read
+};
+// Every key in the order read_configuration asks for it.
+const std::vector<SettingKey>& setting_keys();
+// The value of a key as it is written into the file ("" for an empty text).
+std::string setting_value_text(const SettingKey& key, const Settings& from);
+// "ZUMOKA." and the last two digits of the current year.
+std::string default_ledger_file_name();
+// The number a value text begins with, rounded to the nearest integer (halves away from zero),
+// saturated to the 64-bit range; 0 when the text does not begin with a number.
+std::int64_t configuration_number(std::string_view text);
+
+// The reading steps without the screen: fills `settings` and the derived values from an open
+// (or closed: all defaults) channel.
+void read_configuration_from(TextChannel& channel);
+// The lines of a rewritten file, from the lines of the old one and the current `settings`.
+std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines);
+// A complete file for a directory that has none: every key with its current value.
+std::vector<std::string> fresh_configuration_lines();
 
 }  // namespace zumoka

@@ -1,0 +1,307 @@
+// Reading and rewriting ZUMOKA.CFG. One key table fixes the order keys are asked in and what
+// each fills; the rewrite keeps every line it does not own (comments, blank lines, unknown
+// keys, month and macro keys) and replaces the old file only once the new one is complete.
+#include "settings/configuration.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "core/program_state.h"
+#include "ui/clock.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/file_system.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+const std::string configuration_file = "ZUMOKA.CFG";
+const std::string rewrite_file = "ZUMOKA.CFB";
+
+SettingKey text_key(std::string key, std::string Settings::*member, bool completed_path = false) {
+  SettingKey entry;
+  entry.key = std::move(key);
+  entry.text = [member](Settings& s) -> std::string& { return s.*member; };
+  entry.completed_path = completed_path;
+  return entry;
+}
+
+template <std::size_t N>
+SettingKey list_key(std::string key, SettingKind kind, std::array<std::string, N> Settings::*member,
+                    std::size_t index) {
+  SettingKey entry;
+  entry.key = std::move(key);
+  entry.kind = kind;
+  entry.text = [member, index](Settings& s) -> std::string& { return (s.*member)[index]; };
+  entry.written_back = kind != SettingKind::month && kind != SettingKind::macro;
+  return entry;
+}
+
+void add_directory_keys(std::vector<SettingKey>& keys, const std::string& prefix,
+                        std::array<std::string, 4> Settings::*member) {
+  for (std::size_t i = 0; i < 4; ++i)
+    keys.push_back(list_key(prefix + zero_pad(static_cast<int>(i) + 1, 2), SettingKind::directory, member, i));
+}
+
+SettingKey colour_key(std::string key, int Settings::*member) {
+  SettingKey entry;
+  entry.key = std::move(key);
+  entry.kind = SettingKind::colour;
+  entry.colour = member;
+  return entry;
+}
+
+SettingKey long_key(std::string key, std::int32_t Settings::*member) {
+  SettingKey entry;
+  entry.key = std::move(key);
+  entry.kind = SettingKind::long_number;
+  entry.long_number = member;
+  return entry;
+}
+
+std::vector<SettingKey> build_setting_keys() {
+  using S = Settings;
+  std::vector<SettingKey> keys;
+  keys.push_back(text_key("YAGOU", &S::yagou));
+  keys.push_back(text_key("DATAFILE", &S::datafile, true));
+  add_directory_keys(keys, "SUIDIR", &S::suidir);
+  keys.push_back(text_key("KAMOKUFILE", &S::kamokufile, true));
+  add_directory_keys(keys, "KAMDIR", &S::kamdir);
+  keys.push_back(text_key("TEKIYOUFILE", &S::tekiyoufile, true));
+  add_directory_keys(keys, "TEKDIR", &S::tekdir);
+  keys.push_back(text_key("KOUJYOFILE", &S::koujyofile, true));
+  keys.push_back(text_key("HIKIFILE", &S::hikifile, true));
+  keys.push_back(text_key("HIKIIN", &S::hikiin));
+  keys.push_back(text_key("INOUT", &S::inout));
+  keys.push_back(text_key("ALARM", &S::alarm));
+  keys.push_back(text_key("KAMOKU_LEARN", &S::kamoku_learn));
+  keys.push_back(text_key("TEKIYOU_LEARN", &S::tekiyou_learn));
+  keys.push_back(text_key("DISPLAY", &S::display));
+  keys.push_back(colour_key("IRO_TITLE", &S::iro_title));
+  keys.push_back(colour_key("IRO_SELECT", &S::iro_select));
+  keys.push_back(colour_key("IRO_JYOUKEN", &S::iro_jyouken));
+  keys.push_back(text_key("FEP", &S::fep));
+  keys.push_back(text_key("KPAGE", &S::kpage));
+  keys.push_back(text_key("ZANKIN", &S::zankin));
+  keys.push_back(text_key("MOTOIN", &S::motoin));
+  keys.push_back(text_key("JWSKIP", &S::jwskip));
+  keys.push_back(text_key("PRINTER", &S::printer));
+  keys.push_back(text_key("INSATU", &S::insatu));
+  keys.push_back(text_key("PLIGHT", &S::plight));
+  keys.push_back(text_key("YOUSHI", &S::youshi));
+  keys.push_back(text_key("FLINE", &S::fline));
+  keys.push_back(text_key("KAIPAGE", &S::kaipage));
+  keys.push_back(text_key("BAK", &S::bak));
+  keys.push_back(text_key("URIKAKE", &S::urikake));
+  keys.push_back(text_key("KAIKAKE", &S::kaikake));
+  for (std::size_t m = 0; m < 12; ++m) {
+    const std::string month = "MONTH_" + zero_pad(static_cast<int>(m) + 1, 2);
+    keys.push_back(list_key(month + "STR", SettingKind::month, &S::month_str, m));
+    keys.push_back(list_key(month + "END", SettingKind::month, &S::month_end, m));
+  }
+  for (std::size_t k = 0; k < 10; ++k)
+    keys.push_back(list_key("MACRO_F" + zero_pad(static_cast<int>(k) + 1, 2), SettingKind::macro, &S::macro, k));
+  keys.push_back(text_key("BIKOU", &S::bikou));
+  keys.push_back(text_key("BIKOUIN", &S::bikouin));
+  keys.push_back(text_key("2JYUU", &S::nijyuu));
+  keys.push_back(long_key("HAIGUUSYA", &S::haiguusya));
+  keys.push_back(long_key("IPPAN_HOKAN", &S::ippan_hokan));
+  keys.push_back(long_key("KOJIN_HOKAN", &S::kojin_hokan));
+  keys.push_back(text_key("KAMOKU_BIG", &S::kamoku_big));
+  keys.push_back(text_key("TEKIYOU_BIG", &S::tekiyou_big));
+  keys.push_back(text_key("KAMOKU_SEL", &S::kamoku_sel));
+  keys.push_back(text_key("TEKIYOU_SEL", &S::tekiyou_sel));
+  keys.push_back(text_key("IO_HIDE", &S::io_hide));
+  return keys;
+}
+
+// The colours of the screen are 0-7; a hand-edited value outside is brought to the nearest.
+int colour_from(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, 7)); }
+
+std::int32_t long_from(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+void set_from_text(const SettingKey& key, Settings& to, const std::string& value) {
+  switch (key.kind) {
+    case SettingKind::colour: to.*key.colour = colour_from(configuration_number(value)); break;
+    case SettingKind::long_number: to.*key.long_number = long_from(configuration_number(value)); break;
+    default: key.text(to) = value; break;
+  }
+}
+
+// The trimmed names before "=" of every setting line, so that an empty value found after the
+// current position can tell "the key is in the file" from "it is not".
+std::set<std::string> names_in(const std::vector<std::string>& lines) {
+  std::set<std::string> names;
+  for (const std::string& line : lines) {
+    std::size_t equals = line.find('=');
+    if (equals != std::string::npos) names.insert(trim_both(std::string_view(line).substr(0, equals)));
+  }
+  return names;
+}
+
+// A key's value: the first occurrence from the current position on (one rewind at the end of
+// the file); when that one is empty, the first occurrence from the start of the file.
+std::string lookup(const std::string& key, const std::string& default_value, TextChannel& channel,
+                   const std::set<std::string>& present) {
+  if (!channel.open) return default_value;
+  std::string value = read_setting(key, "", channel);
+  if (value.empty() && present.count(key) != 0) {
+    channel.position = 0;
+    value = read_setting(key, "", channel);
+  }
+  return value.empty() ? default_value : value;
+}
+
+// "19" or "20" and the last two characters of the ledger file name.
+std::string ledger_year_of(std::string_view datafile) {
+  std::string_view last_two = datafile.substr(datafile.size() - std::min<std::size_t>(2, datafile.size()));
+  return (configuration_number(last_two) >= 50 ? "19" : "20") + std::string(last_two);
+}
+
+bool starts_with_any(std::string_view key, std::initializer_list<std::string_view> prefixes) {
+  for (std::string_view prefix : prefixes)
+    if (key.starts_with(prefix)) return true;
+  return false;
+}
+
+// The directory list a key such as SUIDIR02 names, and its index from the last two
+// characters; nullptr when the index is not 01-04.
+std::string* directory_entry(std::string_view key, Settings& from) {
+  std::array<std::string, 4>* list = key.starts_with("SUIDIR")   ? &from.suidir
+                                     : key.starts_with("KAMDIR") ? &from.kamdir
+                                                                 : &from.tekdir;
+  std::string_view index = key.substr(key.size() - std::min<std::size_t>(2, key.size()));
+  static const std::array<std::string_view, 4> indexes = {"01", "02", "03", "04"};
+  for (std::size_t i = 0; i < indexes.size(); ++i)
+    if (index == indexes[i]) return &(*list)[i];
+  return nullptr;
+}
+
+const SettingKey* written_key_named(std::string_view name) {
+  for (const SettingKey& key : setting_keys())
+    if (key.written_back && key.kind != SettingKind::directory && key.key == name) return &key;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<SettingKey>& setting_keys() {
+  static const std::vector<SettingKey> keys = build_setting_keys();
+  return keys;
+}
+
+std::string setting_value_text(const SettingKey& key, const Settings& from) {
+  Settings& source = const_cast<Settings&>(from);  // the accessors only read here
+  switch (key.kind) {
+    case SettingKind::colour: return std::to_string(colour_from(source.*key.colour));
+    case SettingKind::long_number: return std::to_string(source.*key.long_number);
+    default: return key.text(source);
+  }
+}
+
+std::string default_ledger_file_name() {
+  int year = current_date_time().year;
+  int two_digits = ((year % 100) + 100) % 100;
+  return "ZUMOKA." + zero_pad(two_digits, 2);
+}
+
+std::int64_t configuration_number(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 10 - 1;
+  std::int64_t whole = 0;
+  bool digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    digits = true;
+    whole = whole >= limit ? limit : whole * 10 + (text[i] - '0');
+  }
+  bool round_up = false;
+  if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+    digits = true;
+    round_up = text[i + 1] >= '5';
+  }
+  if (!digits) return 0;
+  if (round_up) ++whole;
+  return negative ? -whole : whole;
+}
+
+void read_configuration_from(TextChannel& channel) {
+  const Settings defaults;
+  const std::set<std::string> present = names_in(channel.lines);
+  channel.position = 0;
+  for (const SettingKey& key : setting_keys()) {
+    if (key.key == "DATAFILE" && !settings.datafile.empty()) continue;
+    std::string default_value =
+        key.key == "DATAFILE" ? default_ledger_file_name() : setting_value_text(key, defaults);
+    set_from_text(key, settings, lookup(key.key, default_value, channel, present));
+  }
+  for (const SettingKey& key : setting_keys())
+    if (key.completed_path) key.text(settings) = full_path(key.text(settings));
+
+  state.ledger_file = settings.datafile;
+  state.account_file = settings.kamokufile;
+  state.description_file = settings.tekiyoufile;
+  state.ledger_year = ledger_year_of(settings.datafile);
+  settings.bak_at_start = settings.bak;
+}
+
+void read_configuration() {
+  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
+  TextChannel channel = open_text_channel(configuration_file);
+  read_configuration_from(channel);
+  apply_display_mode();
+  clear_rows(25, 25);
+}
+
+std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {
+  std::vector<std::string> written;
+  written.reserve(lines.size());
+  for (const std::string& as_read : lines) {
+    if (as_read.empty() || as_read[0] == '\'' || as_read[0] == ';') {
+      written.push_back(trim_both(as_read));
+      continue;
+    }
+    const std::string upper = to_upper_ascii(as_read);
+    const std::string key = trim_both(std::string_view(upper).substr(0, upper.find('=')));
+    std::string line = key + " = ";
+    if (starts_with_any(key, {"SUIDIR", "KAMDIR", "TEKDIR"})) {
+      const std::string* entry = directory_entry(key, settings);
+      if (entry == nullptr) {
+        written.push_back(trim_both(as_read));
+        continue;
+      }
+      line += entry->empty() ? std::string(" ") : *entry;  // an emptied directory is saved empty
+    } else if (const SettingKey* known = written_key_named(key)) {
+      line += setting_value_text(*known, settings);
+    }
+    if (line.ends_with("= ")) line = as_read;  // unknown, never written, or an empty value
+    written.push_back(trim_both(line));
+  }
+  return written;
+}
+
+std::vector<std::string> fresh_configuration_lines() {
+  std::vector<std::string> lines = {"; ズモカナ 環境設定ﾌｧｲﾙ (キー = 値)"_sj};
+  for (const SettingKey& key : setting_keys())
+    lines.push_back(trim_both(key.key + " = " + setting_value_text(key, settings)));
+  return lines;
+}
+
+void write_configuration() {
+  std::optional<std::vector<std::string>> old_lines = read_text_lines(configuration_file);
+  std::vector<std::string> lines =
+      old_lines ? rewrite_configuration_lines(*old_lines) : fresh_configuration_lines();
+  if (write_text_lines(rewrite_file, lines) && rename_file(rewrite_file, configuration_file)) return;
+  delete_file(rewrite_file);
+  show_confirm_box("「ZUMOKA.CFG」に書き込めません."_sj, 25);
+}
+
+}  // namespace zumoka
