@@ -12,9 +12,19 @@
 
 namespace zumoka {
 
-// Fills the key code table for the key set "MSB", resets the list-window stack and sets the
-// frame colours to their start values.
+// The keys the editors know, in the order of the key code table.
+enum class KeyName {
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10,
+  help, up, down, roll_up, roll_down, right, left, del, ins, home_clr, tab, esc, bs, ctrl_k, ret,
+  none,  // any other key: a character, or a value the table does not hold
+};
+
+// Fills the key code table for the key set "MSB" (any other name leaves it empty, so no key
+// is recognised), resets the list-window stack and sets the frame colours to their start values.
 void init_key_codes(std::string_view key_set);
+// The table's value for a key ("" while the table is empty), and the key a value stands for.
+const std::string& key_code(KeyName name);
+KeyName key_name_of(std::string_view key);
 void flush_keyboard();
 std::string kana_key_to_letter(std::string_view key);
 
