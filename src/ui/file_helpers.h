@@ -36,8 +36,10 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
 void copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
-// Names in 8.3 columns ("AB      .MAC"), sorted; list[1..count]. `full_names` gets the names
-// as they stand, in the same order, so that a cut name never points at another file.
+// Names in 8.3 columns ("AB      .MAC"), sorted; list[1..count], at most the list's upper
+// bound. `full_names` is given count + 1 elements and gets the names as they stand in
+// [1..count], each at the index of its shown form, so that a cut name never points at another
+// file. Names beginning with "." are hidden unless the pattern begins with one.
 int list_directory(std::string_view pattern, std::vector<std::string>& list,
                    std::vector<std::string>* full_names = nullptr);
 

@@ -21,7 +21,7 @@ bool is_regular_file(std::string_view name);
 std::optional<std::uint64_t> file_size(std::string_view name);
 bool make_directory(std::string_view name);       // false when it could not be made (or exists)
 bool delete_file(std::string_view name);
-bool rename_file(std::string_view from, std::string_view to);
+bool rename_file(std::string_view from, std::string_view to);  // replaces an existing `to`
 // Byte copy; false when the source could not be read or the target not written.
 bool copy_file_bytes(std::string_view from, std::string_view to, std::size_t block_size = 20480);
 
@@ -34,6 +34,9 @@ bool wildcard_match(std::string_view pattern, std::string_view name);  // case-i
 // Whole-file reads and writes. Lines end in CR LF when written; CR LF or LF alone are accepted
 // when read, and a last line without an end counts. Bytes are kept as they are (NUL included).
 std::optional<std::string> read_file_bytes(std::string_view name);
+// Up to `length` bytes from byte `offset` (0-based) of a regular file, fewer at its end;
+// nullopt when the file cannot be read.
+std::optional<std::string> read_file_range(std::string_view name, std::uint64_t offset, std::size_t length);
 std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
 // Split bytes into lines the same way (used by read_text_lines and the fuzz target).
 std::vector<std::string> split_text_lines(std::string_view bytes);
