@@ -139,7 +139,13 @@ void draw_cursor_row(const ListRun& run) {
   use_colours(scroll_mark_fg, scroll_mark_bg);
   if (place_hidden(w.top_row + scroll_mark_position(w), w.right_column)) print_graphic(edge_glyph);
 
-  if (w.info_row != 0) show_message_line(text_at(run.info_texts, current_item(w)), w.info_row, info_fg, info_bg);
+  if (w.info_row != 0) {
+    // An item without an info text blanks the row, so the previous item's help never stays.
+    const int item = current_item(w);
+    const bool listed = static_cast<std::size_t>(item) < run.info_texts.size();
+    show_message_line(listed ? run.info_texts[static_cast<std::size_t>(item)] : std::string("10"), w.info_row,
+                      info_fg, info_bg);
+  }
 }
 
 void redraw(const ListRun& run) {
