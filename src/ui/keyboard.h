@@ -16,9 +16,12 @@ namespace zumoka {
 
 enum class Modifier { shift, ctrl, grph };
 
-// Returns at once: the next pending key or "".
+// Returns at once: the next pending key or "". While the console is not usable (terminal too
+// small) no key is delivered.
 std::string read_key();
-// Shows the screen (refresh_screen), then blocks until a key arrives and returns it.
+// Shows the screen (refresh_screen), then blocks until a key arrives and returns it. The
+// script's {GRPH} (GRPH held with no key) is returned as "" with GRPH held. When the terminal
+// input has ended (hang-up, end of file) no key can come: FatalEnd is thrown.
 std::string wait_key();
 // Drops every pending key (the terminal's buffered bytes and decoded keys alike).
 void discard_pending_keys();
@@ -58,13 +61,20 @@ void use_terminal_input(int fd);
 // Scripted keys for tests: names in braces ({F1}, {S-F3}, {UP}, {S-DOWN}, {ROLLUP},
 // {S-ROLLDOWN}, {RET}, {ESC}, {TAB}, {BS}, {INS}, {DEL}, {HOME}, {HELP}, {C-K}, {C-T},
 // {GRPH}, {A-x} for GRPH with a key) and plain UTF-8 text, one key per character. An
-// upper-case ASCII letter counts as typed with SHIFT.
+// upper-case ASCII letter counts as typed with SHIFT. Also {F11}, {LEFT}, {RIGHT}, {PGUP} and
+// {PGDN} (ROLLDOWN and ROLLUP), {END} (HELP), {SPACE}; the prefixes S-, C- and A- combine with
+// any name or character ({S-F3}, {C-K}, {A-x}, {C-UP}).
 // A script models keys typed one by one while the program waits: wait_key takes them, while
 // read_key sees none and discard_pending_keys drops none — unless type-ahead is switched on,
 // when the script's keys also count as already pending (read_key takes them, discard drops them).
+// use_scripted_input starts a fresh script with type-ahead off; append_scripted_input adds to
+// the running one. A brace name the script table lacks throws std::invalid_argument. With a
+// script, wait_key also throws ScriptExhausted when the console is not usable.
 void use_scripted_input(std::string_view script);
 void append_scripted_input(std::string_view script);
 void set_script_type_ahead(bool pending);
+// The keys a script stands for, in order (refused characters included, marked refused).
+std::vector<DecodedKey> parse_key_script(std::string_view script);
 // Thrown by wait_key when a script has run out, so a test can end a screen that would wait
 // forever.
 struct ScriptExhausted {};
