@@ -1,0 +1,193 @@
+// The main loop: waits on the ledger page for a key, looks it up in the binding table and runs
+// its command, then redraws the status lines and drops the keys typed meanwhile.
+//
+// Keeps true: the loop never returns; every key, bound or not, leads back to waiting; held
+// ROLL UP / ROLL DOWN keys are served without waiting for whole pages (a page drawing cut short
+// by a paging key is followed at once by that key's movement).
+#include "core/main_loop.h"
+
+#include <string>
+#include <vector>
+
+#include "core/ledger_page.h"
+#include "core/menu.h"
+#include "core/menu_file.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "core/start_up.h"
+#include "settings/settings.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/field_editor.h"
+#include "ui/key_values.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+// The macro runner: runs the named macro file and may hand back another name for the key.
+// Not in this program yet; while it is nullptr a key with a macro set does nothing.
+void (*const macro_runner)(std::string& file_name) = nullptr;
+
+// ROLL UP / ROLL DOWN without SHIFT: one page, and again at once for every paging key that
+// cut the drawing short; a shifted one among them goes to the first or last page.
+void roll_pages(const std::string& first_key) {
+  std::string key = first_key;
+  bool shift = false;
+  for (;;) {
+    if (shift) {
+      key == key_roll_up ? first_page() : last_page();
+      return;
+    }
+    state.last_key.clear();
+    key == key_roll_up ? next_page() : previous_page();
+    if (!is_paging_key(state.last_key)) return;
+    key = state.last_key;
+    shift = modifier_held(Modifier::shift);
+  }
+}
+
+void roll_up() { roll_pages(key_roll_up); }
+void roll_down() { roll_pages(key_roll_down); }
+
+// → : the balance layout and the principal layout take turns.
+void toggle_balance_layout() {
+  settings.zankin = settings.zankin == "OFF" ? "ON" : "OFF";
+  draw_status();
+  draw_page();
+}
+
+// "L": the totals line shows the sums or hides them behind asterisks.
+void toggle_totals_hiding() { settings.io_hide = settings.io_hide == "ON" ? "OFF" : "ON"; }
+
+// "W": everything written so far goes to disk now. A failure is said, never passed over.
+void save_tables() {
+  alarm_beep();
+  if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24);
+}
+
+void open_current_menu() { open_menu(menu_tables.current_menu); }
+
+constexpr NextStep status = NextStep::redraw_status;
+constexpr NextStep flush = NextStep::flush_keys;
+constexpr NextStep next_key = NextStep::next_key;
+
+// Same command with and without SHIFT.
+KeyBinding both(std::string key, std::string_view name, void (*run)(), NextStep next = status) {
+  return KeyBinding{std::move(key), {name, run, next}, {name, run, next}};
+}
+KeyBinding split(std::string key, KeyAction plain, KeyAction shifted) {
+  return KeyBinding{std::move(key), plain, shifted};
+}
+
+// Every key of the ledger page. A nullptr command belongs to a part of the program not written
+// yet: its key does nothing until the function is filled in here.
+const std::vector<KeyBinding>& key_bindings() {
+  static const std::vector<KeyBinding> table = {
+      split(key_up, {"cursor_up", cursor_up, next_key}, {"previous_month", previous_month, flush}),
+      split(key_down, {"cursor_down", cursor_down, next_key}, {"next_month", next_month, flush}),
+      split(key_roll_up, {"next_page", roll_up, flush}, {"first_page", first_page, flush}),
+      split(key_roll_down, {"previous_page", roll_down, flush}, {"last_page", last_page, flush}),
+      both(key_ctrl_k, "account_month_totals", nullptr, flush),
+      both(key_ctrl_t, "description_month_totals", nullptr, flush),
+      both("W", "save_tables", save_tables, flush),
+      both(key_right, "toggle_balance_layout", toggle_balance_layout),
+      both("C", "toggle_selection", nullptr),
+      both("L", "toggle_totals_hiding", toggle_totals_hiding),
+      both(key_esc, "exit_dialog", exit_dialog),
+      both(key_ret, "edit_current_row", nullptr),
+      both(key_ins, "enter_new_rows", nullptr),
+      both(key_home_clr, "renumber_rows", nullptr),
+      both(key_del, "delete_rows", nullptr),
+      both(" ", "toggle_delete_mark", nullptr),
+      both("B", "toggle_credit_mark", nullptr),
+      split("M", {"", nullptr, status}, {"clear_all_marks", nullptr, status}),
+      both(key_help, "show_help_pages", nullptr),
+      both(key_shift_function(1), "run_key_macro", [] { run_key_macro(1); }),
+      both(key_shift_function(2), "run_key_macro", [] { run_key_macro(2); }),
+      both(key_shift_function(3), "run_key_macro", [] { run_key_macro(3); }),
+      both(key_shift_function(4), "run_key_macro", [] { run_key_macro(4); }),
+      both(key_shift_function(5), "run_key_macro", [] { run_key_macro(5); }),
+      both(key_shift_function(6), "run_key_macro", [] { run_key_macro(6); }),
+      both(key_shift_function(7), "run_key_macro", [] { run_key_macro(7); }),
+      both(key_shift_function(8), "run_key_macro", [] { run_key_macro(8); }),
+      both(key_shift_function(9), "run_key_macro", [] { run_key_macro(9); }),
+      both(key_shift_function(10), "run_key_macro", [] { run_key_macro(10); }),
+      both("1", "show_month", nullptr),  // January: MONTH_01STR .. MONTH_01END
+      both("2", "show_month", nullptr),
+      both("3", "show_month", nullptr),
+      both("4", "show_month", nullptr),
+      both("5", "show_month", nullptr),
+      both("6", "show_month", nullptr),
+      both("7", "show_month", nullptr),
+      both("8", "show_month", nullptr),
+      both("9", "show_month", nullptr),
+      both("0", "show_month", nullptr),  // October
+      both("-", "show_month", nullptr),  // November
+      both("^", "show_month", nullptr),  // December
+      split("H", {"ask_date_filter", nullptr, status}, {"clear_date_filter", nullptr, status}),
+      split("S", {"ask_side_filter", nullptr, status}, {"clear_side_filter", nullptr, status}),
+      split("K", {"ask_account_filter", nullptr, status}, {"clear_account_filter", nullptr, status}),
+      split("T", {"ask_description_filter", nullptr, status},
+            {"clear_description_filter", nullptr, status}),
+      split("U", {"ask_credit_filter", nullptr, status}, {"clear_credit_filter", nullptr, status}),
+      split("Z", {"filter_like_current_row", nullptr, status}, {"clear_all_filters", nullptr, status}),
+      split("D", {"set_delete_marks", nullptr, status}, {"clear_delete_marks", nullptr, status}),
+      both(key_function(1), "open_menu", [] { open_menu(1); }),
+      both(key_function(2), "open_menu", [] { open_menu(2); }),
+      both(key_function(3), "open_menu", [] { open_menu(3); }),
+      both(key_function(4), "open_menu", [] { open_menu(4); }),
+      both(key_function(5), "open_menu", [] { open_menu(5); }),
+      both(key_function(6), "open_menu", [] { open_menu(6); }),
+      both("/", "open_current_menu", open_current_menu),
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string main_loop_key(std::string_view key) {
+  if (key.size() != 1) return std::string(key);
+  return kana_key_to_letter(to_upper_ascii(key));
+}
+
+const KeyAction* find_key_action(std::string_view key, bool shift) {
+  for (const KeyBinding& binding : key_bindings())
+    if (binding.key == key) return shift ? &binding.shifted : &binding.plain;
+  return nullptr;
+}
+
+void run_key_macro(int key_number) {
+  if (key_number < 1 || key_number > static_cast<int>(settings.macro.size())) return;
+  std::string& file_name = settings.macro[key_number - 1];
+  if (trim_both(file_name).empty()) {
+    show_confirm_box("そのキーにはマクロが定義されていません."_sj, 24);
+    return;
+  }
+  if (macro_runner != nullptr) macro_runner(file_name);
+}
+
+void main_loop() {
+  NextStep next = NextStep::redraw_status;
+  for (;;) {
+    if (next == NextStep::redraw_status) draw_status();
+    if (next != NextStep::next_key) flush_keyboard();
+    const std::string key = wait_key();
+    const bool grph = modifier_held(Modifier::grph);
+    const bool shift = modifier_held(Modifier::shift);
+    state.last_key = main_loop_key(key);
+    next = NextStep::redraw_status;
+    if (grph) {  // GRPH with any key opens the menu last used
+      open_current_menu();
+      continue;
+    }
+    const KeyAction* action = find_key_action(state.last_key, shift);
+    if (action == nullptr) continue;
+    next = action->next;
+    if (action->run != nullptr) action->run();
+  }
+}
+
+}  // namespace zumoka
