@@ -59,11 +59,15 @@ enum class StoreStatus {
   io_error,
 };
 
-// Checks, without writing, that the file holds the table of `spec`.
+// Checks, without writing, that the file holds the table of `spec`: SQLite, this system's
+// mark and layout version, the table with its columns and their types, a length that fits
+// its header, and SQLite's quick check. A file left mid-transaction by a crash is judged on
+// a private copy with its journal played back.
 StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec);
 // Opens the table; creates file and table (with every index of the spec) when the file is
 // missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
-// the reason in *status.
+// the reason in *status. Opening the file of an open table again gives the same handle (each
+// open wants its close). After a crash the file's journal is played back when it opens.
 Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();
@@ -75,7 +79,8 @@ std::string get_index(const Table* table);
 bool set_index(Table* table, std::string_view index_name);  // false for an unknown name
 
 // First record in index order whose key fields equal the values (one per key field of the
-// current index; texts compared padded to their widths). End of table when none does.
+// current index; texts compared padded to their widths). End of table when none does. Fewer
+// values than key fields match on the leading fields; values of the wrong kind match nothing.
 void seek_equal(Table* table, const std::vector<FieldValue>& keys);
 void move_first(Table* table);
 void move_last(Table* table);
@@ -84,7 +89,10 @@ void move_previous(Table* table);
 bool end_of_table(const Table* table);
 // Copies the current record; false (record untouched) when there is none.
 bool retrieve(const Table* table, Record& record);
-// Changes return false when the file could not be written; the table is then as it was.
+// Changes return false when the file could not be written, or the record does not fit the
+// layout (wrong field count or kind); the table is then as it was. Texts are cut or padded
+// to their widths; an INTEGER field keeps a value within 16 bits (clamped). After an insert
+// the current record is unchanged.
 bool insert(Table* table, const Record& record);
 // Replaces the current record; when a key of the current index changes, the record moves and
 // stays current.
@@ -94,13 +102,27 @@ bool delete_current(Table* table);
 int record_count(const Table* table);
 // Commits whatever is pending on every open table.
 bool flush_all_tables();
-// -1, 0 or 1 in the collation of the text indexes.
+// -1, 0 or 1 in the collation of the text indexes, a total order in three levels:
+//  1. characters by primary weight: ASCII in byte order first; then the kana in 50-sound
+//     (gojuon) order, hiragana, full-width and half-width katakana alike, small kana as
+//     large, voiced and semi-voiced as plain (a half-width kana with its following sound
+//     mark is one character; ヴ is う), the long-vowel mark ー/ｰ as the vowel of the kana
+//     before it; full-width digits, letters and the full-width blank as their ASCII forms;
+//     then every other double-byte character (symbols, kanji) in code order; last, bytes
+//     that are not CP932;
+//  2. on a tie, voicing character by character: plain before voiced before semi-voiced;
+//  3. on a tie, the bytes.
+// Texts equal in this order are equal byte for byte. A text that is a prefix of another
+// comes first. For ASCII texts the order is byte order.
 int text_compare(std::string_view a, std::string_view b);
 // What went wrong last (for messages and tests).
 std::string last_store_error();
 
 // An operation over many records: every change inside one scope is one transaction per
 // table file. Commits when it ends; a failure rolls back and reloads the tables involved.
+// A change that fails inside a scope undoes the whole operation on every file it touched
+// (returning false), and the scope's later changes are refused until it ends. Scopes nest:
+// only the outermost commits. flush_all_tables() inside a scope commits what is pending.
 class StoreScope {
  public:
   StoreScope();
@@ -108,6 +130,10 @@ class StoreScope {
   StoreScope(const StoreScope&) = delete;
   StoreScope& operator=(const StoreScope&) = delete;
   bool commit();  // false when the transaction could not be committed (it was rolled back)
+
+ private:
+  bool ended_ = false;
+  bool committed_ = false;
 };
 
 }  // namespace zumoka

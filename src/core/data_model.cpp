@@ -1,0 +1,195 @@
+// The three table layouts of the book and the converters between typed rows and store records.
+//
+// The layouts are the files' own: field names, order and widths, and the indexes in the order
+// they are created. A converter never fails: a record of the wrong shape (too few fields, a
+// value of another kind) leaves the typed member at its blank or zero value, and every text
+// handed out is padded or cut to its field width.
+#include "core/data_model.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "ui/cp932.h"
+
+namespace zumoka {
+
+const TableSpec& ledger_table_spec() {
+  static const TableSpec spec{
+      "KD",
+      {
+          {"NUMBER", FieldKind::integer, 2},
+          {"HIZUKE", FieldKind::text, 4},
+          {"IO", FieldKind::text, 1},
+          {"KAMOKU", FieldKind::text, 10},
+          {"TEKIYOU", FieldKind::text, 30},
+          {"MOTOKIN", FieldKind::long_value, 4},
+          {"WARIAI", FieldKind::long_value, 4},
+          {"KINGAKU", FieldKind::long_value, 4},
+          {"ZANKIN", FieldKind::long_value, 4},
+          {"MARK", FieldKind::integer, 2},
+          {"BIKOU", FieldKind::text, 30},
+          {"NENDO", FieldKind::text, 4},
+      },
+      {
+          {"Normal", {"HIZUKE", "KAMOKU", "TEKIYOU", "KINGAKU"}},
+          {"Hyouji", {"NUMBER"}},
+          {"KAMOKUIDX", {"IO", "KAMOKU"}},
+          {"KTIDX", {"KAMOKU", "TEKIYOU"}},
+      },
+  };
+  return spec;
+}
+
+const TableSpec& account_table_spec() {
+  static const TableSpec spec{
+      "KAM",
+      {
+          {"LN", FieldKind::long_value, 4},
+          {"IO", FieldKind::text, 1},
+          {"CD", FieldKind::long_value, 4},
+          {"KNAME", FieldKind::text, 10},
+          {"MGOUKEI", FieldKind::long_value, 4},
+          {"JGOUKEI", FieldKind::long_value, 4},
+          {"KENSUU", FieldKind::long_value, 4},
+          {"TMGOUKEI", FieldKind::long_group, 48},
+          {"TJGOUKEI", FieldKind::long_group, 48},
+          {"TKENSUU", FieldKind::long_group, 48},
+      },
+      {
+          {"LEARN", {"LN"}},
+          {"Normal", {"IO", "KNAME"}},
+      },
+  };
+  return spec;
+}
+
+const TableSpec& description_table_spec() {
+  static const TableSpec spec{
+      "TEK",
+      {
+          {"LN", FieldKind::long_value, 4},
+          {"KCD", FieldKind::long_value, 4},
+          {"IO", FieldKind::text, 1},
+          {"CD", FieldKind::long_value, 4},
+          {"TNAME", FieldKind::text, 30},
+          {"KINGAKU", FieldKind::long_value, 4},
+          {"WARIAI", FieldKind::long_value, 4},
+          {"MGOUKEI", FieldKind::long_value, 4},
+          {"JGOUKEI", FieldKind::long_value, 4},
+          {"KENSUU", FieldKind::long_value, 4},
+          {"TMGOUKEI", FieldKind::long_group, 48},
+          {"TJGOUKEI", FieldKind::long_group, 48},
+          {"TKENSUU", FieldKind::long_group, 48},
+      },
+      {
+          {"LEARN", {"LN"}},
+          {"Normal", {"IO", "KCD", "TNAME"}},
+      },
+  };
+  return spec;
+}
+
+namespace {
+
+// Readers for one field of a record; a missing field or a value of another kind reads as
+// blank text or zero, so a damaged record never throws.
+std::string text_at(const Record& record, std::size_t index, int width) {
+  if (index < record.size()) {
+    if (const auto* text = std::get_if<std::string>(&record[index])) return fit_to_width(*text, width);
+  }
+  return std::string(static_cast<std::size_t>(width), ' ');
+}
+
+std::int32_t number_at(const Record& record, std::size_t index) {
+  if (index < record.size()) {
+    if (const auto* number = std::get_if<std::int32_t>(&record[index])) return *number;
+  }
+  return 0;
+}
+
+MonthGroup group_at(const Record& record, std::size_t index) {
+  if (index < record.size()) {
+    if (const auto* group = std::get_if<MonthGroup>(&record[index])) return *group;
+  }
+  return MonthGroup{};
+}
+
+}  // namespace
+
+Record to_record(const LedgerRow& row) {
+  return Record{row.number,
+                fit_to_width(row.hizuke, 4),
+                fit_to_width(row.io, 1),
+                fit_to_width(row.kamoku, 10),
+                fit_to_width(row.tekiyou, 30),
+                row.motokin,
+                row.wariai,
+                row.kingaku,
+                row.zankin,
+                row.mark,
+                fit_to_width(row.bikou, 30),
+                fit_to_width(row.nendo, 4)};
+}
+
+Record to_record(const AccountRecord& account) {
+  return Record{account.ln,      fit_to_width(account.io, 1), account.cd,
+                fit_to_width(account.kname, 10), account.mgoukei, account.jgoukei,
+                account.kensuu,  account.tmgoukei, account.tjgoukei,
+                account.tkensuu};
+}
+
+Record to_record(const DescriptionRecord& description) {
+  return Record{description.ln,       description.kcd,
+                fit_to_width(description.io, 1), description.cd,
+                fit_to_width(description.tname, 30), description.kingaku,
+                description.wariai,   description.mgoukei,
+                description.jgoukei,  description.kensuu,
+                description.tmgoukei, description.tjgoukei,
+                description.tkensuu};
+}
+
+void from_record(const Record& record, LedgerRow& row) {
+  row.number = number_at(record, 0);
+  row.hizuke = text_at(record, 1, 4);
+  row.io = text_at(record, 2, 1);
+  row.kamoku = text_at(record, 3, 10);
+  row.tekiyou = text_at(record, 4, 30);
+  row.motokin = number_at(record, 5);
+  row.wariai = number_at(record, 6);
+  row.kingaku = number_at(record, 7);
+  row.zankin = number_at(record, 8);
+  row.mark = number_at(record, 9);
+  row.bikou = text_at(record, 10, 30);
+  row.nendo = text_at(record, 11, 4);
+}
+
+void from_record(const Record& record, AccountRecord& account) {
+  account.ln = number_at(record, 0);
+  account.io = text_at(record, 1, 1);
+  account.cd = number_at(record, 2);
+  account.kname = text_at(record, 3, 10);
+  account.mgoukei = number_at(record, 4);
+  account.jgoukei = number_at(record, 5);
+  account.kensuu = number_at(record, 6);
+  account.tmgoukei = group_at(record, 7);
+  account.tjgoukei = group_at(record, 8);
+  account.tkensuu = group_at(record, 9);
+}
+
+void from_record(const Record& record, DescriptionRecord& description) {
+  description.ln = number_at(record, 0);
+  description.kcd = number_at(record, 1);
+  description.io = text_at(record, 2, 1);
+  description.cd = number_at(record, 3);
+  description.tname = text_at(record, 4, 30);
+  description.kingaku = number_at(record, 5);
+  description.wariai = number_at(record, 6);
+  description.mgoukei = number_at(record, 7);
+  description.jgoukei = number_at(record, 8);
+  description.kensuu = number_at(record, 9);
+  description.tmgoukei = group_at(record, 10);
+  description.tjgoukei = group_at(record, 11);
+  description.tkensuu = group_at(record, 12);
+}
+
+}  // namespace zumoka

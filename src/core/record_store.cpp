@@ -1,0 +1,1272 @@
+// The indexed record store: each open table is one SQLite file plus an in-memory mirror of all
+// its records, with one ordering per index (key fields in the text collation, then rowid).
+//
+// What this file keeps true: the mirror always equals what the connection sees in the file.
+// Every change goes to SQLite first (by itself, durable when the call returns, or inside the
+// open StoreScope's transaction) and reaches the mirror only after SQLite took it; a change
+// that fails leaves the mirror untouched, and a failed transaction is rolled back and the
+// mirror read again from the file. Reads, seeks and moves are served from memory. A file is
+// checked without writing to it before it is opened; a missing file is built under a
+// temporary name and renamed into place, so a half-made file never carries the real name.
+#include "core/record_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "ui/cp932.h"
+#include "ui/file_system.h"
+
+namespace zumoka {
+
+namespace {
+
+// The mark in every file of this system ("ZMKA") and the version of its layout.
+constexpr std::int32_t kApplicationId = 0x5A4D4B41;
+constexpr int kLayoutVersion = 1;
+constexpr int kBusyTimeoutMs = 2000;
+
+std::string g_last_error;
+
+void set_error(std::string text) { g_last_error = std::move(text); }
+
+// ---------------------------------------------------------------------------------------
+// Text collation.
+//
+// A text's collation key is three levels, compared in turn: the primary weights of its
+// characters (kana folded to their 50-sound place), the voicing of each character, and
+// finally the raw bytes. Comparing two keys as byte strings gives the collation order.
+
+// Voicing of a kana: 0 plain, 1 voiced (濁音), 2 semi-voiced (半濁音).
+struct KanaInfo {
+  std::uint8_t base;     // 50-sound place: あ=0 い=1 ... わ=43 ゐ=44 ゑ=45 を=46 ん=47
+  std::uint8_t voicing;
+};
+
+constexpr int kKanaN = 47;
+
+// Full-width katakana in code order, ァ (0x8340) .. ヶ (0x8396) without the gap at 0x837F.
+// Hiragana ぁ (0x829F) .. ん (0x82F1) run in the same order over the first 83 entries.
+constexpr KanaInfo kKatakana[86] = {
+    {0, 0},  {0, 0},  {1, 0},  {1, 0},  {2, 0},  {2, 0},  {3, 0},  {3, 0},  {4, 0},  {4, 0},   // ァ..オ
+    {5, 0},  {5, 1},  {6, 0},  {6, 1},  {7, 0},  {7, 1},  {8, 0},  {8, 1},  {9, 0},  {9, 1},   // カ..ゴ
+    {10, 0}, {10, 1}, {11, 0}, {11, 1}, {12, 0}, {12, 1}, {13, 0}, {13, 1}, {14, 0}, {14, 1},  // サ..ゾ
+    {15, 0}, {15, 1}, {16, 0}, {16, 1}, {17, 0}, {17, 0}, {17, 1}, {18, 0}, {18, 1}, {19, 0},  // タ..ト
+    {19, 1},                                                                                   // ド
+    {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0},                                               // ナ..ノ
+    {25, 0}, {25, 1}, {25, 2}, {26, 0}, {26, 1}, {26, 2}, {27, 0}, {27, 1}, {27, 2},           // ハ..プ
+    {28, 0}, {28, 1}, {28, 2}, {29, 0}, {29, 1}, {29, 2},                                      // ヘ..ポ
+    {30, 0}, {31, 0}, {32, 0}, {33, 0}, {34, 0},                                               // マ..モ
+    {35, 0}, {35, 0}, {36, 0}, {36, 0}, {37, 0}, {37, 0},                                      // ャ..ヨ
+    {38, 0}, {39, 0}, {40, 0}, {41, 0}, {42, 0},                                               // ラ..ロ
+    {43, 0}, {43, 0}, {44, 0}, {45, 0}, {46, 0}, {47, 0},                                      // ヮ..ン
+    {2, 1},  {5, 0},  {8, 0},                                                                  // ヴ ヵ ヶ
+};
+
+// Half-width katakana ｦ (0xA6) .. ﾝ (0xDD) as entries of kKatakana; -1 for ｰ (0xB0), which is
+// the long-vowel mark.
+constexpr std::int8_t kHalfWidthKana[0xDE - 0xA6] = {
+    81, 0,  2,  4,  6,  8,  66, 68, 70, 34,  // ｦ ｧ ｨ ｩ ｪ ｫ ｬ ｭ ｮ ｯ
+    -1, 1,  3,  5,  7,  9,                   // ｰ ｱ ｲ ｳ ｴ ｵ
+    10, 12, 14, 16, 18,                      // ｶ..ｺ
+    20, 22, 24, 26, 28,                      // ｻ..ｿ
+    30, 32, 35, 37, 39,                      // ﾀ..ﾄ
+    41, 42, 43, 44, 45,                      // ﾅ..ﾉ
+    46, 49, 52, 55, 58,                      // ﾊ..ﾎ
+    61, 62, 63, 64, 65,                      // ﾏ..ﾓ
+    67, 69, 71,                              // ﾔ ﾕ ﾖ
+    72, 73, 74, 75, 76,                      // ﾗ..ﾛ
+    78, 82,                                  // ﾜ ﾝ
+};
+
+// Primary weight ranges: ASCII, then kana in 50-sound order, then every other double-byte
+// character in code order, then bytes that are not CP932. Weights are never 0 (0 ends a level).
+constexpr std::uint32_t ascii_weight(unsigned char byte) { return std::uint32_t{byte} + 1; }
+constexpr std::uint32_t kana_weight(int base) { return 0x200u + static_cast<std::uint32_t>(base); }
+constexpr std::uint32_t double_byte_weight(unsigned code) { return 0x1000u + code; }
+constexpr std::uint32_t invalid_weight(unsigned char byte) { return 0x20000u + byte; }
+
+constexpr unsigned kLongVowelMark = 0x815B;  // ー
+
+bool is_trail(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
+
+// The vowel (あ い う え お) a long-vowel mark after this kana stands for; -1 after ん.
+int vowel_of(int base) {
+  if (base < 35) return base % 5;
+  static constexpr int kLate[] = {0, 2, 4, 0, 1, 2, 3, 4, 0, 1, 3, 4};  // や..ろ, わ ゐ ゑ を
+  if (base < kKanaN) return kLate[base - 35];
+  return -1;
+}
+
+bool voiceable(int base) { return (base >= 5 && base < 20) || (base >= 25 && base < 30) || base == 2; }
+
+void put_weight(std::string& out, std::uint32_t weight) {
+  out += static_cast<char>((weight >> 16) & 0xFF);
+  out += static_cast<char>((weight >> 8) & 0xFF);
+  out += static_cast<char>(weight & 0xFF);
+}
+
+void append_collation_key(std::string& out, std::string_view text) {
+  std::string voicing;
+  voicing.reserve(text.size());
+  int last_kana = -1;  // base of the previous character when it was a kana
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::uint32_t weight = 0;
+    int voice = 0;
+    int kana = -1;
+    auto take_kana = [&](const KanaInfo& info) {
+      kana = info.base;
+      voice = info.voicing;
+      weight = kana_weight(info.base);
+    };
+    auto long_vowel = [&](unsigned code_for_symbol) {
+      const int vowel = last_kana >= 0 ? vowel_of(last_kana) : -1;
+      weight = vowel >= 0 ? kana_weight(vowel) : double_byte_weight(code_for_symbol);
+    };
+    if (byte < 0x80) {
+      weight = ascii_weight(byte);
+      ++i;
+    } else if (byte >= 0xA1 && byte <= 0xDF) {
+      ++i;
+      if (byte == 0xB0) {
+        long_vowel(kLongVowelMark);
+      } else if (byte >= 0xA6 && byte <= 0xDD) {
+        take_kana(kKatakana[kHalfWidthKana[byte - 0xA6]]);
+        // A following sound mark joins the kana when the kana can take it.
+        if (i < text.size()) {
+          const auto mark = static_cast<unsigned char>(text[i]);
+          if (mark == 0xDE && voiceable(kana)) {
+            voice = 1;
+            ++i;
+          } else if (mark == 0xDF && kana >= 25 && kana < 30) {
+            voice = 2;
+            ++i;
+          }
+        }
+      } else {
+        // ｡ ｢ ｣ ､ ･ ﾞ ﾟ weigh as their full-width forms 。 「 」 、 ・ ゛ ゜.
+        static constexpr unsigned kFull[] = {0x8142, 0x8175, 0x8176, 0x8141, 0x8145};
+        weight = byte <= 0xA5 ? double_byte_weight(kFull[byte - 0xA1])
+                              : double_byte_weight(byte == 0xDE ? 0x814A : 0x814B);
+      }
+    } else if (is_lead_byte_value(byte) && i + 1 < text.size() &&
+               is_trail(static_cast<unsigned char>(text[i + 1]))) {
+      const unsigned code = (unsigned{byte} << 8) | static_cast<unsigned char>(text[i + 1]);
+      i += 2;
+      if (code >= 0x829F && code <= 0x82F1) {
+        take_kana(kKatakana[code - 0x829F]);
+      } else if (code >= 0x8340 && code <= 0x8396 && code != 0x837F) {
+        take_kana(kKatakana[code < 0x837F ? code - 0x8340 : code - 0x8341]);
+      } else if (code == kLongVowelMark) {
+        long_vowel(code);
+      } else if (code >= 0x824F && code <= 0x8258) {
+        weight = ascii_weight(static_cast<unsigned char>('0' + (code - 0x824F)));  // ０-９
+      } else if (code >= 0x8260 && code <= 0x8279) {
+        weight = ascii_weight(static_cast<unsigned char>('A' + (code - 0x8260)));  // Ａ-Ｚ
+      } else if (code >= 0x8281 && code <= 0x829A) {
+        weight = ascii_weight(static_cast<unsigned char>('a' + (code - 0x8281)));  // ａ-ｚ
+      } else if (code == 0x8140) {
+        weight = ascii_weight(' ');  // full-width blank
+      } else {
+        weight = double_byte_weight(code);
+      }
+    } else {
+      weight = invalid_weight(byte);
+      ++i;
+    }
+    put_weight(out, weight);
+    voicing += static_cast<char>(voice + 1);
+    last_kana = kana;
+  }
+  put_weight(out, 0);
+  out += voicing;
+  out += '\0';
+  out.append(text.data(), text.size());
+}
+
+bool all_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Numbers in keys: big-endian with the sign bit flipped, so byte order is numeric order.
+void append_number_key(std::string& out, std::int32_t value) {
+  const std::uint32_t biased = static_cast<std::uint32_t>(value) ^ 0x80000000u;
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((biased >> shift) & 0xFF);
+}
+
+// ---------------------------------------------------------------------------------------
+// Open tables.
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind;
+  int width;
+};
+
+struct IndexInfo {
+  std::string name;
+  std::vector<int> fields;  // positions in the record
+};
+
+struct MirrorRecord {
+  Record values;                  // texts padded to their widths
+  std::vector<std::string> keys;  // one per index
+};
+
+using OrderEntry = std::pair<std::string, std::int64_t>;  // key, rowid
+using Order = std::set<OrderEntry>;
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+}  // namespace
+
+struct Table {
+  std::string file_name;  // as the program named it (CP932)
+  std::string path;       // the operating system's name
+  dev_t device = 0;
+  ino_t inode = 0;
+  int open_count = 1;
+
+  std::string table_name;
+  std::vector<FieldInfo> fields;
+  std::vector<IndexInfo> indexes;
+  int column_count = 0;
+
+  sqlite3* db = nullptr;
+  Statement insert_statement, update_statement, delete_statement;
+
+  std::unordered_map<std::int64_t, MirrorRecord> records;
+  std::vector<Order> orders;  // one per index
+  int current_index = 0;
+  std::optional<Order::iterator> current;  // into orders[current_index]
+
+  bool in_transaction = false;  // a StoreScope's transaction is open on this file
+};
+
+namespace {
+
+std::vector<std::unique_ptr<Table>> g_tables;
+int g_scope_depth = 0;
+bool g_scope_failed = false;
+
+std::string sqlite_message(sqlite3* db, std::string_view what) {
+  std::string text(what);
+  if (db) {
+    text += ": ";
+    text += sqlite3_errmsg(db);
+  }
+  return text;
+}
+
+// Identifiers go into SQL text only after this check (they come from the layouts, never from
+// the user), so quoting them cannot be escaped from.
+bool is_identifier(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+std::string group_column(std::string_view name, int month) {
+  std::string column(name);
+  column += '_';
+  column += static_cast<char>('0' + month / 10);
+  column += static_cast<char>('0' + month % 10);
+  return column;
+}
+
+// The file's columns for the fields, in order: a month group gives twelve.
+struct Column {
+  std::string name;
+  bool text;
+};
+
+std::vector<Column> columns_of(const std::vector<FieldInfo>& fields) {
+  std::vector<Column> columns;
+  for (const FieldInfo& field : fields) {
+    if (field.kind == FieldKind::long_group) {
+      for (int month = 1; month <= 12; ++month) columns.push_back({group_column(field.name, month), false});
+    } else {
+      columns.push_back({field.name, field.kind == FieldKind::text});
+    }
+  }
+  return columns;
+}
+
+bool spec_is_sound(const TableSpec& spec, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
+  if (!is_identifier(spec.table_name) || spec.fields.empty()) return false;
+  std::set<std::string> names;
+  for (const FieldSpec& field : spec.fields) {
+    if (!is_identifier(field.name) || !names.insert(std::string(field.name)).second) return false;
+    if (field.kind == FieldKind::text && (field.width < 1 || field.width > 4096)) return false;
+    fields.push_back({std::string(field.name), field.kind, field.width});
+  }
+  for (const IndexSpec& index : spec.indexes) {
+    if (!is_identifier(index.name) || index.fields.empty() || index.fields.size() > 4) return false;
+    IndexInfo info{std::string(index.name), {}};
+    for (std::string_view key : index.fields) {
+      auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; });
+      if (found == fields.end() || found->kind == FieldKind::long_group) return false;
+      info.fields.push_back(static_cast<int>(found - fields.begin()));
+    }
+    indexes.push_back(std::move(info));
+  }
+  return true;
+}
+
+std::string create_table_sql(const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+  std::string sql = "CREATE TABLE " + quoted(spec.table_name) + " (";
+  bool first = true;
+  for (const Column& column : columns_of(fields)) {
+    if (!first) sql += ", ";
+    first = false;
+    sql += quoted(column.name) + (column.text ? " TEXT" : " INTEGER");
+  }
+  return sql + ")";
+}
+
+std::string create_index_sql(std::string_view table_name, std::string_view index_name, bool unique,
+                             const std::vector<std::string_view>& fields) {
+  std::string sql = unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
+  sql += quoted(index_name) + " ON " + quoted(table_name) + " (";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) sql += ", ";
+    sql += quoted(fields[i]);
+  }
+  return sql + ")";
+}
+
+bool exec(sqlite3* db, const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    set_error(std::string("SQLite: ") + (message ? message : sqlite3_errmsg(db)));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+Statement prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    set_error(sqlite_message(db, "prepare"));
+    sqlite3_finalize(statement);
+    return Statement{};
+  }
+  return Statement{statement};
+}
+
+// ---------------------------------------------------------------------------------------
+// Values between the record buffer and the file.
+
+std::string trimmed(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return std::string(text.substr(0, end));
+}
+
+std::int32_t clamp_to(std::int64_t value, FieldKind kind) {
+  const std::int64_t low = kind == FieldKind::integer ? INT16_MIN : INT32_MIN;
+  const std::int64_t high = kind == FieldKind::integer ? INT16_MAX : INT32_MAX;
+  return static_cast<std::int32_t>(std::clamp(value, low, high));
+}
+
+// UTF-8 read from the file that CP932 cannot hold (written by another tool) becomes "・" per
+// character instead of failing the whole text.
+std::string cp932_from_file_text(std::string_view utf8) {
+  if (all_ascii(utf8)) return std::string(utf8);
+  if (auto whole = utf8_to_cp932(utf8)) return *whole;
+  static const std::string middle_dot = "\x81\x45";
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    length = std::min(length, utf8.size() - i);
+    auto one = utf8_to_cp932(utf8.substr(i, length));
+    out += one ? *one : middle_dot;
+    i += length;
+  }
+  return out;
+}
+
+// The fixed layout checked and made uniform: texts cut or padded to their widths, INTEGERs
+// kept within 16 bits. False when the record does not fit the layout.
+bool normalise(const Table& table, const Record& record, Record& out) {
+  if (record.size() != table.fields.size()) {
+    set_error("record has " + std::to_string(record.size()) + " fields, table " + table.table_name + " has " +
+              std::to_string(table.fields.size()));
+    return false;
+  }
+  out.clear();
+  out.reserve(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const FieldInfo& field = table.fields[i];
+    const FieldValue& value = record[i];
+    bool fits = false;
+    switch (field.kind) {
+      case FieldKind::text:
+        if (const auto* text = std::get_if<std::string>(&value)) {
+          out.emplace_back(fit_to_width(*text, field.width));
+          fits = true;
+        }
+        break;
+      case FieldKind::integer:
+      case FieldKind::long_value:
+        if (const auto* number = std::get_if<std::int32_t>(&value)) {
+          out.emplace_back(clamp_to(*number, field.kind));
+          fits = true;
+        }
+        break;
+      case FieldKind::long_group:
+        if (const auto* group = std::get_if<MonthGroup>(&value)) {
+          out.emplace_back(*group);
+          fits = true;
+        }
+        break;
+    }
+    if (!fits) {
+      set_error("field " + field.name + " holds a value of another kind");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Binds a record's values from parameter 1 on; returns the next free parameter.
+int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record) {
+  int parameter = 1;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    switch (table.fields[i].kind) {
+      case FieldKind::text: {
+        const std::string text = trimmed(std::get<std::string>(record[i]));
+        // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
+        // bytes as a BLOB so that it survives the round trip.
+        bool as_text = all_ascii(text);
+        std::string utf8;
+        if (as_text) {
+          utf8 = text;
+        } else if (is_valid_cp932(text)) {
+          utf8 = cp932_to_utf8(text);
+          auto back = utf8_to_cp932(utf8);
+          as_text = back && *back == text;
+        }
+        if (as_text) {
+          sqlite3_bind_text(statement, parameter++, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else {
+          sqlite3_bind_blob(statement, parameter++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+        break;
+      }
+      case FieldKind::integer:
+      case FieldKind::long_value:
+        sqlite3_bind_int64(statement, parameter++, std::get<std::int32_t>(record[i]));
+        break;
+      case FieldKind::long_group:
+        for (std::int32_t month : std::get<MonthGroup>(record[i])) sqlite3_bind_int64(statement, parameter++, month);
+        break;
+    }
+  }
+  return parameter;
+}
+
+// Reads the record of the current row of a "SELECT rowid, <columns>" statement.
+Record read_record(sqlite3_stmt* statement, const Table& table) {
+  Record record;
+  record.reserve(table.fields.size());
+  int column = 1;
+  for (const FieldInfo& field : table.fields) {
+    switch (field.kind) {
+      case FieldKind::text: {
+        const int type = sqlite3_column_type(statement, column);
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        const std::string_view bytes(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+        std::string text = type == SQLITE_BLOB ? std::string(bytes) : cp932_from_file_text(bytes);
+        record.emplace_back(fit_to_width(text, field.width));
+        ++column;
+        break;
+      }
+      case FieldKind::integer:
+      case FieldKind::long_value:
+        record.emplace_back(clamp_to(sqlite3_column_int64(statement, column++), field.kind));
+        break;
+      case FieldKind::long_group: {
+        MonthGroup group{};
+        for (auto& month : group) month = clamp_to(sqlite3_column_int64(statement, column++), FieldKind::long_value);
+        record.emplace_back(group);
+        break;
+      }
+    }
+  }
+  return record;
+}
+
+// Index key of a record: its key fields in the collation (texts as padded), one after the
+// other. Each part delimits itself, so a key built from the first k values is a prefix of the
+// keys of exactly the records whose first k key fields are equal to them.
+bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value) {
+  switch (field.kind) {
+    case FieldKind::text: {
+      const auto* text = std::get_if<std::string>(&value);
+      if (!text) return false;
+      append_collation_key(key, fit_to_width(*text, field.width));
+      return true;
+    }
+    case FieldKind::integer:
+    case FieldKind::long_value: {
+      const auto* number = std::get_if<std::int32_t>(&value);
+      if (!number) return false;
+      append_number_key(key, *number);
+      return true;
+    }
+    case FieldKind::long_group:
+      return false;
+  }
+  return false;
+}
+
+std::string index_key(const Table& table, const IndexInfo& index, const Record& record) {
+  std::string key;
+  for (int field : index.fields) append_key_part(key, table.fields[field], record[field]);
+  return key;
+}
+
+std::int64_t current_rowid(const Table& table) { return (*table.current)->second; }
+
+void place_current(Table& table, std::optional<std::int64_t> rowid) {
+  table.current.reset();
+  if (!rowid) return;
+  auto found = table.records.find(*rowid);
+  if (found == table.records.end()) return;
+  Order& order = table.orders[table.current_index];
+  auto entry = order.find({found->second.keys[table.current_index], *rowid});
+  if (entry != order.end()) table.current = entry;
+}
+
+void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
+  MirrorRecord mirror{std::move(values), {}};
+  mirror.keys.reserve(table.indexes.size());
+  for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+    mirror.keys.push_back(index_key(table, table.indexes[i], mirror.values));
+    table.orders[i].insert({mirror.keys.back(), rowid});
+  }
+  table.records[rowid] = std::move(mirror);
+}
+
+// Reads every record of the file into the mirror; the current record is kept when it is
+// still there.
+bool load_mirror(Table& table) {
+  std::optional<std::int64_t> keep;
+  if (table.current) keep = current_rowid(table);
+  table.records.clear();
+  table.current.reset();
+  table.orders.assign(table.indexes.size(), Order{});
+  std::string sql = "SELECT rowid";
+  for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
+  sql += " FROM " + quoted(table.table_name) + " ORDER BY rowid";
+  Statement statement = prepare(table.db, sql);
+  if (!statement) return false;
+  int rc;
+  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    add_to_mirror(table, sqlite3_column_int64(statement.get(), 0), read_record(statement.get(), table));
+  }
+  if (rc != SQLITE_DONE) {
+    set_error(sqlite_message(table.db, "reading " + table.file_name));
+    return false;
+  }
+  place_current(table, keep);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transactions.
+
+// Ends a StoreScope's transaction on one file without keeping it, and reads the file again.
+void roll_back(Table& table) {
+  if (!sqlite3_get_autocommit(table.db)) sqlite3_exec(table.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  table.in_transaction = false;
+  load_mirror(table);
+}
+
+// A change inside a scope failed: the whole operation is undone on every file it touched,
+// and the rest of the scope's changes are refused.
+void fail_scope() {
+  for (auto& table : g_tables) {
+    if (table->in_transaction) roll_back(*table);
+  }
+  g_scope_failed = true;
+}
+
+// Readies a file for one change: inside a scope its transaction is opened on first use.
+bool begin_change(Table& table) {
+  if (g_scope_depth == 0) return true;
+  if (g_scope_failed) {
+    set_error("the operation was already undone after a failed change");
+    return false;
+  }
+  if (table.in_transaction) return true;
+  if (!exec(table.db, "BEGIN IMMEDIATE")) {
+    fail_scope();
+    return false;
+  }
+  table.in_transaction = true;
+  return true;
+}
+
+// A statement of a change failed. Outside a scope SQLite has undone it already (the file is
+// as it was); inside, the operation is undone.
+void change_failed(Table& table, std::string_view what) {
+  set_error(sqlite_message(table.db, what));
+  if (table.in_transaction) {
+    const std::string message = g_last_error;
+    fail_scope();
+    g_last_error = message;
+  } else if (!sqlite3_get_autocommit(table.db)) {
+    sqlite3_exec(table.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+bool run_change(Table& table, sqlite3_stmt* statement, std::string_view what) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc != SQLITE_DONE) {
+    change_failed(table, what);
+    return false;
+  }
+  return true;
+}
+
+bool commit_table(Table& table) {
+  if (!table.in_transaction) return true;
+  if (exec(table.db, "COMMIT")) {
+    table.in_transaction = false;
+    return true;
+  }
+  const std::string message = g_last_error;
+  roll_back(table);
+  g_last_error = message;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Files.
+
+std::string journal_of(const std::string& path) { return path + "-journal"; }
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::uint32_t big_endian(const unsigned char* bytes, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+// What the first 100 bytes tell: whose file it is and whether its length fits its header.
+StoreStatus check_header(const std::string& path, bool journal_present) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? StoreStatus::missing : StoreStatus::io_error;
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return StoreStatus::io_error;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return StoreStatus::not_this_system;
+  }
+  unsigned char header[100];
+  std::size_t got = 0;
+  while (got < sizeof header) {
+    const ssize_t n = ::read(fd, header + got, sizeof header - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  static const char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  if (got < 16 || std::memcmp(header, kMagic, 16) != 0) return StoreStatus::not_this_system;
+  if (got < sizeof header) return StoreStatus::damaged;
+  if (static_cast<std::int32_t>(big_endian(header + 68, 4)) != kApplicationId) return StoreStatus::not_this_system;
+  // Write-ahead logging is never used by this system; such a file would need files beside it.
+  if (header[18] != 1 || header[19] != 1) return StoreStatus::damaged;
+  std::uint32_t page_size = big_endian(header + 16, 2);
+  if (page_size == 1) page_size = 65536;
+  if (page_size < 512 || page_size > 65536 || (page_size & (page_size - 1)) != 0) return StoreStatus::damaged;
+  // With a journal beside it the file may be mid-transaction; its length is judged after the
+  // journal has been played back.
+  if (!journal_present) {
+    const std::uint32_t pages = big_endian(header + 28, 4);
+    const bool pages_valid = big_endian(header + 92, 4) == big_endian(header + 24, 4);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size % page_size != 0 || (pages_valid && size != std::uint64_t{pages} * page_size) || size == 0) {
+      return StoreStatus::damaged;
+    }
+  }
+  return StoreStatus::ok;
+}
+
+StoreStatus status_of_sqlite_error(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+      return StoreStatus::not_this_system;
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_READONLY:  // a read-only check meeting a journal it cannot play back
+      return StoreStatus::damaged;
+    default:
+      return StoreStatus::io_error;
+  }
+}
+
+// Schema and content checks on an open connection.
+StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+  auto single_integer = [&](const char* sql, std::int64_t& value) -> int {
+    Statement statement = prepare(db, sql);
+    if (!statement) return sqlite3_errcode(db);
+    const int rc = sqlite3_step(statement.get());
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    value = sqlite3_column_int64(statement.get(), 0);
+    return SQLITE_OK;
+  };
+  std::int64_t mark = 0, version = 0;
+  int rc = single_integer("PRAGMA application_id", mark);
+  if (rc != SQLITE_OK) return status_of_sqlite_error(rc);
+  if (mark != kApplicationId) return StoreStatus::not_this_system;
+  rc = single_integer("PRAGMA user_version", version);
+  if (rc != SQLITE_OK) return status_of_sqlite_error(rc);
+  if (version != kLayoutVersion) {
+    set_error("layout version " + std::to_string(version));
+    return StoreStatus::wrong_table;
+  }
+
+  Statement columns = prepare(db, "SELECT name, type FROM pragma_table_info(?1)");
+  if (!columns) return status_of_sqlite_error(sqlite3_errcode(db));
+  const std::string table_name(spec.table_name);
+  sqlite3_bind_text(columns.get(), 1, table_name.data(), static_cast<int>(table_name.size()), SQLITE_TRANSIENT);
+  const std::vector<Column> expected = columns_of(fields);
+  std::size_t seen = 0;
+  while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+    auto text_at = [&](int column) {
+      const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), column));
+      return std::string(data ? data : "");
+    };
+    auto upper = [](std::string text) {
+      for (char& c : text) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      return text;
+    };
+    if (seen >= expected.size() || upper(text_at(0)) != upper(expected[seen].name) ||
+        upper(text_at(1)) != (expected[seen].text ? "TEXT" : "INTEGER")) {
+      set_error("column " + std::to_string(seen + 1) + " of " + table_name + " is not as this system writes it");
+      return StoreStatus::wrong_table;
+    }
+    ++seen;
+  }
+  if (rc != SQLITE_DONE) return status_of_sqlite_error(rc);
+  if (seen != expected.size()) {
+    set_error(seen == 0 ? "no table " + table_name : "table " + table_name + " has too few columns");
+    return StoreStatus::wrong_table;
+  }
+
+  Statement check = prepare(db, "PRAGMA quick_check");
+  if (!check) return status_of_sqlite_error(sqlite3_errcode(db));
+  rc = sqlite3_step(check.get());
+  if (rc != SQLITE_ROW) return status_of_sqlite_error(rc);
+  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+  if (!verdict || std::strcmp(verdict, "ok") != 0) {
+    set_error(std::string("damaged: ") + (verdict ? verdict : ""));
+    return StoreStatus::damaged;
+  }
+  return StoreStatus::ok;
+}
+
+StoreStatus check_database(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+                           int flags) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  StoreStatus status;
+  if (rc != SQLITE_OK) {
+    set_error(sqlite_message(db, "opening " + path));
+    status = status_of_sqlite_error(rc);
+  } else {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    status = check_connection(db, spec, fields);
+    if (status != StoreStatus::ok && status != StoreStatus::wrong_table) set_error(sqlite_message(db, "checking " + path));
+  }
+  sqlite3_close(db);
+  return status;
+}
+
+bool copy_bytes(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = out >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      const ssize_t written = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+      if (written < 0 && errno == EINTR) continue;
+      ok = written > 0;
+      if (ok) done += written;
+    }
+  }
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  return ok;
+}
+
+// A file with a journal beside it is checked on a private copy of both, where SQLite may play
+// the journal back; the real file is not touched.
+StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/zumoka-check-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return StoreStatus::io_error;
+  const std::string copy = pattern + "/table";
+  StoreStatus status = StoreStatus::io_error;
+  if (copy_bytes(path, copy) && copy_bytes(journal_of(path), journal_of(copy))) {
+    status = check_database(copy, spec, fields, SQLITE_OPEN_READWRITE);
+    if (status == StoreStatus::ok) status = check_header(copy, exists(journal_of(copy)));
+  }
+  ::unlink(journal_of(copy).c_str());
+  ::unlink(copy.c_str());
+  ::rmdir(pattern.c_str());
+  return status;
+}
+
+StoreStatus check_path(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+  const bool journal = exists(journal_of(path));
+  StoreStatus status = check_header(path, journal);
+  if (status != StoreStatus::ok) {
+    if (status == StoreStatus::not_this_system) set_error(path + " is not a file of this system");
+    if (status == StoreStatus::damaged) set_error(path + " is damaged");
+    return status;
+  }
+  if (journal) return check_with_journal(path, spec, fields);
+  return check_database(path, spec, fields, SQLITE_OPEN_READONLY);
+}
+
+void sync_directory_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Builds the file with its table and indexes under a temporary name beside it, then gives it
+// its name; a crash leaves at most the temporary file.
+StoreStatus create_file(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+  const std::string temporary = path + ".new-" + std::to_string(::getpid());
+  ::unlink(temporary.c_str());
+  ::unlink(journal_of(temporary).c_str());
+  sqlite3* db = nullptr;
+  bool made = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+  if (!made) set_error(sqlite_message(db, "creating " + path));
+  std::string sql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
+                    std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; " +
+                    create_table_sql(spec, fields) + "; ";
+  for (const IndexSpec& index : spec.indexes) {
+    sql += create_index_sql(spec.table_name, index.name, false, index.fields) + "; ";
+  }
+  sql += "COMMIT;";
+  made = made && exec(db, sql);
+  if (sqlite3_close(db) != SQLITE_OK) made = false;
+  if (made) {
+    // link refuses to replace a file that appeared meanwhile; rename serves file systems
+    // without hard links.
+    if (::link(temporary.c_str(), path.c_str()) != 0) {
+      if (errno == EEXIST) {
+        ::unlink(temporary.c_str());
+        return StoreStatus::ok;
+      }
+      made = !exists(path) && ::rename(temporary.c_str(), path.c_str()) == 0;
+      if (!made) set_error("creating " + path + ": " + std::strerror(errno));
+    }
+  }
+  ::unlink(temporary.c_str());
+  ::unlink(journal_of(temporary).c_str());
+  if (!made) return StoreStatus::cannot_create;
+  sync_directory_of(path);
+  return StoreStatus::ok;
+}
+
+bool open_connection(Table& table) {
+  if (sqlite3_open_v2(table.path.c_str(), &table.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    set_error(sqlite_message(table.db, "opening " + table.path));
+    return false;
+  }
+  sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
+  if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL")) return false;
+  std::string names, marks, assignments;
+  int parameter = 0;
+  for (const Column& column : columns_of(table.fields)) {
+    if (parameter) {
+      names += ", ";
+      marks += ", ";
+      assignments += ", ";
+    }
+    ++parameter;
+    names += quoted(column.name);
+    marks += "?" + std::to_string(parameter);
+    assignments += quoted(column.name) + " = ?" + std::to_string(parameter);
+  }
+  table.column_count = parameter;
+  const std::string name = quoted(table.table_name);
+  table.insert_statement = prepare(table.db, "INSERT INTO " + name + " (" + names + ") VALUES (" + marks + ")");
+  table.update_statement = prepare(table.db, "UPDATE " + name + " SET " + assignments + " WHERE rowid = ?" +
+                                                 std::to_string(parameter + 1));
+  table.delete_statement = prepare(table.db, "DELETE FROM " + name + " WHERE rowid = ?1");
+  return table.insert_statement && table.update_statement && table.delete_statement;
+}
+
+void close_connection(Table& table) {
+  table.insert_statement.reset();
+  table.update_statement.reset();
+  table.delete_statement.reset();
+  if (table.db) sqlite3_close(table.db);
+  table.db = nullptr;
+}
+
+Table* registered(const Table* table) {
+  for (auto& open : g_tables) {
+    if (open.get() == table) return open.get();
+  }
+  return nullptr;
+}
+
+bool holds_nul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The operations.
+
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec) {
+  std::vector<FieldInfo> fields;
+  std::vector<IndexInfo> indexes;
+  if (!spec_is_sound(spec, fields, indexes)) {
+    set_error("the layout of table " + std::string(spec.table_name) + " cannot be stored");
+    return StoreStatus::wrong_table;
+  }
+  if (file_name.empty() || holds_nul(file_name)) return StoreStatus::missing;
+  return check_path(os_name(file_name), spec, fields);
+}
+
+Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status) {
+  StoreStatus ignored;
+  StoreStatus& result = status ? *status : ignored;
+  auto table = std::make_unique<Table>();
+  if (!spec_is_sound(spec, table->fields, table->indexes)) {
+    set_error("the layout of table " + std::string(spec.table_name) + " cannot be stored");
+    result = StoreStatus::wrong_table;
+    return nullptr;
+  }
+  if (file_name.empty() || holds_nul(file_name)) {
+    set_error("no file name");
+    result = StoreStatus::cannot_create;
+    return nullptr;
+  }
+  table->file_name = std::string(file_name);
+  table->path = os_name(file_name);
+  table->table_name = std::string(spec.table_name);
+
+  struct stat info;
+  if (::stat(table->path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      set_error(table->path + ": " + std::strerror(errno));
+      result = StoreStatus::io_error;
+      return nullptr;
+    }
+    result = create_file(table->path, spec, table->fields);
+    if (result != StoreStatus::ok) return nullptr;
+    if (::stat(table->path.c_str(), &info) != 0) {
+      result = StoreStatus::cannot_create;
+      return nullptr;
+    }
+  }
+  // The same file opened twice is one table: two mirrors of one file could not both be right.
+  for (auto& open : g_tables) {
+    if (open->device == info.st_dev && open->inode == info.st_ino) {
+      if (open->table_name != table->table_name) {
+        set_error(table->path + " is open as table " + open->table_name);
+        result = StoreStatus::wrong_table;
+        return nullptr;
+      }
+      ++open->open_count;
+      result = StoreStatus::ok;
+      return open.get();
+    }
+  }
+  result = check_path(table->path, spec, table->fields);
+  if (result != StoreStatus::ok) return nullptr;
+  table->device = info.st_dev;
+  table->inode = info.st_ino;
+  if (!open_connection(*table) || !load_mirror(*table)) {
+    close_connection(*table);
+    result = StoreStatus::io_error;
+    return nullptr;
+  }
+  result = StoreStatus::ok;
+  g_tables.push_back(std::move(table));
+  return g_tables.back().get();
+}
+
+void close_table(Table* table) {
+  Table* open = registered(table);
+  if (!open) return;
+  if (--open->open_count > 0) return;
+  commit_table(*open);
+  close_connection(*open);
+  g_tables.erase(std::find_if(g_tables.begin(), g_tables.end(), [&](auto& entry) { return entry.get() == open; }));
+}
+
+void close_all_tables() {
+  while (!g_tables.empty()) {
+    g_tables.back()->open_count = 1;
+    close_table(g_tables.back().get());
+  }
+}
+
+bool create_index(Table* table, std::string_view index_name, bool unique,
+                  const std::vector<std::string_view>& fields) {
+  if (!registered(table)) return false;
+  if (!is_identifier(index_name) || fields.empty() || fields.size() > 4) {
+    set_error("index " + std::string(index_name) + " cannot be made");
+    return false;
+  }
+  for (std::string_view field : fields) {
+    auto found = std::find_if(table->fields.begin(), table->fields.end(),
+                              [&](const FieldInfo& f) { return f.name == field; });
+    if (found == table->fields.end() || found->kind == FieldKind::long_group) {
+      set_error("index " + std::string(index_name) + ": no field " + std::string(field));
+      return false;
+    }
+  }
+  if (!begin_change(*table)) return false;
+  if (!exec(table->db, create_index_sql(table->table_name, index_name, unique, fields))) {
+    change_failed(*table, "creating index " + std::string(index_name));
+    return false;
+  }
+  return true;
+}
+
+std::string get_index(const Table* table) {
+  const Table* open = registered(table);
+  if (!open || open->indexes.empty()) return {};
+  return open->indexes[open->current_index].name;
+}
+
+bool set_index(Table* table, std::string_view index_name) {
+  if (!registered(table)) return false;
+  auto found = std::find_if(table->indexes.begin(), table->indexes.end(),
+                            [&](const IndexInfo& index) { return index.name == index_name; });
+  if (found == table->indexes.end()) return false;
+  const int wanted = static_cast<int>(found - table->indexes.begin());
+  if (wanted == table->current_index) return true;
+  std::optional<std::int64_t> rowid;
+  if (table->current) rowid = current_rowid(*table);
+  table->current_index = wanted;
+  place_current(*table, rowid);
+  return true;
+}
+
+void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
+  if (!registered(table)) return;
+  table->current.reset();
+  if (table->indexes.empty()) return;
+  const IndexInfo& index = table->indexes[table->current_index];
+  if (keys.empty() || keys.size() > index.fields.size()) return;
+  std::string prefix;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!append_key_part(prefix, table->fields[index.fields[i]], keys[i])) return;
+  }
+  Order& order = table->orders[table->current_index];
+  auto found = order.lower_bound({prefix, INT64_MIN});
+  if (found != order.end() && found->first.compare(0, prefix.size(), prefix) == 0) table->current = found;
+}
+
+void move_first(Table* table) {
+  if (!registered(table) || table->indexes.empty()) return;
+  Order& order = table->orders[table->current_index];
+  table->current.reset();
+  if (!order.empty()) table->current = order.begin();
+}
+
+void move_last(Table* table) {
+  if (!registered(table) || table->indexes.empty()) return;
+  Order& order = table->orders[table->current_index];
+  table->current.reset();
+  if (!order.empty()) table->current = std::prev(order.end());
+}
+
+void move_next(Table* table) {
+  if (!registered(table) || !table->current) return;
+  auto next = std::next(*table->current);
+  if (next == table->orders[table->current_index].end()) {
+    table->current.reset();
+  } else {
+    table->current = next;
+  }
+}
+
+void move_previous(Table* table) {
+  if (!registered(table) || !table->current) return;
+  if (*table->current == table->orders[table->current_index].begin()) {
+    table->current.reset();
+  } else {
+    table->current = std::prev(*table->current);
+  }
+}
+
+bool end_of_table(const Table* table) {
+  const Table* open = registered(table);
+  return !open || !open->current;
+}
+
+bool retrieve(const Table* table, Record& record) {
+  const Table* open = registered(table);
+  if (!open || !open->current) return false;
+  record = open->records.at(current_rowid(*open)).values;
+  return true;
+}
+
+bool insert(Table* table, const Record& record) {
+  if (!registered(table)) return false;
+  Record values;
+  if (!normalise(*table, record, values) || !begin_change(*table)) return false;
+  bind_record(table->insert_statement.get(), *table, values);
+  if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
+  add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), std::move(values));
+  return true;
+}
+
+bool update(Table* table, const Record& record) {
+  if (!registered(table)) return false;
+  if (!table->current) {
+    set_error("update without a current record");
+    return false;
+  }
+  Record values;
+  if (!normalise(*table, record, values) || !begin_change(*table)) return false;
+  const std::int64_t rowid = current_rowid(*table);
+  const int next = bind_record(table->update_statement.get(), *table, values);
+  sqlite3_bind_int64(table->update_statement.get(), next, rowid);
+  if (!run_change(*table, table->update_statement.get(), "update in " + table->file_name)) return false;
+  MirrorRecord& mirror = table->records.at(rowid);
+  mirror.values = std::move(values);
+  // Orders whose key changed take the record at its new place; it stays current there.
+  for (std::size_t i = 0; i < table->indexes.size(); ++i) {
+    std::string key = index_key(*table, table->indexes[i], mirror.values);
+    if (key == mirror.keys[i]) continue;
+    table->orders[i].erase({mirror.keys[i], rowid});
+    auto placed = table->orders[i].insert({key, rowid}).first;
+    if (static_cast<int>(i) == table->current_index) table->current = placed;
+    mirror.keys[i] = std::move(key);
+  }
+  return true;
+}
+
+bool delete_current(Table* table) {
+  if (!registered(table)) return false;
+  if (!table->current) {
+    set_error("delete without a current record");
+    return false;
+  }
+  if (!begin_change(*table)) return false;
+  const std::int64_t rowid = current_rowid(*table);
+  sqlite3_bind_int64(table->delete_statement.get(), 1, rowid);
+  if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
+  Order& order = table->orders[table->current_index];
+  auto next = std::next(*table->current);
+  const MirrorRecord& mirror = table->records.at(rowid);
+  for (std::size_t i = 0; i < table->indexes.size(); ++i) table->orders[i].erase({mirror.keys[i], rowid});
+  table->records.erase(rowid);
+  if (next == order.end()) {
+    table->current.reset();
+  } else {
+    table->current = next;
+  }
+  return true;
+}
+
+int record_count(const Table* table) {
+  const Table* open = registered(table);
+  return open ? static_cast<int>(open->records.size()) : 0;
+}
+
+bool flush_all_tables() {
+  bool ok = true;
+  for (auto& table : g_tables) ok = commit_table(*table) && ok;
+  return ok;
+}
+
+int text_compare(std::string_view a, std::string_view b) {
+  if (all_ascii(a) && all_ascii(b)) {
+    const int order = a.compare(b);
+    return (order > 0) - (order < 0);
+  }
+  std::string key_a, key_b;
+  append_collation_key(key_a, a);
+  append_collation_key(key_b, b);
+  const int order = key_a.compare(key_b);
+  return (order > 0) - (order < 0);
+}
+
+std::string last_store_error() { return g_last_error; }
+
+StoreScope::StoreScope() { ++g_scope_depth; }
+
+StoreScope::~StoreScope() {
+  if (!ended_) commit();
+}
+
+bool StoreScope::commit() {
+  if (ended_) return committed_;
+  ended_ = true;
+  if (--g_scope_depth > 0) return committed_ = !g_scope_failed;
+  bool ok = !g_scope_failed;
+  for (auto& table : g_tables) {
+    if (!table->in_transaction) continue;
+    if (ok) {
+      ok = commit_table(*table);
+    } else {
+      roll_back(*table);
+    }
+  }
+  g_scope_failed = false;
+  return committed_ = ok;
+}
+
+}  // namespace zumoka
