@@ -3,7 +3,7 @@
 #include "totals/view_totals.h"
 
 #include "core/program_state.h"
-#include "core/view_rows.h"
+#include "core/ledger_page.h"
 #include "settings/settings.h"
 #include "ui/cp932.h"
 #include "ui/message_box.h"
