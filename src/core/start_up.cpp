@@ -1,0 +1,207 @@
+// Start-up and shutdown. Start-up refuses to run once after a run that did not end normally
+// (the run marker ZUMOKA.PWR still "ON"), makes a new book folder work (resources, data files,
+// default accounts), checks and backs up the three data files and opens them; the exit dialog
+// saves and records the normal end ("OFF"), or with backups on can put the start-up copies back.
+#include "core/start_up.h"
+
+#include <string>
+#include <vector>
+
+#include "core/data_files.h"
+#include "core/fatal_end.h"
+#include "core/ledger_page.h"
+#include "core/menu_file.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "core/resources.h"
+#include "deduct/deduction_file.h"
+#include "deduct/mark_clearing.h"
+#include "pickup/view_builder.h"
+#include "settings/configuration.h"
+#include "settings/settings.h"
+#include "ui/console.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/field_editor.h"
+#include "ui/file_helpers.h"
+#include "ui/file_system.h"
+#include "ui/list_selector.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+const std::string run_marker = "ZUMOKA.PWR";
+const std::string backup_directory = "ZUMBAK";
+
+// One of the three data files, in the order they are checked and opened.
+struct DataFile {
+  std::string ProgramState::*name;
+  Table* ProgramState::*table;
+  const TableSpec& (*spec)();
+  const std::string& refusal;  // "…不正[" message
+};
+
+const std::vector<DataFile>& data_files() {
+  static const std::vector<DataFile> files = {
+      {&ProgramState::ledger_file, &ProgramState::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&ProgramState::account_file, &ProgramState::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&ProgramState::description_file, &ProgramState::description_table, description_table_spec,
+       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+  };
+  return files;
+}
+
+// The bare name as it stands (case kept: the file system is case-sensitive).
+std::string bare_name(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
+
+bool write_run_marker(const std::string& value) { return write_text_lines(run_marker, {value}); }
+
+[[noreturn]] void refuse(const std::string& message) {
+  show_confirm_box(message, 25);
+  throw FatalEnd{1};
+}
+
+// Step 4: a marker that is present and not "OFF" means the last run did not end normally.
+void check_run_marker() {
+  if (!path_exists(run_marker)) return;
+  std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
+  if (lines && !lines->empty() && (*lines)[0] == "OFF") return;
+  settings.display = "MONO";
+  apply_display_mode();
+  show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
+  show_confirm_box("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙと入替えて再起動してください."_sj, 25);
+  delete_file(run_marker);
+  throw FatalEnd{1};
+}
+
+// Step 9: the ledger file's extension must be the two last digits of its year.
+bool ledger_name_has_year_extension(const std::string& path) {
+  std::string name = bare_name(path);
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0 || name.size() != dot + 3) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return digit(name[dot + 1]) && digit(name[dot + 2]);
+}
+
+void create_missing_data_files() {
+  create_ledger_file(state.ledger_file, 25);
+  if (!path_exists(state.account_file) && create_account_file(state.account_file, 25)) {
+    show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
+    state.account_table = open_table(state.account_file, account_table_spec());
+    if (state.account_table != nullptr) {
+      seed_default_accounts();
+      close_table(state.account_table);
+      state.account_table = nullptr;
+    }
+    clear_rows(25, 25);
+  }
+  create_description_file(state.description_file, 25);
+}
+
+// Step 13: check, back up and open each file; a file that fails ends the program.
+void open_data_files() {
+  show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
+  for (const DataFile& file : data_files()) {
+    const std::string& name = state.*file.name;
+    if (check_table_file(name, file.spec()) != StoreStatus::ok) refuse(file.refusal + name + "]");
+    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
+    Table* table = open_table(name, file.spec());
+    if (table == nullptr) refuse(file.refusal + name + "]");
+    state.*file.table = table;
+  }
+}
+
+}  // namespace
+
+void start_up(std::string_view command_line) {
+  reset_console();
+  set_text_colour(white, black);
+  show_message_line("11"_sj + title_text(), 1, black, white);
+  show_message_line("11》起動処理中《 "_sj, 3, white, black);
+  init_key_codes("MSB");
+  check_run_marker();
+
+  copy_missing_resources();
+  state.row_limit = row_limit_default;
+  read_menu_file();
+  menu_tables.current_menu = 1;
+  for (int m = 1; m <= menu_count; ++m) menu_tables.menus[m].last_item = 1;
+
+  make_directory(backup_directory);
+  std::string named = trim_both(command_line);
+  if (!named.empty()) settings.datafile = named;
+  read_configuration();
+  apply_display_mode();
+
+  if (!ledger_name_has_year_extension(state.ledger_file))
+    refuse("出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj);
+
+  create_missing_data_files();
+  load_deductions();
+  open_data_files();
+
+  state.filters = PickupFilters();
+  state.changed_flag = state.new_rows_flag = 0;
+  state.delete_mark_count = state.selection_count = 0;
+  state.record_count = record_count(state.ledger_table);
+
+  // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
+
+  if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません."_sj);
+  build_full_view(25);
+}
+
+void exit_dialog() {
+  const bool with_backups = settings.bak_at_start == "ON";
+  std::vector<std::string> choices = {""};
+  if (with_backups) {
+    choices.push_back("  保 存 終 了  "_sj);
+    choices.push_back("  強 制 終 了  "_sj);
+    choices.push_back("  終了しない   "_sj);
+  } else {
+    choices.push_back("  『ズモカナ』終了  "_sj);
+    choices.push_back("  終 了 し な い    "_sj);
+  }
+  const int count = static_cast<int>(choices.size()) - 1;
+  open_list_window(count, 8, 0, static_cast<int>(choices[1].size()), 0, "ze", 0, 12);
+  std::string exit_key;
+  int chosen = run_list_selector(choices, std::vector<std::string>(choices.size()), exit_key, "10 [終了]"_sj,
+                                 "01ESC:戻る "_sj);
+  close_list_window();
+  if (exit_key == "e" || chosen == count) return;
+  const bool forced = with_backups && chosen == 2;
+
+  show_wait_box("終了処理中"_sj, 24);
+  clear_marks(-34);
+  close_all_tables();
+  state.ledger_table = state.account_table = state.description_table = nullptr;
+
+  if (forced) {
+    for (const DataFile& file : data_files()) {
+      const std::string& name = state.*file.name;
+      if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
+    }
+  }
+
+  write_configuration();
+  save_deductions();
+  // The settings screens' work files, under the name they are made with and in upper case.
+  for (const char* work_file : {"ZVscr01.REF", "ZVscr01.SEL", "ZVscr01.NYU", "ZVscr01.HEL", "ZVSCR01.REF",
+                                "ZVSCR01.SEL", "ZVSCR01.NYU", "ZVSCR01.HEL"})
+    delete_if_present(work_file);
+
+  write_run_marker("OFF");
+  set_text_colour(white, black);
+  clear_rows(1, 25);
+  show_message_line("11"_sj + title_text(), 1, black, white);
+  throw NormalEnd{};
+}
+
+}  // namespace zumoka
