@@ -1,14 +1,73 @@
-// ズモカナ: the program's entry. Reads the command line and runs the cash book.
+// ズモカナ: the program's entry. `zumoka [LEDGER-FILE]` runs the cash book in the current
+// directory, the book folder; --help and --version print and end. Every way out closes the
+// tables and restores the terminal.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 #include "build_info.h"
+#include "core/fatal_end.h"
+#include "core/main_loop.h"
+#include "core/record_store.h"
+#include "core/start_up.h"
+#include "ui/cp932.h"
+#include "ui/terminal.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: zumoka [LEDGER-FILE]\n"
+    "\n"
+    "ズモカナ — a cash book (出納帳) for self-employed tradespeople.\n"
+    "Run it in a book folder: the current directory holds the ledger, the account and\n"
+    "description files, ZUMOKA.CFG and the other files of the book; missing ones are made.\n"
+    "\n"
+    "  LEDGER-FILE   the ledger to open, e.g. ZUMOKA.26 (its extension is the last two\n"
+    "                digits of the year); default: DATAFILE in ZUMOKA.CFG, else ZUMOKA.YY\n"
+    "                for the current year\n"
+    "  --help        show this text and end\n"
+    "  --version     show the version and end\n";
+
+// The command line as the program takes it: the arguments joined by blanks, in CP932.
+std::string command_line_text(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return zumoka::utf8_to_cp932(text).value_or(text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("zumoka %s\n", ZUMOKA_VERSION);
     return 0;
   }
-  std::printf("zumoka %s\n", ZUMOKA_VERSION);
-  return 0;
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("zumoka: needs a terminal (standard input and output)\n", stderr);
+    return 2;
+  }
+
+  int status = 0;
+  {
+    zumoka::TerminalSession terminal;
+    try {
+      zumoka::start_up(command_line_text(argc, argv));
+      zumoka::main_loop();
+    } catch (const zumoka::NormalEnd&) {
+      status = 0;
+    } catch (const zumoka::FatalEnd& fatal) {
+      status = fatal.exit_status;
+    }
+    zumoka::close_all_tables();
+  }
+  if (status == 0) std::printf("ズモカナ %s\n", ZUMOKA_VERSION);
+  return status;
 }
