@@ -674,6 +674,17 @@ bool commit_table(Table& table) {
 
 std::string journal_of(const std::string& path) { return path + "-journal"; }
 
+// A journal left by a writer that stopped mid-transaction: SQLite plays it back when its
+// first byte is not zero (a journal zeroed or empty is stale and ignored).
+bool hot_journal_beside(const std::string& path) {
+  const int fd = ::open(journal_of(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  char first = 0;
+  const bool hot = ::read(fd, &first, 1) == 1 && first != 0;
+  ::close(fd);
+  return hot;
+}
+
 bool exists(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
@@ -855,7 +866,7 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, c
   StoreStatus status = StoreStatus::io_error;
   if (copy_bytes(path, copy) && copy_bytes(journal_of(path), journal_of(copy))) {
     status = check_database(copy, spec, fields, SQLITE_OPEN_READWRITE);
-    if (status == StoreStatus::ok) status = check_header(copy, exists(journal_of(copy)));
+    if (status == StoreStatus::ok) status = check_header(copy, hot_journal_beside(copy));
   }
   ::unlink(journal_of(copy).c_str());
   ::unlink(copy.c_str());
@@ -864,7 +875,7 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, c
 }
 
 StoreStatus check_path(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
-  const bool journal = exists(journal_of(path));
+  const bool journal = hot_journal_beside(path);
   StoreStatus status = check_header(path, journal);
   if (status != StoreStatus::ok) {
     if (status == StoreStatus::not_this_system) set_error(path + " is not a file of this system");
@@ -964,6 +975,18 @@ Table* registered(const Table* table) {
     if (open.get() == table) return open.get();
   }
   return nullptr;
+}
+
+// A record that does not fit is a failed change like any other: inside a scope it undoes the
+// operation.
+bool normalise_change(Table& table, const Record& record, Record& values) {
+  if (normalise(table, record, values)) return true;
+  if (g_scope_depth > 0 && !g_scope_failed) {
+    const std::string message = g_last_error;
+    fail_scope();
+    g_last_error = message;
+  }
+  return false;
 }
 
 bool holds_nul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
@@ -1165,7 +1188,7 @@ bool retrieve(const Table* table, Record& record) {
 bool insert(Table* table, const Record& record) {
   if (!registered(table)) return false;
   Record values;
-  if (!normalise(*table, record, values) || !begin_change(*table)) return false;
+  if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
   bind_record(table->insert_statement.get(), *table, values);
   if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
   add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), std::move(values));
@@ -1179,7 +1202,7 @@ bool update(Table* table, const Record& record) {
     return false;
   }
   Record values;
-  if (!normalise(*table, record, values) || !begin_change(*table)) return false;
+  if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
   const std::int64_t rowid = current_rowid(*table);
   const int next = bind_record(table->update_statement.get(), *table, values);
   sqlite3_bind_int64(table->update_statement.get(), next, rowid);
