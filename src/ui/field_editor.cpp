@@ -140,8 +140,14 @@ int starting_position(const std::string& text, int width) {
   return std::min(static_cast<int>(last) + 2, width);
 }
 
-void show_field(int row, int column, int fg, int bg, const std::string& text) {
+// Fields and choices are never drawn in reverse video, whatever was printed before them.
+void set_plain_colour(int fg, int bg) {
   set_text_colour(fg, bg);
+  set_reverse(false);
+}
+
+void show_field(int row, int column, int fg, int bg, const std::string& text) {
+  set_plain_colour(fg, bg);
   place_cursor(row, column);
   print_text(text);
 }
@@ -247,7 +253,9 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
   };
 
   for (;;) {
-    if (width != 1 && is_first_byte_at(text, width)) text[static_cast<std::size_t>(width - 1)] = ' ';
+    // A first byte alone at the end (pushed there, or cut there by the width) becomes a blank;
+    // a one-byte field cannot hold a double-byte character either.
+    if (is_first_byte_at(text, width)) text[static_cast<std::size_t>(width - 1)] = ' ';
     show_field(row, column, fg, bg, text);
     show_edit_cursor(row, column, position, insert_mode);
 
@@ -441,13 +449,8 @@ std::string edit_field_in_box(int row, int column, int box_width, int field_widt
   draw_frame(top, left, bottom, right, title, key_help);
 
   int insert_mode = 1;
-  std::string exit;
-  try {
-    exit = edit_text_field(row, column + 1, field_width_in_box, position, insert_mode, 0, 6, text, "ze");
-  } catch (...) {
-    restore_screen_rect(saved);
-    throw;
-  }
+  const std::string exit =
+      edit_text_field(row, column + 1, field_width_in_box, position, insert_mode, 0, 6, text, "ze");
   restore_screen_rect(saved);
   return exit;
 }
@@ -459,12 +462,12 @@ std::string choose_option(int row, int column, std::string_view options, int& in
 
   for (;;) {
     index = std::clamp(index, 0, last);
-    set_text_colour(7, 0);
+    set_plain_colour(7, 0);
     place_cursor(row, column);
     show_cursor(false);
     print_text(options);
     const OptionWord& word = words[static_cast<std::size_t>(index)];
-    set_text_colour(fg, bg);
+    set_plain_colour(fg, bg);
     place_cursor(row, std::clamp(word.column, 1, screen_columns));
     show_cursor(false);
     print_text(word.text);
