@@ -10,6 +10,10 @@
 
 namespace zumoka {
 
+// Date texts are YYMMDD (a month text YYMM); each part is the value of its leading digits, 0
+// when it has none, and nothing past the end of a short text is read. step_month, and a
+// step_day that crosses a month's end, always give a real month; other parts outside their
+// ranges are carried along as they are.
 // Century rule of dates: yy > 50 is 19yy, else 20yy.
 std::string expand_year(std::string_view two_digit_year);
 bool is_leap_year(std::string_view text_starting_with_year);
@@ -21,11 +25,13 @@ int weekday_of(std::string_view yymmdd);                // 0 Sunday .. 6 Saturda
 // Amount with thousands separators right-aligned in `width`; with sign_column 1 followed by
 // "*" for a negative value and a blank otherwise. Takes 64 bits so that year sums show exactly.
 std::string format_amount(std::int64_t value, int width, int sign_column);
-std::string zero_pad(std::int64_t n, int width);
+std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
 std::string trim_both(std::string_view text);
 std::string align_left(std::string_view text, int width);
 std::string align_right(std::string_view text, int width);
-std::string align_centre(std::string_view text, int width);
+std::string align_centre(std::string_view text, int width);  // too narrow: as align_left
+// The alignments trim blanks first; a cut never leaves half of a double-byte character (the
+// byte left alone becomes a blank). A width of 0 or less gives "".
 // The ledger's 30-column description column; `separator` is the setting BIKOU.
 std::string join_description_and_remark(std::string_view description, std::string_view remark,
                                          std::string_view separator);
