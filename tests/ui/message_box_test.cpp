@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_model.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/temp_book.h"
 #include "support/screen.h"
 #include "ui/console.h"
 #include "ui/cp932.h"
@@ -244,6 +248,29 @@ TEST_F(MessageBoxTest, SearchFailureNamesBothTablesWhenNeitherHasACurrentRecord)
   EXPECT_TRUE(screen_row_utf8(1).starts_with("検索異常が発生して強制終了しました. 再度起動して下さい. "));
   EXPECT_TRUE(screen_row_utf8(2).starts_with("科目ﾃﾞｰﾀﾌｧｲﾙ異常. "));
   EXPECT_TRUE(screen_row_utf8(3).starts_with("摘要ﾃﾞｰﾀﾌｧｲﾙ異常.zzz")) << screen_row_utf8(3);
+}
+
+TEST_F(MessageBoxTest, SearchFailureNamesOnlyTheTableWithoutACurrentRecord) {
+  testing::TempBook book;
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+  Table* descriptions = open_table("ZUMOKA.TEK", description_table_spec());
+  ASSERT_NE(accounts, nullptr);
+  ASSERT_NE(descriptions, nullptr);
+  AccountRecord account;
+  account.io = "I";
+  account.cd = 1;
+  account.kname = "売上      "_sj;
+  ASSERT_TRUE(insert(accounts, to_record(account)));
+  move_first(accounts);
+  move_first(descriptions);  // an empty table: no current record
+  state.account_table = accounts;
+  state.description_table = descriptions;
+  report_search_failure();
+  EXPECT_TRUE(screen_row_utf8(2).starts_with("摘要ﾃﾞｰﾀﾌｧｲﾙ異常. ")) << screen_row_utf8(2);
+  EXPECT_EQ(screen_row_utf8(3), blanks(80));
+  close_table(accounts);
+  close_table(descriptions);
+  reset_program_state();
 }
 
 }  // namespace
