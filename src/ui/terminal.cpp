@@ -417,7 +417,8 @@ void TerminalSession::present(const Screen& model) {
   if (restored) return;  // the terminal is no longer ours
   if (!usable()) {
     if (!notice_shown_) {
-      write_all(std::string("\x1b[0m\x1b[?25l\x1b[2J\x1b[H") + small_terminal_notice);
+      // Wrapped rather than cut where the terminal is narrower than the notice.
+      write_all(std::string("\x1b[0m\x1b[?25l\x1b[2J\x1b[H\x1b[?7h") + small_terminal_notice + "\x1b[?7l");
       notice_shown_ = true;
     }
     full_redraw_ = true;

@@ -1,0 +1,236 @@
+// Drives a private tmux server for tests; see tmux_session.h.
+#include "support/tmux_session.h"
+
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zumoka::testing {
+
+namespace {
+
+constexpr std::chrono::milliseconds poll_interval{50};
+
+// Runs a program (looked up in PATH) and returns its exit status and standard output.
+std::pair<int, std::string> run_program(const std::vector<std::string>& arguments) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {-1, {}};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  std::string output;
+  if (spawned == 0) {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(pipe_fds[0]);
+  if (spawned != 0) return {-1, {}};
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string shell_quote(std::string_view text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'') quoted += "'\\''";
+    else quoted += ch;
+  }
+  return quoted + "'";
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+bool tmux_available() {
+  static const bool available = run_program({"tmux", "-V"}).first == 0;
+  return available;
+}
+
+int display_width(std::string_view utf8) {
+  static locale_t utf8_locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  locale_t previous = utf8_locale ? uselocale(utf8_locale) : static_cast<locale_t>(0);
+  int width = 0;
+  std::mbstate_t state{};
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    wchar_t wide = 0;
+    const std::size_t length = std::mbrtowc(&wide, utf8.data() + i, utf8.size() - i, &state);
+    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
+      state = std::mbstate_t{};
+      ++width;
+      ++i;
+      continue;
+    }
+    const int w = ::wcwidth(wide);
+    width += w < 0 ? 1 : w;
+    i += length;
+  }
+  if (utf8_locale) uselocale(previous);
+  return width;
+}
+
+int display_column(std::string_view row, std::string_view needle) {
+  const std::size_t at = row.find(needle);
+  if (at == std::string_view::npos || needle.empty()) return 0;
+  return display_width(row.substr(0, at)) + 1;
+}
+
+TmuxSession::TmuxSession(const std::vector<std::string>& command, Options options) {
+  static std::atomic<int> counter{0};
+  socket_ = "zumoka-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  char scratch[] = "/tmp/zumoka-tmux-XXXXXX";
+  if (!::mkdtemp(scratch)) throw std::runtime_error("no scratch directory for tmux");
+  work_dir_ = scratch;
+  target_ = "zumoka";
+
+  // The inner shell writes its pid and becomes the command, so the pid is the command's own;
+  // the outer shell records the exit status and keeps the pane open for reading.
+  std::string inner = "echo $$ > " + shell_quote(work_dir_ + "/pid") + "; exec";
+  for (const std::string& argument : command) inner += " " + shell_quote(argument);
+  const std::string status_file = work_dir_ + "/status";
+  const std::string outer = "sh -c " + shell_quote(inner) + "; echo $? > " + shell_quote(status_file + ".new") +
+                            "; mv " + shell_quote(status_file + ".new") + " " + shell_quote(status_file) +
+                            "; exec sleep 1000000";
+
+  std::vector<std::string> arguments = {"new-session", "-d", "-s", target_, "-x", std::to_string(options.columns),
+                                        "-y", std::to_string(options.rows), "-e", "LANG=C.UTF-8"};
+  if (!options.working_directory.empty()) {
+    arguments.push_back("-c");
+    arguments.push_back(options.working_directory);
+  }
+  for (const auto& [name, value] : options.environment) {
+    arguments.push_back("-e");
+    arguments.push_back(name + "=" + value);
+  }
+  arguments.insert(arguments.end(), {"sh", "-c", outer});
+  if (tmux(arguments).first != 0) throw std::runtime_error("tmux could not start a session");
+}
+
+TmuxSession::~TmuxSession() {
+  tmux({"kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(work_dir_, ignored);
+}
+
+std::pair<int, std::string> TmuxSession::tmux(std::vector<std::string> arguments) const {
+  arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+  return run_program(arguments);
+}
+
+void TmuxSession::send_keys(const std::vector<std::string>& key_names) {
+  std::vector<std::string> arguments = {"send-keys", "-t", target_};
+  arguments.insert(arguments.end(), key_names.begin(), key_names.end());
+  tmux(arguments);
+}
+
+void TmuxSession::send_text(std::string_view utf8) {
+  tmux({"send-keys", "-t", target_, "-l", "--", std::string(utf8)});
+}
+
+std::vector<std::string> TmuxSession::capture_rows(bool with_escapes) const {
+  std::vector<std::string> arguments = {"capture-pane", "-p", "-N", "-t", target_};
+  if (with_escapes) arguments.push_back("-e");
+  return split_lines(tmux(arguments).second);
+}
+
+std::string TmuxSession::capture(bool with_escapes) const {
+  std::string joined;
+  for (const std::string& row : capture_rows(with_escapes)) joined += row + "\n";
+  return joined;
+}
+
+bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (capture().find(utf8) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+bool TmuxSession::command_ended() const { return std::filesystem::exists(work_dir_ + "/status"); }
+
+std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (auto status = read_whole_file(work_dir_ + "/status")) {
+      try {
+        return std::stoi(*status);
+      } catch (const std::exception&) {
+        return -1;
+      }
+    }
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+int TmuxSession::command_pid() const {
+  const auto pid = read_whole_file(work_dir_ + "/pid");
+  if (!pid) return 0;
+  try {
+    return std::stoi(*pid);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::string TmuxSession::pane_format(std::string_view format) const {
+  std::string value = tmux({"display-message", "-p", "-t", target_, std::string(format)}).second;
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
+  return value;
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux({"resize-window", "-t", target_, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+}  // namespace zumoka::testing

@@ -1,0 +1,83 @@
+// A program run in a detached tmux pane of a private tmux server, for tests of the real terminal.
+//
+//   TmuxSession session({ZUMOKA_BINARY}, {.working_directory = book});
+//   ASSERT_TRUE(session.wait_for_text("[menu]"));
+//   session.send_keys({"F1"});        // tmux key names: Enter, Escape, Up, NPage, F1, S-F3 ...
+//   session.send_text("ｱｲｳ");         // literal UTF-8 text
+//   std::vector<std::string> rows = session.capture_rows();
+//   std::optional<int> status = session.wait_for_exit();
+//
+// Each session has its own server socket (tmux -L), so tests never touch the user's tmux or
+// each other. The command runs under sh in a pane of the given size with LANG=C.UTF-8; its exit
+// status (128+n when killed by signal n) is recorded when it ends, and the pane stays so that
+// its last screen can still be read. Destruction kills the server. Tests call
+// GTEST_SKIP() when tmux_available() is false.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zumoka::testing {
+
+bool tmux_available();
+
+// Display columns of UTF-8 text as a terminal counts them (wcwidth in a UTF-8 locale).
+int display_width(std::string_view utf8);
+// 1-based display column where `needle` starts in a captured row, or 0 when absent.
+int display_column(std::string_view row, std::string_view needle);
+
+class TmuxSession {
+ public:
+  struct Options {
+    int columns = 80, rows = 25;
+    std::string working_directory;  // empty: the test's own
+    std::vector<std::pair<std::string, std::string>> environment;
+  };
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds default_timeout{10000};
+
+  // Starts `command` (program and arguments, not a shell line). Throws std::runtime_error when
+  // tmux cannot start.
+  explicit TmuxSession(const std::vector<std::string>& command, Options options);
+  explicit TmuxSession(const std::vector<std::string>& command) : TmuxSession(command, Options{}) {}
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // Keys by tmux name, each sent as one key.
+  void send_keys(const std::vector<std::string>& key_names);
+  // Text typed as it stands (send-keys -l).
+  void send_text(std::string_view utf8);
+
+  // The visible pane, one string per row (trailing blanks kept), UTF-8; with escapes, the
+  // colours and attributes too (capture-pane -e).
+  std::vector<std::string> capture_rows(bool with_escapes = false) const;
+  std::string capture(bool with_escapes = false) const;  // rows joined by '\n'
+
+  // Polls every 50 ms until the text is on the screen; false after the timeout.
+  bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout) const;
+  // Polls until the command has ended; its exit status, or nullopt after the timeout.
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = default_timeout) const;
+  bool command_ended() const;
+  // Process id of the command itself (not of the shell around it); 0 when not known yet.
+  int command_pid() const;
+
+  // A tmux format evaluated for the pane, e.g. "#{alternate_on}", "#{cursor_x}".
+  std::string pane_format(std::string_view format) const;
+  bool alternate_screen_on() const { return pane_format("#{alternate_on}") == "1"; }
+  // Resizes the pane's window (tests of the small-terminal notice).
+  void resize(int columns, int rows);
+
+ private:
+  std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
+
+  std::string socket_;
+  std::string work_dir_;  // private scratch directory for the status and pid files
+  std::string target_;
+};
+
+}  // namespace zumoka::testing
