@@ -23,7 +23,9 @@ std::string read_key();
 // script's {GRPH} (GRPH held with no key) is returned as "" with GRPH held. When the terminal
 // input has ended (hang-up, end of file) no key can come: FatalEnd is thrown.
 std::string wait_key();
-// Drops every pending key (the terminal's buffered bytes and decoded keys alike).
+// Drops every pending key (the terminal's buffered bytes and decoded keys alike). The first
+// bytes of a sequence still arriving (within the ESC timeout) stay, so its rest never turns
+// into stray keys.
 void discard_pending_keys();
 // Whether the modifier came with the key last returned by read_key or wait_key.
 bool modifier_held(Modifier modifier);
