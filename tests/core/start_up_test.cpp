@@ -1,0 +1,276 @@
+// Start-up and shutdown on a headless screen in a fresh book folder: a new book, the run
+// marker's states, the ledger name rules, refused data files, backups and the forced exit.
+#include "core/start_up.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/data_files.h"
+#include "core/data_model.h"
+#include "core/fatal_end.h"
+#include "core/menu_file.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "deduct/deduction_file.h"
+#include "settings/settings.h"
+#include "support/headless.h"
+#include "support/temp_book.h"
+#include "ui/clock.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
+
+namespace zumoka {
+namespace {
+
+using testing::sj;
+using testing::utf8;
+
+class StartUpTest : public testing::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    menu_tables = MenuTables();
+    deductions = DeductionItems();
+    set_test_clock(DateTime{2026, 3, 15, 9, 0, 0});
+  }
+  void TearDown() override {
+    close_all_tables();
+    set_test_clock(std::nullopt);
+    HeadlessTest::TearDown();
+  }
+
+  // Runs start-up with the keys given; the exit status of a refusal, or nullopt when the
+  // program reached its first page.
+  std::optional<int> start(std::string_view command_line, std::string_view keys = "") {
+    testing::type_keys(keys);
+    try {
+      start_up(command_line);
+    } catch (const FatalEnd& fatal) {
+      close_all_tables();
+      return fatal.exit_status;
+    }
+    return std::nullopt;
+  }
+
+  // Chooses the first exit choice; true when the program ended normally.
+  bool end_normally(std::string_view keys = "{RET}") {
+    testing::type_keys(keys);
+    try {
+      exit_dialog();
+    } catch (const NormalEnd&) {
+      return true;
+    }
+    return false;
+  }
+
+  std::string run_marker() { return book.read("ZUMOKA.PWR"); }
+
+  // Every message shown on line 25 while a refusal waited for RET is gone afterwards; the
+  // test reads the text through the box as it stood, by stopping the script before RET.
+  std::string line_25_when_refused(std::string_view command_line) {
+    try {
+      testing::type_keys("");
+      start_up(command_line);
+    } catch (const ScriptExhausted&) {
+      return utf8(screen_row_text(25));
+    } catch (const FatalEnd&) {
+    }
+    return "";
+  }
+
+  testing::TempBook book;
+};
+
+TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
+  ASSERT_EQ(start(""), std::nullopt);
+  EXPECT_EQ(state.ledger_file.substr(state.ledger_file.rfind('/') + 1), "ZUMOKA.26");
+  EXPECT_EQ(state.ledger_year, "2026");
+  for (const char* name : {"ZUMOKA.26", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.MEN", "ZUMOKA.CFG", "ZUMOKA.HP1",
+                           "ZUMOKA.HP2", "ZUMOKA.KOU"})
+    EXPECT_TRUE(book.exists(name)) << name;
+  struct stat info {};
+  EXPECT_EQ(stat("ZUMBAK", &info), 0);
+  EXPECT_EQ(run_marker(), "ON\r\n");
+
+  // The 24 default accounts: expense codes 1-19, income 20-24, learning number equal to code.
+  ASSERT_EQ(record_count(state.account_table), 24);
+  set_index(state.account_table, "LEARN");
+  int expected = 0;
+  AccountRecord account;
+  for (move_first(state.account_table); !end_of_table(state.account_table); move_next(state.account_table)) {
+    retrieve_row(state.account_table, account);
+    ++expected;
+    EXPECT_EQ(account.ln, expected);
+    EXPECT_EQ(account.cd, expected);
+    EXPECT_EQ(account.io, expected <= 19 ? "O" : "I");
+  }
+  set_index(state.account_table, "Normal");
+  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{sj("給与賃金  ")}});
+  EXPECT_FALSE(end_of_table(state.account_table));
+  seek_equal(state.account_table, {FieldValue{std::string("I")}, FieldValue{sj("その他収入")}});
+  ASSERT_TRUE(retrieve_row(state.account_table, account));
+  EXPECT_EQ(account.cd, 24);
+
+  EXPECT_EQ(deductions.count, 15);
+  EXPECT_EQ(record_count(state.ledger_table), 0);
+  EXPECT_EQ(state.display_count, 0);
+  EXPECT_NE(utf8(screen_row_text(1)).find("[menu]"), std::string::npos);
+
+  ASSERT_TRUE(end_normally());
+  EXPECT_EQ(run_marker(), "OFF\r\n");
+}
+
+TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {
+  book.write("ZUMOKA.PWR", "ON\r\n");
+  testing::type_keys("");
+  try {
+    start_up("");
+    FAIL() << "start-up went on";
+  } catch (const ScriptExhausted&) {
+    EXPECT_NE(utf8(screen_row_text(25)).find("前回正常に終了してない可能性があります."), std::string::npos);
+  }
+  EXPECT_EQ(start("", "{RET}{RET}"), 1);
+  EXPECT_FALSE(book.exists("ZUMOKA.PWR"));
+  EXPECT_FALSE(book.exists("ZUMOKA.KAM")) << "a refused start makes no data files";
+  EXPECT_EQ(start(""), std::nullopt);
+}
+
+TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {
+  ASSERT_EQ(start("  ZUMOKA.94  "), std::nullopt);
+  EXPECT_TRUE(book.exists("ZUMOKA.94"));
+  EXPECT_FALSE(book.exists("ZUMOKA.26"));
+  EXPECT_EQ(state.ledger_year, "1994");
+}
+
+TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    const char* year;
+  };
+  for (const Case& c : {Case{"ZUMOKA.1995", false, ""}, Case{"ZUMOKA.0A", false, ""}, Case{"ZUMOKA", false, ""},
+                        Case{".95", false, ""}, Case{"ZUMOKA.9", false, ""}, Case{"ZUMOKA.00", true, "2000"},
+                        Case{"ZUMOKA.49", true, "2049"}, Case{"ZUMOKA.50", true, "1950"}}) {
+    SCOPED_TRACE(c.name);
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    if (c.accepted) {
+      ASSERT_EQ(start(c.name), std::nullopt);
+      EXPECT_EQ(state.ledger_year, c.year);
+      close_all_tables();
+      std::remove("ZUMOKA.PWR");
+    } else {
+      EXPECT_NE(line_25_when_refused(c.name).find("出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."),
+                std::string::npos);
+      EXPECT_EQ(start(c.name, "{RET}"), 1);
+      EXPECT_FALSE(book.exists(c.name));
+    }
+  }
+}
+
+TEST_F(StartUpTest, AFileThatIsNotThisSystemsTableIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const std::string foreign = "This is not a cash book.\r\n";
+  for (const Case& c : {Case{"ZUMOKA.26", "出納ﾃﾞｰﾀﾌｧｲﾙ不正["}, Case{"ZUMOKA.KAM", "科目ﾃﾞｰﾀﾌｧｲﾙ不正["},
+                        Case{"ZUMOKA.TEK", "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["}}) {
+    SCOPED_TRACE(c.file);
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    for (const char* name : {"ZUMOKA.26", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.PWR"}) std::remove(name);
+    book.write(c.file, foreign);
+    std::string shown = line_25_when_refused("");
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    EXPECT_NE(shown.find(std::string(c.file) + "]"), std::string::npos) << shown;
+    EXPECT_EQ(start("", "{RET}"), 1);
+    EXPECT_EQ(book.read(c.file), foreign);
+    EXPECT_FALSE(book.exists("ZUMOKA.PWR")) << "a refused start leaves no run marker";
+  }
+}
+
+TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
+  ASSERT_EQ(start(""), std::nullopt);
+  for (int number = 1; number <= 3; ++number) {
+    LedgerRow row;
+    row.number = number;
+    row.hizuke = "0301";
+    row.io = "O";
+    row.mark = mark_delete | mark_selected | mark_new | mark_credit_purchase | 8;
+    ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+  }
+  ASSERT_TRUE(end_normally());
+  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  ASSERT_NE(ledger, nullptr);
+  LedgerRow row;
+  for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
+    retrieve_row(ledger, row);
+    EXPECT_EQ(row.mark, mark_new | mark_credit_purchase | 8);
+  }
+  close_table(ledger);
+}
+
+TEST_F(StartUpTest, WithBackupsTheForcedExitPutsTheStartUpCopiesBack) {
+  ASSERT_EQ(start(""), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  std::string configuration = book.read("ZUMOKA.CFG");
+  std::size_t at = configuration.find("BAK = OFF");
+  ASSERT_NE(at, std::string::npos);
+  configuration.replace(at, 9, "BAK = ON");
+  book.write("ZUMOKA.CFG", configuration);
+
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  ASSERT_EQ(start(""), std::nullopt);
+  EXPECT_TRUE(book.exists("ZUMBAK/ZUMOKA.26"));
+  EXPECT_TRUE(book.exists("ZUMBAK/ZUMOKA.KAM"));
+  LedgerRow row;
+  row.number = 1;
+  row.hizuke = "0401";
+  row.io = "I";
+  ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+  // Three choices now; the second is the forced exit.
+  ASSERT_TRUE(end_normally("{DOWN}{RET}"));
+  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  ASSERT_NE(ledger, nullptr);
+  EXPECT_EQ(record_count(ledger), 0);
+  close_table(ledger);
+  EXPECT_EQ(run_marker(), "OFF\r\n");
+}
+
+TEST_F(StartUpTest, TheLastChoiceOrEscapeReturnsWithNothingChanged) {
+  ASSERT_EQ(start(""), std::nullopt);
+  EXPECT_FALSE(end_normally("{ESC}"));
+  EXPECT_FALSE(end_normally("{DOWN}{RET}"));
+  EXPECT_EQ(run_marker(), "ON\r\n");
+  EXPECT_NE(state.ledger_table, nullptr);
+}
+
+TEST_F(StartUpTest, ALedgerThatCannotBeMadeEndsWithItsMessage) {
+  // A directory part that is a plain file: the ledger cannot be made, whoever runs the test.
+  book.write("PLAIN", "x");
+  std::string shown = line_25_when_refused("PLAIN/ZUMOKA.26");
+  EXPECT_NE(shown.find("出納ﾃﾞｰﾀﾌｧｲﾙ不正["), std::string::npos) << shown;
+  EXPECT_EQ(start("PLAIN/ZUMOKA.26", "{RET}"), 1);
+  EXPECT_FALSE(book.exists("ZUMOKA.PWR"));
+}
+
+TEST_F(StartUpTest, AReadOnlyFolderEndsWithAMessageAndNoHalfWrittenFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  ASSERT_EQ(chmod(book.path().c_str(), 0555), 0);
+  std::optional<int> status = start("", "{RET}{RET}{RET}{RET}");
+  chmod(book.path().c_str(), 0755);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(book.exists("ZUMOKA.26"));
+}
+
+}  // namespace
+}  // namespace zumoka
