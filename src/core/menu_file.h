@@ -2,7 +2,10 @@
 // last chosen in each menu and the current menu.
 //
 // The file holds six blocks: an item count (1-11), the title, then a label and a help text (a
-// coded text) per item. read_menu_file never fails on a damaged file (see its comment).
+// coded text) per item. A damaged file never fails: the declared count says how many label and
+// help pairs a block holds (so later blocks stay in step), the first 11 are kept, a count below 1
+// or a block the file lacks leaves that menu empty (item_count 0, it does not open), and every
+// label is padded or cut to the first label's width (at most 76) without splitting a character.
 #pragma once
 
 #include <array>
@@ -32,7 +35,7 @@ extern MenuTables menu_tables;
 
 // Outcome of reading the menu file.
 enum class MenuFileStatus { ok, missing };
-// Parses the lines of a menu file into `tables` (used by read_menu_file and the fuzz target).
+// Parses the lines of a menu file into `tables`, which start afresh (last items 1, menu 1).
 void parse_menu_lines(const std::vector<std::string>& lines, MenuTables& tables);
 // Reads ZUMOKA.MEN of the current directory into menu_tables; when it is missing shows
 // "「ZUMOKA.MEN」がありません." on line 25 and ends the program (FatalEnd).
