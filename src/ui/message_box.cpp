@@ -77,6 +77,12 @@ void fill_text_row_graphics(int row, int colour) {
   fill_graphics_rect(0, y, 639, y + dot_rows_per_text_row - 1, colour);
 }
 
+// Boxes and frames are never drawn in reverse video, whatever was printed before them.
+void set_plain_colour(int fg, int bg) {
+  set_text_colour(fg, bg);
+  set_reverse(false);
+}
+
 bool valid_row(int row) { return row >= 1 && row <= screen_rows; }
 
 // Blocks until RET (or, when ESC also ends the wait, ESC) arrives; other keys are dropped.
@@ -132,9 +138,9 @@ void show_message_line(std::string_view coded_text, int row, int fg, int bg) {
     // A coloured bar on the graphics plane with the text over it on background 0. MONO
     // shows every bar in colour 1.
     fill_text_row_graphics(row, settings.display != "MONO" ? bg : 1);
-    set_text_colour(fg, 0);
+    set_plain_colour(fg, 0);
   } else {
-    set_text_colour(fg, bg);
+    set_plain_colour(fg, bg);
   }
   place_cursor(row, 1);
   show_cursor(false);
@@ -182,7 +188,7 @@ void clear_rows(int first, int last) {
   first = std::max(first, 1);
   last = std::min(last, screen_rows);
   if (first > last) return;
-  set_text_colour(7, 0);
+  set_plain_colour(7, 0);
   const std::string blanks(screen_columns, ' ');
   for (int row = first; row <= last; ++row) {
     place_cursor(row, 1);
@@ -211,12 +217,12 @@ void draw_frame(int top, int left, int bottom, int right, std::string_view top_t
     show_cursor(false);
     print_text(text);
   };
-  set_text_colour(frame_colours[0], frame_colours[1]);
+  set_plain_colour(frame_colours[0], frame_colours[1]);
   print_at(top, left, layout_frame_line(top_text, width));
-  set_text_colour(frame_colours[2], frame_colours[3]);
+  set_plain_colour(frame_colours[2], frame_colours[3]);
   print_at(bottom, left, layout_frame_line(bottom_text, width));
 
-  set_text_colour(frame_colours[4], frame_colours[5]);
+  set_plain_colour(frame_colours[4], frame_colours[5]);
   const std::string interior(static_cast<std::size_t>(std::max(width - 2, 0)), ' ');
   for (int row = std::max(top + 1, 1); row < bottom && row <= screen_rows; ++row) {
     place_cursor(row, left);
@@ -231,7 +237,7 @@ void draw_frame(int top, int left, int bottom, int right, std::string_view top_t
 
 void report_search_failure() {
   beep();  // always, whatever ALARM says: the program is about to end
-  set_text_colour(7, 0);
+  set_plain_colour(7, 0);
   place_cursor(1, 1);
   print_line("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
   auto has_current_record = [](const Table* table) { return table != nullptr && !end_of_table(table); };
