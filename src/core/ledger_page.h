@@ -32,9 +32,11 @@ void draw_status();
 // Line 1 up to column 65. With `open_menu` 1-6 that menu's title is shown in full in black on
 // palette[2]; returns the column where that title starts (0 when no menu is open).
 int draw_menu_bar(int open_menu = 0);
-// Redraws the page from page_top. From page line 6 on it polls the keyboard without waiting
-// into state.last_key and stops at once on ROLL UP or ROLL DOWN, leaving that key there; a
-// complete drawing leaves last_key empty (or key_polling_off when polling was off).
+// Redraws the status lines and the page from page_top, after dropping type-ahead. From page
+// line 6 on it polls the keyboard without waiting into state.last_key (showing the screen once
+// before the first poll, so that held paging keys move a visible page) and stops at once on
+// ROLL UP or ROLL DOWN, leaving that key there; a complete drawing leaves last_key empty (or
+// key_polling_off when polling was off).
 void draw_page();
 // Fetches the current row into state.current_row and prints it highlighted on its line.
 // Nothing on an empty view.
