@@ -152,11 +152,15 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, Options option
   }
   arguments.insert(arguments.end(), {"sh", "-c", outer});
   if (tmux(arguments).first != 0) throw std::runtime_error("tmux could not start a session");
+  socket_path_ = tmux({"display-message", "-p", "#{socket_path}"}).second;
+  while (!socket_path_.empty() && socket_path_.back() == '\n') socket_path_.pop_back();
 }
 
 TmuxSession::~TmuxSession() {
   tmux({"kill-server"});
   std::error_code ignored;
+  // The server leaves its socket behind.
+  if (!socket_path_.empty()) std::filesystem::remove(socket_path_, ignored);
   std::filesystem::remove_all(work_dir_, ignored);
 }
 

@@ -76,6 +76,7 @@ class TmuxSession {
   std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
 
   std::string socket_;
+  std::string socket_path_;
   std::string work_dir_;  // private scratch directory for the status and pid files
   std::string target_;
 };
