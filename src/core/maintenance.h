@@ -1,0 +1,34 @@
+// Bulk ledger maintenance: the three row marks set from the page, deleting, renumbering with
+// the balances, the learning orders, the cached account and description totals, names carried
+// through the ledger, and registering the descriptions of the view.
+//
+// Keeps totals / saved_totals, selection_count and delete_mark_count consistent with the marks.
+// Each operation over many records runs in one StoreScope (one transaction).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace zumoka {
+
+void toggle_delete_mark();
+void toggle_selection();
+void toggle_credit_mark();
+void delete_rows();
+void renumber_rows();
+void recalc_balances();
+void learn_account(std::string_view side, std::string_view account_name);
+void learn_description(std::string_view side, std::int32_t account_code, std::string_view description);
+// Store the cached totals of one account / description. False when its record is missing
+// (description_totals: a description not registered for the account) — the caller reports it.
+bool account_totals(std::string_view side, std::string_view account_name);
+bool description_totals(std::string_view side, std::string_view account_name, std::string_view description);
+void rename_account_in_ledger(std::string_view side, std::string_view old_name, std::string_view new_name);
+void rename_description_in_ledger(std::string_view side, std::string_view account_name,
+                                  std::string_view old_description, std::string_view new_description);
+// The smallest account code 1-99 not in use, or 0.
+int free_account_code();
+void delete_descriptions_of_account(std::int32_t account_code);
+void register_descriptions_of_view();
+
+}  // namespace zumoka
