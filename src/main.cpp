@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
     }
     zumoka::close_all_tables();
   }
+  for (const std::string& line : zumoka::farewell_lines())
+    std::fprintf(stderr, "%s\n", zumoka::cp932_to_utf8(line).c_str());
   if (status == 0) std::printf("ズモカナ %s\n", ZUMOKA_VERSION);
   return status;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
@@ -239,10 +240,15 @@ void report_search_failure() {
   beep();  // always, whatever ALARM says: the program is about to end
   set_plain_colour(7, 0);
   place_cursor(1, 1);
-  print_line("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
+  // Each line is also kept for main, which prints it again once the terminal is restored.
+  auto say = [](const std::string& line) {
+    print_line(line);
+    farewell_lines().push_back(line);
+  };
+  say("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
   auto has_current_record = [](const Table* table) { return table != nullptr && !end_of_table(table); };
-  if (!has_current_record(state.account_table)) print_line("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
-  if (!has_current_record(state.description_table)) print_line("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
+  if (!has_current_record(state.account_table)) say("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
+  if (!has_current_record(state.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
 }
 
 }  // namespace zumoka

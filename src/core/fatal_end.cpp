@@ -1,0 +1,11 @@
+// The lines main prints after the terminal is given back.
+#include "core/fatal_end.h"
+
+namespace zumoka {
+
+std::vector<std::string>& farewell_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+}  // namespace zumoka
