@@ -1,4 +1,6 @@
-// Building the view of every row of the ledger, in NUMBER order.
+// Building the view of the ledger, in NUMBER order: every row, or the rows that pass the pickup
+// filters. Keeps true: display_list[1 .. display_count] holds NUMBERs in ascending order, at
+// most row_limit of them, and the totals line and the page agree with it when a build returns.
 #include "pickup/view_builder.h"
 
 #include "core/data_files.h"
@@ -10,6 +12,44 @@
 #include "ui/message_box.h"
 
 namespace zumoka {
+
+namespace {
+
+// An open end of the date range stands for the first or last day of the year.
+const std::string& date_or(const std::string& date, const std::string& open_end) {
+  return date.empty() ? open_end : date;
+}
+
+}  // namespace
+
+bool contains_on_boundary(std::string_view field, std::string_view needle) {
+  if (needle.empty()) return true;
+  std::size_t at = 0;
+  while (at + needle.size() <= field.size()) {
+    if (field.compare(at, needle.size(), needle) == 0) return true;
+    // Step over a whole character: a lead byte with the byte after it.
+    at += is_lead_byte_value(static_cast<unsigned char>(field[at])) ? 2 : 1;
+  }
+  return false;
+}
+
+bool any_filter_set(const PickupFilters& f) {
+  return !f.date_from.empty() || !f.date_to.empty() || !f.side.empty() || !f.account.empty() ||
+         !f.description.empty() || f.credit_mask != 0;
+}
+
+bool row_passes_filters(const LedgerRow& row, const PickupFilters& f) {
+  static const std::string first_day = "0101", last_day = "1231";
+  // Dates compare as texts byte by byte (std::string compares bytes unsigned).
+  const std::string_view date = std::string_view(row.hizuke).substr(0, 4);
+  if (date < std::string_view(date_or(f.date_from, first_day))) return false;
+  if (date > std::string_view(date_or(f.date_to, last_day))) return false;
+  if (!f.side.empty() && f.side != row.io) return false;
+  if (!contains_on_boundary(row.kamoku, f.account)) return false;
+  if (!contains_on_boundary(row.tekiyou, f.description)) return false;
+  if (f.credit_mask != 0 && (row.mark & f.credit_mask) == 0) return false;
+  return true;
+}
 
 void build_full_view(int row) {
   if (row != 25) draw_status();
@@ -29,6 +69,28 @@ void build_full_view(int row) {
     clear_rows(1, 25);
   }
   initial_page();
+}
+
+void build_view(int row) {
+  if (!any_filter_set(state.filters)) {
+    build_full_view(row);
+    clear_rows(row, row);
+    return;
+  }
+  draw_status();  // line 22 shows the new filters while the view is read
+  show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
+  rewind_ledger("Hyouji");
+  state.display_count = 0;
+  LedgerRow ledger_row;
+  for (; !end_of_table(state.ledger_table) && state.display_count < state.row_limit;
+       move_next(state.ledger_table)) {
+    retrieve_row(state.ledger_table, ledger_row);
+    if (row_passes_filters(ledger_row, state.filters))
+      state.display_list[++state.display_count] = ledger_row.number;
+  }
+  recalc_list_totals(row);
+  initial_page();
+  clear_rows(row, row);
 }
 
 }  // namespace zumoka
