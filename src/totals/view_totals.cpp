@@ -2,28 +2,34 @@
 // credit rows count only when their setting (URIKAKE for sales, KAIKAKE for purchases) is "ON".
 #include "totals/view_totals.h"
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/program_state.h"
 #include "settings/settings.h"
 #include "ui/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
 
+bool row_counts_in_totals(const LedgerRow& row) {
+  if (row.mark & mark_delete) return false;
+  if (row.io != "O") return !(row.mark & mark_credit_sale) || settings.urikake == "ON";
+  return !(row.mark & mark_credit_purchase) || settings.kaikake == "ON";
+}
+
 void recalc_list_totals(int row) {
   if (state.selection_count != 0) return;
   show_wait_box("計算中"_sj, row);
   Totals sums;
+  if (state.ledger_table != nullptr) rewind_ledger("Hyouji");
   LedgerRow ledger_row;
   for (int k = 1; k <= state.display_count; ++k) {
     fetch_view_row(k, ledger_row);
-    if (ledger_row.mark & mark_delete) continue;
+    if (!row_counts_in_totals(ledger_row)) continue;
     if (ledger_row.io != "O") {
-      if ((ledger_row.mark & mark_credit_sale) && settings.urikake != "ON") continue;
       sums.income_principal += ledger_row.motokin;
       sums.income_amount += ledger_row.kingaku;
     } else {
-      if ((ledger_row.mark & mark_credit_purchase) && settings.kaikake != "ON") continue;
       sums.expense_principal += ledger_row.motokin;
       sums.expense_amount += ledger_row.kingaku;
     }
