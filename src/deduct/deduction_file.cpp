@@ -3,6 +3,7 @@
 // as the number its leading digits give.
 #include "deduct/deduction_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "settings/settings.h"
@@ -44,8 +45,11 @@ const std::vector<DefaultItem>& default_items() {
 }
 
 // The amount as the file holds it: decimal digits right-aligned in 8 bytes (a minus sign
-// first when negative, which only a hand-edited file can bring).
-std::string amount_field(std::int32_t amount) { return align_right(std::to_string(amount), 8); }
+// first when negative, which only a hand-edited file can bring). An amount the 8 bytes cannot
+// hold is written as the nearest one they can, never cut into another number.
+std::string amount_field(std::int32_t amount) {
+  return align_right(std::to_string(std::clamp(amount, -9999999, 99999999)), 8);
+}
 
 }  // namespace
 
@@ -54,7 +58,10 @@ std::string deduction_line(const DeductionItems& items, int index) {
   return flag + fit_to_width(items.names[index], 34) + amount_field(items.amounts[index]);
 }
 
-void take_deduction_line(DeductionItems& items, int index, const std::string& line) {
+void take_deduction_line(DeductionItems& items, int index, const std::string& given) {
+  // A shorter text is read as if padded with blanks, so no field is ever read past the end.
+  std::string line = given.substr(0, deduction_line_length);
+  line.resize(deduction_line_length, ' ');
   items.flags[index] = line.substr(0, 1);
   items.names[index] = line.substr(1, 34);
   std::int64_t amount = leading_number(line.substr(35, 8));

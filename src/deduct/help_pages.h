@@ -1,0 +1,17 @@
+// The two help pages, the plain text files ZUMOKA.HP1 and ZUMOKA.HP2 of the current directory,
+// shown on the HELP key.
+#pragma once
+
+#include <string>
+
+namespace zumoka {
+
+// Page 1, then ↓ page 2 and ↑ back; ESC on either page returns to the ledger page (drawn
+// again). A page is its file's lines printed from row 3 as they are (a longer file scrolls the
+// screen while it is printed); a file that is missing or cannot be read shows the notice of
+// help_file_missing_notice on row 3 in its place.
+void show_help_pages();
+// The notice shown for a missing help file: "ﾍﾙﾌﾟﾌｧｲﾙ「<name>」がありません."
+std::string help_file_missing_notice(const std::string& file_name);
+
+}  // namespace zumoka
