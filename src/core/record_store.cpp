@@ -47,8 +47,8 @@ void set_error(std::string text) { g_last_error = std::move(text); }
 // Text collation.
 //
 // A text's collation key is three levels, compared in turn: the primary weights of its
-// characters (kana folded to their 50-sound place), the voicing of each character, and
-// finally the raw bytes. Comparing two keys as byte strings gives the collation order.
+// characters (kana folded to their 50-sound place), the voicing of each kana, and finally
+// the bytes. Comparing two keys as byte strings gives the collation order.
 
 // Voicing of a kana: 0 plain, 1 voiced (濁音), 2 semi-voiced (半濁音).
 struct KanaInfo {
@@ -93,11 +93,18 @@ constexpr std::int8_t kHalfWidthKana[0xDE - 0xA6] = {
 };
 
 // Primary weight ranges: ASCII, then kana in 50-sound order, then every other double-byte
-// character in code order, then bytes that are not CP932. Weights are never 0 (0 ends a level).
+// character in code order, then bytes that are not CP932. Weights are never 0 (0 ends a level)
+// and stay below 0x8000, so each takes two bytes in a key.
 constexpr std::uint32_t ascii_weight(unsigned char byte) { return std::uint32_t{byte} + 1; }
 constexpr std::uint32_t kana_weight(int base) { return 0x200u + static_cast<std::uint32_t>(base); }
-constexpr std::uint32_t double_byte_weight(unsigned code) { return 0x1000u + code; }
-constexpr std::uint32_t invalid_weight(unsigned char byte) { return 0x20000u + byte; }
+constexpr std::uint32_t double_byte_weight(unsigned code) {
+  const unsigned lead = code >> 8, trail = code & 0xFF;
+  const unsigned lead_place = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;  // 0..59
+  const unsigned trail_place = trail <= 0x7E ? trail - 0x40 : trail - 0x41;   // 0..187
+  return 0x400u + lead_place * 188u + trail_place;
+}
+constexpr std::uint32_t invalid_weight(unsigned char byte) { return 0x7000u + byte; }
+static_assert(double_byte_weight(0xFCFC) < 0x7000u);
 
 constexpr unsigned kLongVowelMark = 0x815B;  // ー
 
@@ -113,15 +120,43 @@ int vowel_of(int base) {
 
 bool voiceable(int base) { return (base >= 5 && base < 20) || (base >= 25 && base < 30) || base == 2; }
 
+// Weights below 0x80 take one byte, the others two (the first with its high bit set): the
+// code keeps the order of the weights and tells where each ends.
 void put_weight(std::string& out, std::uint32_t weight) {
-  out += static_cast<char>((weight >> 16) & 0xFF);
-  out += static_cast<char>((weight >> 8) & 0xFF);
-  out += static_cast<char>(weight & 0xFF);
+  if (weight < 0x80) {
+    out += static_cast<char>(weight);
+  } else {
+    out += static_cast<char>(0x80 | ((weight >> 8) & 0x7F));
+    out += static_cast<char>(weight & 0xFF);
+  }
 }
 
-void append_collation_key(std::string& out, std::string_view text) {
-  std::string voicing;
-  voicing.reserve(text.size());
+constexpr bool is_kana_weight(std::uint32_t weight) {
+  return weight >= kana_weight(0) && weight <= kana_weight(kKanaN);
+}
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+// The collation key of a text without its trailing blanks: primary weights, 0; the voicing
+// of each kana (other characters have none), 0; the bytes (0x00 and 0x01 escaped as 01 01
+// and 01 02), 0. Each level ends unmistakably, so keys of several fields can follow one
+// another and still compare field by field. A text padded to its field width has the key of
+// the text itself.
+void append_collation_key(std::string& out, std::string_view full_text) {
+  const std::string_view text = without_trailing_blanks(full_text);
+  char voicing_buffer[256];
+  std::string voicing_heap;
+  char* voicing = voicing_buffer;
+  if (text.size() > sizeof voicing_buffer) {
+    voicing_heap.resize(text.size());
+    voicing = voicing_heap.data();
+  }
+  std::size_t voiced = 0;
+  out.reserve(out.size() + 3 * text.size() + 3);
   int last_kana = -1;  // base of the previous character when it was a kana
   std::size_t i = 0;
   while (i < text.size()) {
@@ -137,6 +172,7 @@ void append_collation_key(std::string& out, std::string_view text) {
     auto long_vowel = [&](unsigned code_for_symbol) {
       const int vowel = last_kana >= 0 ? vowel_of(last_kana) : -1;
       weight = vowel >= 0 ? kana_weight(vowel) : double_byte_weight(code_for_symbol);
+      kana = vowel;  // a second mark lengthens the same vowel
     };
     if (byte < 0x80) {
       weight = ascii_weight(byte);
@@ -190,13 +226,21 @@ void append_collation_key(std::string& out, std::string_view text) {
       ++i;
     }
     put_weight(out, weight);
-    voicing += static_cast<char>(voice + 1);
+    if (is_kana_weight(weight)) voicing[voiced++] = static_cast<char>(voice + 1);
     last_kana = kana;
   }
-  put_weight(out, 0);
-  out += voicing;
   out += '\0';
-  out.append(text.data(), text.size());
+  out.append(voicing, voiced);
+  out += '\0';
+  for (char c : text) {
+    if (c == '\0' || c == '\x01') {
+      out += '\x01';
+      out += static_cast<char>(c + 1);
+    } else {
+      out += c;
+    }
+  }
+  out += '\0';
 }
 
 bool all_ascii(std::string_view text) {
@@ -228,7 +272,28 @@ struct MirrorRecord {
   std::vector<std::string> keys;  // one per index
 };
 
-using OrderEntry = std::pair<std::string, std::int64_t>;  // key, rowid
+// One place in an index: the record's key and rowid. The key's first eight bytes are kept as
+// a number beside it, so that most comparisons never reach the key's own bytes.
+struct OrderEntry {
+  static std::uint64_t head_of(const std::string& key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+  }
+  OrderEntry(std::string key_bytes, std::int64_t record_rowid)
+      : head(head_of(key_bytes)), key(std::move(key_bytes)), rowid(record_rowid) {}
+  bool operator<(const OrderEntry& other) const {
+    if (head != other.head) return head < other.head;
+    const int order = key.size() < 8 || other.key.size() < 8
+                          ? key.compare(other.key)
+                          : key.compare(8, std::string::npos, other.key, 8, std::string::npos);
+    if (order != 0) return order < 0;
+    return rowid < other.rowid;
+  }
+  std::uint64_t head;
+  std::string key;
+  std::int64_t rowid;
+};
 using Order = std::set<OrderEntry>;
 
 struct StatementDeleter {
@@ -379,12 +444,6 @@ Statement prepare(sqlite3* db, const std::string& sql) {
 // ---------------------------------------------------------------------------------------
 // Values between the record buffer and the file.
 
-std::string trimmed(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return std::string(text.substr(0, end));
-}
-
 std::int32_t clamp_to(std::int64_t value, FieldKind kind) {
   const std::int64_t low = kind == FieldKind::integer ? INT16_MIN : INT32_MIN;
   const std::int64_t high = kind == FieldKind::integer ? INT16_MAX : INT32_MAX;
@@ -453,28 +512,56 @@ bool normalise(const Table& table, const Record& record, Record& out) {
   return true;
 }
 
-// Binds a record's values from parameter 1 on; returns the next free parameter.
-int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record) {
+// Only the NEC special characters (lead 0x87) and the two IBM extension areas (0xED-0xEE,
+// 0xFA-0xFC) hold codes that share a Unicode character with another code; a text without
+// them comes back from UTF-8 as it went.
+bool may_share_unicode(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!is_lead_byte_value(byte)) continue;
+    if (byte == 0x87 || byte == 0xED || byte == 0xEE || byte >= 0xFA) return true;
+    ++i;
+  }
+  return false;
+}
+
+// Converts a text to UTF-8; false when it is not valid CP932 throughout. The converter turns
+// each bad character into "・", so a text without a "・" of its own is valid exactly when none
+// appears; only texts with one are checked separately.
+bool converts_cleanly(std::string_view text, std::string& utf8) {
+  utf8 = cp932_to_utf8(text);
+  constexpr std::string_view middle_dot_cp932 = "\x81\x45", middle_dot_utf8 = "\xE3\x83\xBB";
+  if (text.find(middle_dot_cp932) != std::string_view::npos) return is_valid_cp932(text);
+  return utf8.find(middle_dot_utf8) == std::string::npos;
+}
+
+// Binds a record's values from parameter 1 on; returns the next free parameter. The values
+// are bound in place (the record and `converted` must outlive the statement's step).
+int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record,
+                std::vector<std::string>& converted) {
+  converted.resize(record.size());
   int parameter = 1;
   for (std::size_t i = 0; i < record.size(); ++i) {
     switch (table.fields[i].kind) {
       case FieldKind::text: {
-        const std::string text = trimmed(std::get<std::string>(record[i]));
+        const std::string_view text = without_trailing_blanks(std::get<std::string>(record[i]));
+        const int size = static_cast<int>(text.size());
         // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
         // bytes as a BLOB so that it survives the round trip.
-        bool as_text = all_ascii(text);
-        std::string utf8;
-        if (as_text) {
-          utf8 = text;
-        } else if (is_valid_cp932(text)) {
-          utf8 = cp932_to_utf8(text);
+        if (all_ascii(text)) {
+          sqlite3_bind_text(statement, parameter++, text.data(), size, SQLITE_STATIC);
+          break;
+        }
+        std::string& utf8 = converted[i];
+        bool as_text = converts_cleanly(text, utf8);
+        if (as_text && may_share_unicode(text)) {
           auto back = utf8_to_cp932(utf8);
           as_text = back && *back == text;
         }
         if (as_text) {
-          sqlite3_bind_text(statement, parameter++, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_text(statement, parameter++, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
         } else {
-          sqlite3_bind_blob(statement, parameter++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_blob(statement, parameter++, text.data(), size, SQLITE_STATIC);
         }
         break;
       }
@@ -524,12 +611,12 @@ Record read_record(sqlite3_stmt* statement, const Table& table) {
 // Index key of a record: its key fields in the collation (texts as padded), one after the
 // other. Each part delimits itself, so a key built from the first k values is a prefix of the
 // keys of exactly the records whose first k key fields are equal to them.
-bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value) {
+bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value, bool fitted = false) {
   switch (field.kind) {
     case FieldKind::text: {
       const auto* text = std::get_if<std::string>(&value);
       if (!text) return false;
-      append_collation_key(key, fit_to_width(*text, field.width));
+      append_collation_key(key, fitted ? *text : fit_to_width(*text, field.width));
       return true;
     }
     case FieldKind::integer:
@@ -547,11 +634,11 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
 
 std::string index_key(const Table& table, const IndexInfo& index, const Record& record) {
   std::string key;
-  for (int field : index.fields) append_key_part(key, table.fields[field], record[field]);
+  for (int field : index.fields) append_key_part(key, table.fields[field], record[field], true);
   return key;
 }
 
-std::int64_t current_rowid(const Table& table) { return (*table.current)->second; }
+std::int64_t current_rowid(const Table& table) { return (*table.current)->rowid; }
 
 void place_current(Table& table, std::optional<std::int64_t> rowid) {
   table.current.reset();
@@ -568,7 +655,15 @@ void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
   mirror.keys.reserve(table.indexes.size());
   for (std::size_t i = 0; i < table.indexes.size(); ++i) {
     mirror.keys.push_back(index_key(table, table.indexes[i], mirror.values));
-    table.orders[i].insert({mirror.keys.back(), rowid});
+    OrderEntry entry{mirror.keys.back(), rowid};
+    Order& order = table.orders[i];
+    // Records mostly come in key order (loading by rowid, new rows with the next NUMBER): the
+    // end is then the place, found without a search.
+    if (order.empty() || *order.rbegin() < entry) {
+      order.emplace_hint(order.end(), std::move(entry));
+    } else {
+      order.insert(std::move(entry));
+    }
   }
   table.records[rowid] = std::move(mirror);
 }
@@ -939,7 +1034,8 @@ bool open_connection(Table& table) {
     return false;
   }
   sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
-  if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL")) return false;
+  // A cache that holds a whole ledger keeps a long transaction from spilling pages early.
+  if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384")) return false;
   std::string names, marks, assignments;
   int parameter = 0;
   for (const Column& column : columns_of(table.fields)) {
@@ -1137,7 +1233,7 @@ void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
   }
   Order& order = table->orders[table->current_index];
   auto found = order.lower_bound({prefix, INT64_MIN});
-  if (found != order.end() && found->first.compare(0, prefix.size(), prefix) == 0) table->current = found;
+  if (found != order.end() && found->key.compare(0, prefix.size(), prefix) == 0) table->current = found;
 }
 
 void move_first(Table* table) {
@@ -1189,7 +1285,8 @@ bool insert(Table* table, const Record& record) {
   if (!registered(table)) return false;
   Record values;
   if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
-  bind_record(table->insert_statement.get(), *table, values);
+  std::vector<std::string> converted;
+  bind_record(table->insert_statement.get(), *table, values, converted);
   if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
   add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), std::move(values));
   return true;
@@ -1204,7 +1301,8 @@ bool update(Table* table, const Record& record) {
   Record values;
   if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
   const std::int64_t rowid = current_rowid(*table);
-  const int next = bind_record(table->update_statement.get(), *table, values);
+  std::vector<std::string> converted;
+  const int next = bind_record(table->update_statement.get(), *table, values, converted);
   sqlite3_bind_int64(table->update_statement.get(), next, rowid);
   if (!run_change(*table, table->update_statement.get(), "update in " + table->file_name)) return false;
   MirrorRecord& mirror = table->records.at(rowid);
@@ -1257,13 +1355,15 @@ bool flush_all_tables() {
 
 int text_compare(std::string_view a, std::string_view b) {
   if (all_ascii(a) && all_ascii(b)) {
-    const int order = a.compare(b);
+    int order = without_trailing_blanks(a).compare(without_trailing_blanks(b));
+    if (order == 0) order = a.compare(b);
     return (order > 0) - (order < 0);
   }
   std::string key_a, key_b;
   append_collation_key(key_a, a);
   append_collation_key(key_b, b);
-  const int order = key_a.compare(key_b);
+  int order = key_a.compare(key_b);
+  if (order == 0) order = a.compare(b);  // they differ in trailing blanks at most
   return (order > 0) - (order < 0);
 }
 

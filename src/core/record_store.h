@@ -112,8 +112,10 @@ bool flush_all_tables();
 //     that are not CP932;
 //  2. on a tie, voicing character by character: plain before voiced before semi-voiced;
 //  3. on a tie, the bytes.
+// Trailing blanks are not compared, except that of two texts otherwise equal the one with
+// fewer comes first; so a key sorts the same padded to its width or trimmed.
 // Texts equal in this order are equal byte for byte. A text that is a prefix of another
-// comes first. For ASCII texts the order is byte order.
+// comes first. ASCII texts without trailing blanks are in byte order.
 int text_compare(std::string_view a, std::string_view b);
 // What went wrong last (for messages and tests).
 std::string last_store_error();

@@ -1,0 +1,136 @@
+// Timings of the record store on a full-size ledger (9999 rows) in a temporary file: walking
+// the view by seek-equal, scanning in NUMBER order, a bulk insert in one transaction, and one
+// durable update.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <string>
+
+#include "core/data_model.h"
+#include "core/record_store.h"
+#include "ui/cp932.h"
+
+namespace zumoka {
+namespace {
+
+constexpr std::int32_t kRows = 9999;
+
+// A directory of its own under the temporary directory, removed with what it holds.
+class BenchDirectory {
+ public:
+  BenchDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    path_ = std::string(base && *base ? base : "/tmp") + "/zumoka-bench-XXXXXX";
+    if (!::mkdtemp(path_.data())) path_ = ".";
+  }
+  ~BenchDirectory() {
+    close_all_tables();
+    for (const char* name : {"/LEDGER.26", "/LEDGER.26-journal"}) ::unlink((path_ + name).c_str());
+    ::rmdir(path_.c_str());
+  }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+LedgerRow bench_row(std::int32_t number) {
+  LedgerRow row;
+  row.number = number;
+  const int month = number % 12 + 1, day = number % 28 + 1;
+  row.hizuke = std::string{static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10),
+                           static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  row.io = number % 5 == 0 ? "I" : "O";
+  row.kamoku = number % 3 == 0 ? "通信費"_sj : "消耗品費"_sj;
+  row.tekiyou = "電話代 "_sj + std::to_string(number % 97);
+  row.motokin = number * 10;
+  row.wariai = 10;
+  row.kingaku = number * 10;
+  row.bikou = "ﾒﾓ"_sj;
+  row.nendo = "2026";
+  return row;
+}
+
+Table* full_ledger(const BenchDirectory& directory) {
+  Table* table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
+  if (!table) return nullptr;
+  StoreScope scope;
+  for (std::int32_t number = 1; number <= kRows; ++number) insert(table, to_record(bench_row(number)));
+  scope.commit();
+  set_index(table, "Hyouji");
+  return table;
+}
+
+void BM_StoreWalkView(benchmark::State& state) {
+  BenchDirectory directory;
+  Table* table = full_ledger(directory);
+  if (!table) return state.SkipWithError(last_store_error().c_str());
+  Record record;
+  for (auto _ : state) {
+    std::int64_t sum = 0;
+    for (std::int32_t number = 1; number <= kRows; ++number) {
+      seek_equal(table, {number});
+      if (retrieve(table, record)) sum += std::get<std::int32_t>(record[7]);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_StoreWalkView)->Unit(benchmark::kMillisecond);
+
+void BM_StoreScan(benchmark::State& state) {
+  BenchDirectory directory;
+  Table* table = full_ledger(directory);
+  if (!table) return state.SkipWithError(last_store_error().c_str());
+  Record record;
+  for (auto _ : state) {
+    int rows = 0;
+    for (move_first(table); !end_of_table(table); move_next(table)) rows += retrieve(table, record);
+    benchmark::DoNotOptimize(rows);
+  }
+}
+BENCHMARK(BM_StoreScan)->Unit(benchmark::kMillisecond);
+
+void BM_StoreBulkInsert(benchmark::State& state) {
+  std::vector<Record> records;
+  for (std::int32_t number = 1; number <= kRows; ++number) records.push_back(to_record(bench_row(number)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto directory = std::make_unique<BenchDirectory>();
+    Table* table = open_table(directory->file("LEDGER.26"), ledger_table_spec());
+    if (!table) return state.SkipWithError(last_store_error().c_str());
+    state.ResumeTiming();
+    {
+      StoreScope scope;
+      for (const Record& record : records) insert(table, record);
+      if (!scope.commit()) return state.SkipWithError(last_store_error().c_str());
+    }
+    state.PauseTiming();
+    if (record_count(table) != kRows) return state.SkipWithError("rows missing after the bulk insert");
+    directory.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StoreBulkInsert)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSingleUpdate(benchmark::State& state) {
+  BenchDirectory directory;
+  Table* table = full_ledger(directory);
+  if (!table) return state.SkipWithError(last_store_error().c_str());
+  LedgerRow row;
+  std::int32_t mark = 0;
+  for (auto _ : state) {
+    seek_equal(table, {std::int32_t{5000}});
+    if (!retrieve_row(table, row)) return state.SkipWithError("row 5000 missing");
+    row.mark = (mark ^= mark_selected);
+    if (!update(table, to_record(row))) return state.SkipWithError(last_store_error().c_str());
+  }
+}
+BENCHMARK(BM_StoreSingleUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zumoka
