@@ -23,6 +23,8 @@
 #include "ui/clock.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
+#include "totals/view_totals.h"
+#include "ui/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
@@ -201,6 +203,32 @@ TEST_F(MonthlyTotalsTest, DeletedRowsCreditRowsAndUnknownMonths) {
   EXPECT_EQ(t.income[2], 700);
   EXPECT_EQ(t.expense[2], 60);
   EXPECT_EQ(screen_text(24, 1, 80), std::string(80, ' '));  // the wait box is gone
+}
+
+TEST_F(MonthlyTotalsTest, TheTotalsLineCountsTheSameRowsAndWaitsWhileRowsAreSelected) {
+  fill_book({
+      {"0110", "I", 100, 1000},
+      {"0112", "I", 200, 5000, mark_delete},
+      {"0201", "I", 300, 700, mark_credit_sale},
+      {"0202", "O", 400, 400, mark_credit_purchase},
+      {"1315", "O", 50, 60},
+  });
+  settings.urikake = "OFF";
+  recalc_list_totals(24);
+  EXPECT_EQ(state.totals, (Totals{100, 450, 1000, 460}));
+  EXPECT_EQ(get_index(state.ledger_table), "Hyouji");
+  const MonthlyTotals t = collect_monthly_totals();
+  EXPECT_EQ(t.year_income, state.totals.income_amount);
+  EXPECT_EQ(t.year_expense, state.totals.expense_amount);
+  EXPECT_EQ(t.year_principal, state.totals.expense_principal);
+
+  // With a row selected for a total the sums stay and no wait box covers row 24.
+  state.selection_count = 1;
+  state.totals = Totals{1, 2, 3, 4};
+  show_message_line("10SELECTED"_sj, 24, 7, 0);
+  recalc_list_totals(24);
+  EXPECT_EQ(state.totals, (Totals{1, 2, 3, 4}));
+  EXPECT_EQ(screen_text(24, 1, 8), "SELECTED");
 }
 
 TEST_F(MonthlyTotalsTest, AYearOfTheLargestAmountsSumsExactly) {
