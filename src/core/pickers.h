@@ -24,7 +24,8 @@ void sort_description_list();
 
 // The account picker of entry. `side` is in/out (TAB switches it; an empty side falls back to
 // the other). Returns the exit letter: "z" (or "r") with `chosen` set to the line chosen,
-// "e" or "l". SPACE (switching KAMOKU_SEL) and TAB are handled inside.
+// "e" or "l". SPACE (switching KAMOKU_SEL) and TAB are handled inside. With no account on
+// either side the answer is "e".
 std::string pick_account(std::string& side, std::string_view account_text, int& chosen);
 
 // A registered description as its pick-list line gives it.
@@ -33,9 +34,11 @@ struct PickedDescription {
   std::int32_t amount = 0; // registered amount
   std::int32_t rate = 0;   // registered rate
 };
-// The description picker of entry, on the list built by build_description_list(side, code, 1).
-// Returns "z" or "r" with `picked` filled, "e" or "l"; SPACE (TEKIYOU_SEL) is handled inside.
+// The description picker of entry, on the list built by build_description_list(side, code, 1)
+// (built again here, and sorted when TEKIYOU_SEL is "50J"). Returns "z" or "r" with `picked`
+// filled (the record's own amount and rate), "e" or "l"; SPACE (TEKIYOU_SEL) is handled inside.
+// An empty list gives "e". `description_text` is the field's text, highlighted while it runs.
 std::string pick_description(std::string_view side, std::int32_t account_code, std::string_view account_text,
-                             PickedDescription& picked);
+                             PickedDescription& picked, std::string_view description_text = {});
 
 }  // namespace zumoka
