@@ -2,8 +2,11 @@
 // the balances, the learning orders, the cached account and description totals, names carried
 // through the ledger, and registering the descriptions of the view.
 //
-// Keeps totals / saved_totals, selection_count and delete_mark_count consistent with the marks.
-// Each operation over many records runs in one StoreScope (one transaction).
+// Keeps totals / saved_totals, selection_count and delete_mark_count consistent with the marks:
+// with no selection `totals` is the sums of the counted rows of the view (no D, credit rows only
+// when URIKAKE / KAIKAKE are "ON"); while rows are selected `totals` is the sums of the selected
+// rows and `saved_totals` the counted sums. Each operation over many records runs in one
+// StoreScope (one transaction); a failed write is said on line 24 and leaves nothing half done.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,9 @@ void toggle_credit_mark();
 void delete_rows();
 void renumber_rows();
 void recalc_balances();
+// The record becomes LN 1 and all others keep their order, numbered 1, 2, ... without gaps
+// (nothing when KAMOKU_LEARN / TEKIYOU_LEARN is "OFF"). A missing record ends the program
+// (report_search_failure, then FatalEnd): callers name a record they have just picked.
 void learn_account(std::string_view side, std::string_view account_name);
 void learn_description(std::string_view side, std::int32_t account_code, std::string_view description);
 // Store the cached totals of one account / description. False when its record is missing

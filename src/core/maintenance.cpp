@@ -1,0 +1,169 @@
+// Names carried through the ledger, the free account code, dropping an account's
+// descriptions, and registering the descriptions of the view that are not registered yet.
+//
+// Keeps true: a rename touches only the rows of its side whose names match exactly, and is one
+// transaction with all of its rows or none; registering asks for each unregistered description
+// from the cursor row on and stops on ESC between rows.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/data_files.h"
+#include "core/ledger_page.h"
+#include "core/maintenance.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "totals/description_box.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/key_values.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int message_row = 24;
+constexpr int question_row = 23;
+
+void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers
+// true then); one transaction, with a wait box on line 24.
+template <typename Change>
+void rewrite_ledger_rows(const std::string& wait_text, Change change) {
+  if (state.ledger_table == nullptr) return;
+  show_wait_box(wait_text, message_row);
+  bool written = true;
+  {
+    StoreScope scope;
+    rewind_ledger("Hyouji");
+    LedgerRow row;
+    for (; !end_of_table(state.ledger_table) && written; move_next(state.ledger_table)) {
+      retrieve_row(state.ledger_table, row);
+      if (change(row)) written = update(state.ledger_table, to_record(row));
+    }
+    written = scope.commit() && written;
+  }
+  clear_rows(message_row, message_row);
+  if (!written) report_write_failure();
+}
+
+// The registered amount and rate a description box hands back: a blank amount is 0, a blank
+// rate 10.
+std::int32_t box_amount(const std::string& text) {
+  return is_blank(text) ? 0 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, 9999999));
+}
+std::int32_t box_rate(const std::string& text) {
+  return is_blank(text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, 10));
+}
+
+// The cursor row's description when its account is registered and the description is not
+// (and is not blank): asks, opens the description box, and registers what it gives.
+void offer_registration(const LedgerRow& row) {
+  if (is_blank(row.tekiyou)) return;
+  set_index(state.account_table, "Normal");
+  seek_equal(state.account_table, {FieldValue{row.io}, FieldValue{row.kamoku}});
+  AccountRecord account;
+  if (!retrieve_row(state.account_table, account)) return;
+  set_index(state.description_table, "Normal");
+  seek_equal(state.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
+  if (!end_of_table(state.description_table)) return;
+
+  if (ask_yes_no("未登録摘要です. 登録しますか."_sj, question_row) != "YES") return;
+  std::string name = row.tekiyou;
+  std::string amount(7, ' ');
+  std::string rate(2, ' ');
+  edit_description(name, amount, rate);
+  if (is_blank(name)) return;
+  DescriptionRecord description;
+  description.ln = record_count(state.description_table) + 1;
+  description.io = row.io;
+  description.kcd = account.cd;
+  description.cd = 0;
+  description.tname = fit_to_width(name, 30);
+  description.kingaku = box_amount(amount);
+  description.wariai = box_rate(rate);
+  if (!insert(state.description_table, to_record(description))) report_write_failure();
+}
+
+}  // namespace
+
+void rename_account_in_ledger(std::string_view side, std::string_view old_name, std::string_view new_name) {
+  const std::string io(side);
+  const std::string from = fit_to_width(old_name, 10);
+  const std::string to = fit_to_width(new_name, 10);
+  rewrite_ledger_rows("出納データの科目を書換えています."_sj, [&](LedgerRow& row) {
+    if (row.io != io || row.kamoku != from) return false;
+    row.kamoku = to;
+    return true;
+  });
+}
+
+void rename_description_in_ledger(std::string_view side, std::string_view account_name,
+                                  std::string_view old_description, std::string_view new_description) {
+  const std::string io(side);
+  const std::string kamoku = fit_to_width(account_name, 10);
+  const std::string from = fit_to_width(old_description, 30);
+  const std::string to = fit_to_width(new_description, 30);
+  rewrite_ledger_rows("出納データの摘要を書換えています."_sj, [&](LedgerRow& row) {
+    if (row.io != io || row.kamoku != kamoku || row.tekiyou != from) return false;
+    row.tekiyou = to;
+    return true;
+  });
+}
+
+int free_account_code() {
+  std::array<bool, 100> used{};
+  if (state.account_table != nullptr) {
+    AccountRecord account;
+    for (move_first(state.account_table); !end_of_table(state.account_table); move_next(state.account_table)) {
+      retrieve_row(state.account_table, account);
+      if (account.cd >= 1 && account.cd <= 99) used[static_cast<std::size_t>(account.cd)] = true;
+    }
+  }
+  for (int code = 1; code <= 99; ++code)
+    if (!used[static_cast<std::size_t>(code)]) return code;
+  return 0;
+}
+
+void delete_descriptions_of_account(std::int32_t account_code) {
+  Table* table = state.description_table;
+  if (table == nullptr) return;
+  bool written = true;
+  {
+    StoreScope scope;
+    set_index(table, "LEARN");
+    move_first(table);
+    DescriptionRecord description;
+    while (!end_of_table(table) && written) {
+      retrieve_row(table, description);
+      if (description.kcd == account_code)
+        written = delete_current(table);  // the next record becomes current
+      else
+        move_next(table);
+    }
+    written = scope.commit() && written;
+  }
+  if (!written) report_write_failure();
+}
+
+void register_descriptions_of_view() {
+  if (state.display_count <= 0 || state.account_table == nullptr || state.description_table == nullptr) return;
+  show_message_line("11[摘要自動登録中]  ESC:中断"_sj, message_row, 7, palette[4]);
+  for (;;) {
+    draw_cursor_row();
+    offer_registration(state.current_row);
+    if (read_key() == key_esc) break;
+    if (state.page_top + state.cursor_row - 1 >= state.display_count) break;
+    cursor_down();
+  }
+  clear_rows(message_row, message_row);
+  alarm_beep();
+}
+
+}  // namespace zumoka

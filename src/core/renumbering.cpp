@@ -1,0 +1,112 @@
+// Renumbering the ledger in date order and the running balances of the view.
+//
+// Keeps true: after renumbering the rows carry NUMBER 1, 2, 3, ... in "Normal" order (date,
+// account, description, amount), so the page, which runs in NUMBER order, is in date order;
+// each view row's ZANKIN is the balance of the counted rows up to it. Renumbering with its
+// balances is one transaction: a crash or a failed write leaves all of it or none of it.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "core/data_files.h"
+#include "core/ledger_page.h"
+#include "core/maintenance.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "pickup/view_builder.h"
+#include "totals/view_totals.h"
+#include "ui/cp932.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int message_row = 24;
+
+void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+
+// A balance as the record holds it: a sum beyond 32 bits stops at the nearest end.
+std::int32_t held_balance(std::int64_t sum) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+// Balances in view order; false when a row could not be written.
+bool write_balances() {
+  std::int64_t sum = 0;
+  LedgerRow row;
+  for (int position = 1; position <= state.display_count; ++position) {
+    fetch_view_row(position, row);
+    if (row_counts_in_totals(row)) sum += row.io != "O" ? std::int64_t{row.kingaku} : -std::int64_t{row.kingaku};
+    const std::int32_t balance = held_balance(sum);
+    if (row.zankin == balance) continue;
+    row.zankin = balance;
+    if (!update(state.ledger_table, to_record(row))) return false;
+  }
+  return true;
+}
+
+// NUMBER 1, 2, 3, ... in "Normal" order, writing only the rows whose number changes; false
+// when a row could not be written.
+bool write_numbers() {
+  rewind_ledger("Normal");
+  std::int32_t number = 0;
+  LedgerRow row;
+  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
+    retrieve_row(state.ledger_table, row);
+    ++number;
+    if (row.number == number) continue;
+    row.number = number;
+    if (!update(state.ledger_table, to_record(row))) return false;
+  }
+  return true;
+}
+
+// The balances with their wait box; false when a row could not be written.
+bool run_balances() {
+  show_wait_box("残高計算中"_sj, message_row);
+  return state.display_count <= 0 || write_balances();
+}
+
+}  // namespace
+
+void renumber_rows() {
+  if (state.ledger_table == nullptr || record_count(state.ledger_table) == 0) return;
+  const int kept_changed = state.changed_flag, kept_new_rows = state.new_rows_flag;
+  bool written;
+  {
+    StoreScope scope;
+    show_wait_box("データ番号整理中"_sj, message_row);
+    written = write_numbers();
+    if (written) {
+      state.changed_flag = 0;
+      state.new_rows_flag = 0;
+      build_view(message_row);
+      written = run_balances();
+    }
+    written = scope.commit() && written;
+  }
+  if (!written) {
+    // Everything was undone: the flags and the view go back to the table as it is.
+    state.changed_flag = kept_changed;
+    state.new_rows_flag = kept_new_rows;
+    report_write_failure();
+    build_view(message_row);
+  }
+  draw_page();
+  clear_rows(message_row, message_row);
+}
+
+void recalc_balances() {
+  bool written;
+  {
+    StoreScope scope;
+    written = run_balances();
+    written = scope.commit() && written;
+  }
+  if (!written) report_write_failure();
+  clear_rows(message_row, message_row);
+}
+
+}  // namespace zumoka
