@@ -1,0 +1,95 @@
+// The help viewer on the headless screen: both pages with their keys, a page longer than the
+// screen, and a missing help file.
+#include "deduct/help_pages.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "deduct/book_fixture.h"
+#include "support/screen.h"
+#include "ui/keyboard.h"
+
+namespace zumoka {
+namespace {
+
+using testing::sj;
+
+class HelpPagesTest : public testing::BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    write_rows({{1, "I", 100, 0}}, {1});
+  }
+  void write_pages() {
+    book.write("ZUMOKA.HP1", sj("【出納帳の画面のキー】\r\n ↑ ↓  カーソル行の移動\r\n"));
+    book.write("ZUMOKA.HP2", sj("【行の入力】\r\n"));
+  }
+  static void show_until_keys_run_out(const std::string& keys) {
+    testing::type_keys(keys);
+    EXPECT_THROW(show_help_pages(), ScriptExhausted);
+  }
+  static std::string row(int r) { return testing::screen_text(r, 1, 80); }
+};
+
+TEST_F(HelpPagesTest, DownTurnsToPageTwoUpBackAndOtherKeysAreIgnored) {
+  write_pages();
+  struct Case {
+    const char* keys;
+    const char* title;
+    const char* first_line;
+    const char* key_line;
+  };
+  const Case cases[] = {
+      {"", "[ﾍﾙﾌﾟ表示 1/2]", "【出納帳の画面のキー】", "[↓]次頁 [ESC]終了"},
+      {"{UP}x{RET}", "[ﾍﾙﾌﾟ表示 1/2]", "【出納帳の画面のキー】", "[↓]次頁 [ESC]終了"},
+      {"{DOWN}", "[ﾍﾙﾌﾟ表示 2/2]", "【行の入力】", "[↑]前頁 [ESC]終了"},
+      {"{DOWN}{DOWN}{RET}", "[ﾍﾙﾌﾟ表示 2/2]", "【行の入力】", "[↑]前頁 [ESC]終了"},
+      {"{DOWN}{UP}", "[ﾍﾙﾌﾟ表示 1/2]", "【出納帳の画面のキー】", "[↓]次頁 [ESC]終了"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::reset_headless();
+    show_until_keys_run_out(c.keys);
+    EXPECT_NE(row(1).find(c.title), std::string::npos) << row(1);
+    EXPECT_EQ(row(3).find(c.first_line), 0u) << testing::screen_dump();
+    EXPECT_NE(row(24).find(c.key_line), std::string::npos) << row(24);
+    if (std::string(c.title).find("2/2") != std::string::npos)
+      EXPECT_EQ(row(4), std::string(80, ' ')) << "page 1 is gone under page 2's one line";
+  }
+}
+
+TEST_F(HelpPagesTest, EscapeOnEitherPageReturnsToTheLedgerPage) {
+  write_pages();
+  for (const char* keys : {"{ESC}", "{DOWN}{ESC}"}) {
+    SCOPED_TRACE(keys);
+    testing::type_keys(keys);
+    show_help_pages();
+    EXPECT_TRUE(testing::find_on_screen("ROW 1")) << testing::screen_dump();
+    EXPECT_FALSE(testing::find_on_screen("[ﾍﾙﾌﾟ表示 1/2]"));
+    EXPECT_FALSE(testing::find_on_screen("[ﾍﾙﾌﾟ表示 2/2]"));
+  }
+}
+
+TEST_F(HelpPagesTest, AMissingHelpFileShowsANoticeInPlaceOfThePage) {
+  book.write("ZUMOKA.HP1", sj("ページ1\r\n"));
+  show_until_keys_run_out("{DOWN}");
+  EXPECT_EQ(row(3).find("ﾍﾙﾌﾟﾌｧｲﾙ「ZUMOKA.HP2」がありません."), 0u) << testing::screen_dump();
+  EXPECT_NE(row(24).find("[↑]前頁 [ESC]終了"), std::string::npos);
+  testing::type_keys("{DOWN}{UP}{ESC}");  // both keys still work around the notice
+  show_help_pages();
+  EXPECT_TRUE(testing::find_on_screen("ROW 1"));
+}
+
+TEST_F(HelpPagesTest, APageLongerThanTheScreenScrollsWhileItIsPrinted) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  book.write("ZUMOKA.HP1", text);
+  show_until_keys_run_out("");
+  EXPECT_EQ(row(23).find("LINE 29"), 0u) << testing::screen_dump();
+  EXPECT_FALSE(testing::find_on_screen("LINE 1 "));
+  EXPECT_NE(row(24).find("[↓]次頁 [ESC]終了"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zumoka
