@@ -15,6 +15,9 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
+#include "deduct/help_pages.h"
+#include "deduct/mark_clearing.h"
+#include "pickup/filters.h"
 #include "settings/settings.h"
 #include "ui/cp932.h"
 #include "ui/date_number.h"
@@ -103,8 +106,8 @@ const std::vector<KeyBinding>& key_bindings() {
       both(key_del, "delete_rows", nullptr),
       both(" ", "toggle_delete_mark", nullptr),
       both("B", "toggle_credit_mark", nullptr),
-      split("M", {"", nullptr, status}, {"clear_all_marks", nullptr, status}),
-      both(key_help, "show_help_pages", nullptr),
+      split("M", {"", nullptr, status}, {"clear_all_marks", clear_all_marks, status}),
+      both(key_help, "show_help_pages", show_help_pages),
       both(key_shift_function(1), "run_key_macro", [] { run_key_macro(1); }),
       both(key_shift_function(2), "run_key_macro", [] { run_key_macro(2); }),
       both(key_shift_function(3), "run_key_macro", [] { run_key_macro(3); }),
@@ -115,26 +118,30 @@ const std::vector<KeyBinding>& key_bindings() {
       both(key_shift_function(8), "run_key_macro", [] { run_key_macro(8); }),
       both(key_shift_function(9), "run_key_macro", [] { run_key_macro(9); }),
       both(key_shift_function(10), "run_key_macro", [] { run_key_macro(10); }),
-      both("1", "show_month", nullptr),  // January: MONTH_01STR .. MONTH_01END
-      both("2", "show_month", nullptr),
-      both("3", "show_month", nullptr),
-      both("4", "show_month", nullptr),
-      both("5", "show_month", nullptr),
-      both("6", "show_month", nullptr),
-      both("7", "show_month", nullptr),
-      both("8", "show_month", nullptr),
-      both("9", "show_month", nullptr),
-      both("0", "show_month", nullptr),  // October
-      both("-", "show_month", nullptr),  // November
-      both("^", "show_month", nullptr),  // December
-      split("H", {"ask_date_filter", nullptr, status}, {"clear_date_filter", nullptr, status}),
-      split("S", {"ask_side_filter", nullptr, status}, {"clear_side_filter", nullptr, status}),
-      split("K", {"ask_account_filter", nullptr, status}, {"clear_account_filter", nullptr, status}),
-      split("T", {"ask_description_filter", nullptr, status},
-            {"clear_description_filter", nullptr, status}),
-      split("U", {"ask_credit_filter", nullptr, status}, {"clear_credit_filter", nullptr, status}),
-      split("Z", {"filter_like_current_row", nullptr, status}, {"clear_all_filters", nullptr, status}),
-      split("D", {"set_delete_marks", nullptr, status}, {"clear_delete_marks", nullptr, status}),
+      both("1", "show_month", [] { show_month(1); }),  // January: MONTH_01STR .. MONTH_01END
+      both("2", "show_month", [] { show_month(2); }),
+      both("3", "show_month", [] { show_month(3); }),
+      both("4", "show_month", [] { show_month(4); }),
+      both("5", "show_month", [] { show_month(5); }),
+      both("6", "show_month", [] { show_month(6); }),
+      both("7", "show_month", [] { show_month(7); }),
+      both("8", "show_month", [] { show_month(8); }),
+      both("9", "show_month", [] { show_month(9); }),
+      both("0", "show_month", [] { show_month(10); }),  // October
+      both("-", "show_month", [] { show_month(11); }),  // November
+      both("^", "show_month", [] { show_month(12); }),  // December
+      split("H", {"ask_date_filter", ask_date_filter, status}, {"clear_date_filter", clear_date_filter, status}),
+      split("S", {"ask_side_filter", ask_side_filter, status}, {"clear_side_filter", clear_side_filter, status}),
+      split("K", {"ask_account_filter", ask_account_filter, status},
+            {"clear_account_filter", clear_account_filter, status}),
+      split("T", {"ask_description_filter", ask_description_filter, status},
+            {"clear_description_filter", clear_description_filter, status}),
+      split("U", {"ask_credit_filter", ask_credit_filter, status},
+            {"clear_credit_filter", clear_credit_filter, status}),
+      split("Z", {"filter_like_current_row", filter_like_current_row, status},
+            {"clear_all_filters", clear_all_filters, status}),
+      split("D", {"mark_all_deleted", mark_all_deleted, status},
+            {"unmark_all_deleted", unmark_all_deleted, status}),
       both(key_function(1), "open_menu", [] { open_menu(1); }),
       both(key_function(2), "open_menu", [] { open_menu(2); }),
       both(key_function(3), "open_menu", [] { open_menu(3); }),

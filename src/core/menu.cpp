@@ -12,6 +12,10 @@
 #include "core/ledger_page.h"
 #include "core/menu_file.h"
 #include "core/start_up.h"
+#include "deduct/deduction_screen.h"
+#include "deduct/mark_clearing.h"
+#include "pickup/filters.h"
+#include "totals/monthly_totals.h"
 #include "ui/console.h"
 #include "ui/cp932.h"
 #include "ui/list_selector.h"
@@ -35,23 +39,23 @@ const MenuCommand menu_commands[] = {
     {1, 3, "delete_rows", nullptr},
     {1, 4, "renumber_rows", nullptr},
     {1, 5, "exit_dialog", exit_dialog},
-    {2, 1, "show_monthly_totals", nullptr},
+    {2, 1, "show_monthly_totals", show_monthly_totals},
     {2, 2, "account_totals_screen", nullptr},
     {2, 3, "description_totals_screen", nullptr},
     {3, 1, "print_view_rows", nullptr},
     {3, 2, "print_all_accounts", nullptr},
-    {4, 1, "ask_date_filter", nullptr},
-    {4, 2, "ask_side_filter", nullptr},
-    {4, 3, "ask_account_filter", nullptr},
-    {4, 4, "ask_description_filter", nullptr},
-    {4, 5, "ask_credit_filter", nullptr},
-    {4, 6, "clear_date_filter", nullptr},
-    {4, 7, "clear_side_filter", nullptr},
-    {4, 8, "clear_account_filter", nullptr},
-    {4, 9, "clear_description_filter", nullptr},
-    {4, 10, "clear_credit_filter", nullptr},
-    {4, 11, "clear_all_filters", nullptr},
-    {5, 1, "mark_clearing_dialog", nullptr},
+    {4, 1, "ask_date_filter", ask_date_filter},
+    {4, 2, "ask_side_filter", ask_side_filter},
+    {4, 3, "ask_account_filter", ask_account_filter},
+    {4, 4, "ask_description_filter", ask_description_filter},
+    {4, 5, "ask_credit_filter", ask_credit_filter},
+    {4, 6, "clear_date_filter", clear_date_filter},
+    {4, 7, "clear_side_filter", clear_side_filter},
+    {4, 8, "clear_account_filter", clear_account_filter},
+    {4, 9, "clear_description_filter", clear_description_filter},
+    {4, 10, "clear_credit_filter", clear_credit_filter},
+    {4, 11, "clear_all_filters", clear_all_filters},
+    {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
     {5, 2, "insert_due_withdrawals", nullptr},  // then last_page when rows were inserted
     {5, 3, "register_descriptions_of_view", nullptr},
     {5, 4, "run_macro_file_dialog", nullptr},
@@ -62,7 +66,7 @@ const MenuCommand menu_commands[] = {
     {6, 1, "switch_ledger_file", nullptr},
     {6, 2, "switch_account_file", nullptr},
     {6, 3, "switch_description_file", nullptr},
-    {6, 4, "deduction_items_maintenance", nullptr},
+    {6, 4, "deduction_items_screen", deduction_items_screen},
     {6, 5, "withdrawal_data_maintenance", nullptr},
     {6, 6, "settings_screen", nullptr},
 };
