@@ -171,8 +171,9 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
 
     load_accounts_for_picker(side);
     const int count = state.account_count;
+    if (count == 0) return "e";  // no account on either side: nothing to offer
     const std::vector<std::string> items = window_items(state.account_lines, count);
-    open_list_window(count, picker_top_row, 0, count > 0 ? first_line_width(items[1]) : 15, 1, "zerlts", 0,
+    open_list_window(count, picker_top_row, 0, first_line_width(items[1]), 1, "zerlts", 0,
                      picker_rows);
     // The account already in the field is shown first, with the cursor on it.
     const std::string wanted = trim_both(account_text);
@@ -200,7 +201,6 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
       side = other_side(side);
       continue;
     }
-    if ((exit_key == "z" || exit_key == "r") && count == 0) return "e";  // nothing to choose
     chosen = item;
     return exit_key;
   }
@@ -215,8 +215,9 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
   load_descriptions_for_picker(side, account_code);
   for (;;) {
     const int count = state.description_count;
+    if (count == 0) return "e";  // nothing registered: nothing to offer
     const std::vector<std::string> items = window_items(state.description_lines, count);
-    open_list_window(count, picker_top_row, 0, count > 0 ? first_line_width(items[1]) : 46, 1, "zelrs", 0,
+    open_list_window(count, picker_top_row, 0, first_line_width(items[1]), 1, "zelrs", 0,
                      picker_rows);
     std::string exit_key;
     const std::string top = "10 摘要選択"_sj + "【"_sj + align_left(account_text, 10) + "】 "_sj + "並順:"_sj +
@@ -230,7 +231,6 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
       continue;
     }
     if (exit_key == "z" || exit_key == "r") {
-      if (count == 0) return "e";  // nothing to choose
       const auto k = static_cast<std::size_t>(item);
       picked.tname = align_left(state.description_lines[k].substr(0, 30), 30);
       picked.amount = description_values[k].amount;
