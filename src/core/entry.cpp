@@ -1,0 +1,490 @@
+// Row entry and editing on line 24: the steps of one row, each field with its exit keys, going
+// back with ←, moving the page from an open field, and the loop of new rows. Keeps true: a row
+// is only written once every field has been accepted; ESC anywhere drops the row on the line
+// and keeps the rows written before; the page moves never touch the row being typed.
+#include "core/entry.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/data_files.h"
+#include "core/entry_write.h"
+#include "core/ledger_page.h"
+#include "core/maintenance.h"
+#include "core/pickers.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "ui/clock.h"
+#include "ui/console.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/field_editor.h"
+#include "ui/input_front_end.h"
+#include "ui/key_values.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+EntryState entry_state;
+
+void reset_entry_state() { entry_state = EntryState(); }
+
+namespace {
+
+constexpr int heading_row = 23;
+constexpr int entry_row = 24;
+
+// Columns of the entry line, the same as the page's.
+constexpr int new_number_column = 2;
+constexpr int edit_number_column = 1;
+constexpr int date_column = 8;
+constexpr int account_column = 13;
+constexpr int description_column = 24;
+constexpr int principal_column = 56;
+constexpr int rate_column = 65;
+constexpr int amount_column = 70;
+
+// Exit keys of the fields: the date cannot go back; the signed amounts take "-".
+constexpr std::string_view date_keys = "zeuopntr";
+constexpr std::string_view text_keys = "zeuopntrlh";
+constexpr std::string_view signed_keys = "zeuopntrl-";
+constexpr std::string_view rate_keys = "zeuopntrl";
+
+// A NUMBER is a 16-bit field: a row numbered past it could not be told from the last one.
+constexpr std::int32_t highest_row_number = 32767;
+// The flush after every sixth new row.
+constexpr int rows_between_flushes = 5;
+
+enum class Step { date, account, description, remark, principal, rate, amount, write };
+enum class RowEnd { escaped, written, refused, failed };
+
+const std::string& entry_heading() {
+  return " 番号  日付    科目     摘要[HELP:登録摘要一覧]:備考     元金   割     金額     "_sj;
+}
+
+void show_at(int column, std::string_view text) {
+  set_text_colour(7, 0);
+  set_reverse(false);
+  place_cursor(entry_row, column);
+  show_cursor(false);
+  print_text(text);
+}
+
+// A number right-aligned in at least `width` columns; a longer one is kept whole, so that its
+// value never changes by being shown.
+std::string right_in(std::int64_t value, int width) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+std::int32_t long_value(std::string_view text) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), INT32_MIN, INT32_MAX));
+}
+
+// Principal and rate are asked for expenses, and for income when MOTOIN is "ON"; other income
+// rows are typed as their amount alone.
+bool uses_principal(std::string_view side) { return side != "I" || settings.motoin == "ON"; }
+
+// A field opened again and again while its exit key is a page movement.
+std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys) {
+  for (;;) {
+    int position = 1;
+    const std::string key =
+        edit_number_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6, text, exit_keys);
+    if (navigate_from_field(key) == 0) return key;
+  }
+}
+
+// The same for a text field, with the input front end on while it is open.
+std::string edit_text_here(int column, int width, std::string& text) {
+  for (;;) {
+    int position = 0;
+    front_end_on();
+    const std::string key =
+        edit_text_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6, text, text_keys);
+    front_end_off();
+    if (navigate_from_field(key) == 0) return key;
+  }
+}
+
+// The date field reads as MMDD. Digits typed short of four stand right-aligned; the blanks in
+// front of them are zeros, so the date is stored as four digits.
+bool take_date(std::string& date) {
+  std::string digits = align_right(date, 4);
+  std::replace(digits.begin(), digits.end(), ' ', '0');
+  if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int month = (digits[0] - '0') * 10 + (digits[1] - '0');
+  const int day = (digits[2] - '0') * 10 + (digits[3] - '0');
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  date = digits;
+  return true;
+}
+
+std::string description_with_remark(const EntryTexts& texts) {
+  return join_description_and_remark(texts.description, texts.remark, settings.bikou);
+}
+
+// A picked description brings its registered amount and rate.
+void take_picked_description(const PickedDescription& picked, EntryTexts& texts) {
+  texts.description = fit_to_width(picked.tname, 30);
+  const int rate = std::clamp(picked.rate, 0, 10);
+  if (uses_principal(texts.side)) {
+    if (picked.amount != 0)
+      texts.principal = right_in(picked.amount, 8);
+    else if (leading_number(texts.principal) == 0)
+      texts.principal = std::string(8, ' ');
+    texts.rate = right_in(rate, 2);
+    learn_description(texts.side, state.current_account_code, texts.description);
+    show_at(description_column, texts.description);
+    show_at(principal_column, texts.principal);
+    show_at(rate_column, texts.rate);
+  } else {
+    texts.principal = std::string(8, ' ');
+    texts.rate = "10";
+    texts.amount = right_in(picked.amount, 8);
+    learn_description(texts.side, state.current_account_code, texts.description);
+    show_at(description_column, texts.description);
+    show_at(amount_column, texts.amount);
+  }
+}
+
+// The highest NUMBER in the table, with its row (an empty row and 0 for an empty table).
+std::int32_t highest_row(LedgerRow& row) {
+  row = LedgerRow();
+  if (state.ledger_table == nullptr) return 0;
+  select_ledger_index("Hyouji");
+  move_last(state.ledger_table);
+  if (end_of_table(state.ledger_table) || !retrieve_row(state.ledger_table, row)) {
+    row = LedgerRow();
+    return 0;
+  }
+  return row.number;
+}
+
+// The fields of the entry line over a row that gives everything else (ZANKIN, MARK, NENDO).
+LedgerRow build_row(LedgerRow row, std::int32_t number, const EntryTexts& texts) {
+  row.number = number;
+  row.hizuke = texts.date;
+  row.io = texts.side;
+  row.kamoku = fit_to_width(texts.account, 10);
+  row.tekiyou = fit_to_width(texts.description, 30);
+  row.bikou = fit_to_width(texts.remark, 30);
+  row.motokin = long_value(texts.principal);
+  row.wariai = long_value(texts.rate);
+  row.kingaku = long_value(texts.amount);
+  return row;
+}
+
+RowEnd write_row() {
+  const EntryTexts& texts = entry_state.texts;
+  LedgerRow row;
+  if (entry_state.mode == EntryMode::new_row) {
+    LedgerRow last;
+    const std::int32_t number = highest_row(last) + 1;
+    row = build_row(last, number, texts);
+    switch (write_new_row(row)) {
+      case WriteResult::written: break;
+      case WriteResult::refused: return RowEnd::refused;
+      case WriteResult::failed: return RowEnd::failed;
+    }
+  } else {
+    row = build_row(LedgerRow(), state.edit_number, texts);
+    if (!write_edited_row(row)) return RowEnd::failed;
+  }
+  offer_description_registration(row, state.current_account_code);
+  clear_rows(heading_row, entry_row);
+  draw_page();
+  return RowEnd::written;
+}
+
+// One row on the entry line, from the date to its write.
+RowEnd type_row() {
+  EntryTexts& texts = entry_state.texts;
+  const bool new_mode = entry_state.mode == EntryMode::new_row;
+  bool remark_asked = false;
+  Step step = Step::date;
+  for (;;) {
+    switch (step) {
+      case Step::date: {
+        if (edit_number_here(date_column, 4, texts.date, date_keys) == "e") return RowEnd::escaped;
+        if (!take_date(texts.date)) {
+          alarm_beep();
+          continue;
+        }
+        entry_state.last_entry_date = texts.date;
+        step = Step::account;
+        continue;
+      }
+      case Step::account: {
+        int chosen = 0;
+        const std::string key = pick_account(texts.side, texts.account, chosen);
+        if (key == "e") return RowEnd::escaped;
+        if (key == "l") {
+          show_at(account_column, fit_to_width(texts.account, 10));
+          step = Step::date;
+          continue;
+        }
+        if ((key == "z" || key == "r") && chosen >= 1 && chosen <= state.account_count) {
+          texts.account = fit_to_width(std::string_view(state.account_lines[chosen]).substr(0, 10), 10);
+          state.current_account_code = state.account_codes[chosen];
+          learn_account(texts.side, texts.account);
+          show_at(account_column, texts.account);
+          step = Step::description;
+        }
+        continue;
+      }
+      case Step::description: {
+        const std::string key = edit_text_here(description_column, 30, texts.description);
+        texts.description = fit_to_width(texts.description, 30);
+        if (key == "e") return RowEnd::escaped;
+        if (key == "l") {
+          show_at(description_column, description_with_remark(texts));
+          step = Step::account;
+          continue;
+        }
+        const int registered = build_description_list(texts.side, state.current_account_code, 1);
+        const bool blank = trim_both(texts.description).empty();
+        if ((blank || key == "h") && registered > 0) {
+          PickedDescription picked;
+          const std::string pick =
+              pick_description(texts.side, state.current_account_code, texts.account, picked, texts.description);
+          if (pick == "l") {
+            show_at(description_column, description_with_remark(texts));
+            step = Step::account;
+            continue;
+          }
+          if (pick != "z" && pick != "r") continue;  // ESC: the description field again
+          take_picked_description(picked, texts);
+        } else if (blank) {
+          continue;  // nothing typed and nothing to pick from
+        }
+        step = Step::remark;
+        continue;
+      }
+      case Step::remark: {
+        const std::string description = trim_both(texts.description);
+        remark_asked = settings.bikouin == "YES" && description.size() <= 28;
+        if (remark_asked) {
+          show_at(description_column, description + settings.bikou);
+          const int used = static_cast<int>(description.size() + settings.bikou.size());
+          const int width = std::max(1, 30 - used);
+          const std::string key = edit_text_here(description_column + used, width, texts.remark);
+          texts.remark = fit_to_width(texts.remark, 30);
+          if (key == "e") return RowEnd::escaped;
+          if (key == "l") {
+            step = Step::description;
+            continue;
+          }
+        } else if (new_mode) {
+          texts.remark = std::string(30, ' ');
+        }
+        show_at(description_column, description_with_remark(texts));
+        step = uses_principal(texts.side) ? Step::principal : Step::amount;
+        continue;
+      }
+      case Step::principal: {
+        const std::string key = edit_number_here(principal_column, 8, texts.principal, signed_keys);
+        if (key == "e") return RowEnd::escaped;
+        if (key == "l") {
+          step = remark_asked ? Step::remark : Step::description;
+          continue;
+        }
+        if (leading_number(texts.principal) == 0) continue;
+        step = Step::rate;
+        continue;
+      }
+      case Step::rate: {
+        if (settings.jwskip != "OFF") {
+          texts.rate = "10";
+        } else {
+          const std::string key = edit_number_here(rate_column, 2, texts.rate, rate_keys);
+          if (key == "e") return RowEnd::escaped;
+          if (key == "l") {
+            step = Step::principal;
+            continue;
+          }
+          if (leading_number(texts.rate) > 10) texts.rate = "10";
+        }
+        texts.rate = right_in(leading_number(texts.rate), 2);
+        show_at(rate_column, texts.rate);
+        const auto amount = amount_from_principal(leading_number(texts.principal), leading_number(texts.rate));
+        if (!amount) {
+          // The amount would not fit the row: refused, and the principal is asked again.
+          alarm_beep();
+          step = Step::principal;
+          continue;
+        }
+        texts.amount = right_in(*amount, 8);
+        show_at(amount_column, texts.amount);
+        step = Step::write;
+        continue;
+      }
+      case Step::amount: {
+        const std::string key = edit_number_here(amount_column, 8, texts.amount, signed_keys);
+        if (key == "e") return RowEnd::escaped;
+        if (key == "l") {
+          step = remark_asked ? Step::remark : Step::description;
+          continue;
+        }
+        texts.principal = texts.amount;
+        texts.rate = "10";
+        step = Step::write;
+        continue;
+      }
+      case Step::write: return write_row();
+    }
+  }
+}
+
+void show_entry_heading() { show_message_line("10"_sj + entry_heading(), heading_row, 0, palette[2]); }
+
+std::string today_mmdd() {
+  const DateTime now = current_date_time();
+  return zero_pad(now.month, 2) + zero_pad(now.day, 2);
+}
+
+void start_new_line(std::int32_t number) {
+  show_entry_heading();
+  clear_rows(entry_row, entry_row);
+  show_at(new_number_column, align_right(std::to_string(number) + ".", 5));
+  EntryTexts& texts = entry_state.texts;
+  texts.date = entry_state.last_entry_date.empty() ? today_mmdd() : entry_state.last_entry_date;
+  texts.side = settings.inout == "OUT" ? "O" : "I";
+  texts.account = std::string(10, ' ');
+  texts.description = std::string(30, ' ');
+  texts.principal = std::string(8, ' ');
+  texts.rate = "10";
+  texts.amount = std::string(8, ' ');
+  texts.remark = std::string(30, ' ');
+}
+
+// The end of every entry: what is pending goes to disk, the two work lines are cleared.
+void end_entry() {
+  if (entry_state.new_rows_since_flush != 0) {
+    if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+    entry_state.new_rows_since_flush = 0;
+  }
+  clear_rows(heading_row, entry_row);
+  front_end_off();
+}
+
+bool no_more_rows(std::int32_t next_number) {
+  return state.ledger_table == nullptr || record_count(state.ledger_table) >= state.row_limit ||
+         next_number > highest_row_number;
+}
+
+// Paging from a field: like the page keys of the ledger, a paging key that cut the drawing
+// short is served at once, and a shifted one among them goes to the first or last page.
+void roll_from_field(bool forward) {
+  for (;;) {
+    state.last_key.clear();
+    forward ? next_page() : previous_page();
+    if (!is_paging_key(state.last_key)) return;
+    forward = state.last_key == key_roll_up;
+    if (modifier_held(Modifier::shift)) {
+      forward ? first_page() : last_page();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int navigate_from_field(const std::string& exit_key) {
+  const bool shift = modifier_held(Modifier::shift);
+  if (exit_key == "u") {
+    shift ? previous_month() : cursor_up();
+  } else if (exit_key == "o") {
+    shift ? next_month() : cursor_down();
+  } else if (exit_key == "p") {
+    shift ? first_page() : roll_from_field(true);
+  } else if (exit_key == "n") {
+    shift ? last_page() : roll_from_field(false);
+  } else {
+    return 0;
+  }
+  flush_keyboard();
+  return 1;
+}
+
+void enter_new_rows() {
+  entry_state.mode = EntryMode::new_row;
+  const int income_accounts = build_account_list("I", 1);
+  const int expense_accounts = build_account_list("O", 1);
+  if (income_accounts == 0 && expense_accounts == 0) {
+    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    end_entry();
+    return;
+  }
+  entry_state.new_rows_since_flush = 0;
+  for (;;) {
+    LedgerRow last;
+    const std::int32_t number = highest_row(last) + 1;
+    if (no_more_rows(number)) {
+      show_confirm_box("これ以上入力できません."_sj, entry_row);
+      break;
+    }
+    start_new_line(number);
+    const RowEnd end = type_row();
+    if (end == RowEnd::escaped || end == RowEnd::failed) break;
+    if (end == RowEnd::refused) {
+      // Nothing was written; the title line the question covered comes back.
+      clear_rows(heading_row, entry_row);
+      draw_status();
+      continue;
+    }
+    if (++entry_state.new_rows_since_flush > rows_between_flushes) {
+      if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+      entry_state.new_rows_since_flush = 0;
+    }
+  }
+  end_entry();
+}
+
+void edit_current_row() {
+  if (state.display_count <= 0 || state.ledger_table == nullptr) return;
+  const int position = state.page_top + state.cursor_row - 1;
+  if (position < 1 || position > state.display_count) return;
+  state.edit_number = state.display_list[position];
+  draw_cursor_row();
+  const LedgerRow row = state.current_row;
+  if (build_account_list(row.io, 1) == 0) {
+    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    return;
+  }
+  show_entry_heading();
+  clear_rows(entry_row, entry_row);
+  show_at(edit_number_column, align_right(std::to_string(row.number) + ".", 6));
+
+  EntryTexts& texts = entry_state.texts;
+  texts.date = row.hizuke;
+  texts.side = row.io;
+  texts.account = fit_to_width(row.kamoku, 10);
+  texts.description = fit_to_width(row.tekiyou, 30);
+  texts.principal = right_in(row.motokin, 8);
+  texts.rate = right_in(row.wariai, 2);
+  texts.amount = right_in(row.kingaku, 8);
+  texts.remark = fit_to_width(row.bikou, 30);
+  state.old_principal = row.motokin;
+  state.old_amount = row.kingaku;
+
+  std::string line = fit_to_width(texts.date, 4) + " " + texts.account + " " + description_with_remark(texts) + "  ";
+  if (uses_principal(texts.side))
+    line += fit_to_width(texts.principal, 8) + " " + fit_to_width(texts.rate, 2) + "   ";
+  else
+    line += std::string(14, ' ');
+  line += fit_to_width(texts.amount, 8);
+  show_at(date_column, line);
+
+  entry_state.mode = EntryMode::edit_row;
+  type_row();
+  end_entry();
+}
+
+}  // namespace zumoka

@@ -1,0 +1,208 @@
+// Writing the rows that entry built. Keeps true: nothing reaches the view, the counts or the
+// totals unless the store took the row; the totals move by exactly what the written row adds
+// to the sums they hold; no amount or sum overflows.
+#include "core/entry_write.h"
+
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/data_files.h"
+#include "core/fatal_end.h"
+#include "core/ledger_page.h"
+#include "core/maintenance.h"
+#include "core/pickers.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "totals/view_totals.h"
+#include "ui/cp932.h"
+#include "ui/date_number.h"
+#include "ui/list_selector.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int registered_description_limit = 200;
+
+// The same text whatever trailing blanks either side carries.
+bool same_text(std::string_view a, std::string_view b) {
+  const auto end_a = a.find_last_not_of(' ');
+  const auto end_b = b.find_last_not_of(' ');
+  a = end_a == std::string_view::npos ? std::string_view{} : a.substr(0, end_a + 1);
+  b = end_b == std::string_view::npos ? std::string_view{} : b.substr(0, end_b + 1);
+  return a == b;
+}
+
+// Adds (sign 1) or takes away (sign -1) a row's principal and amount on its side.
+void add_row(Totals& totals, const LedgerRow& row, int sign) {
+  const std::int64_t principal = std::int64_t{row.motokin} * sign;
+  const std::int64_t amount = std::int64_t{row.kingaku} * sign;
+  if (row.io != "O") {
+    totals.income_principal += principal;
+    totals.income_amount += amount;
+  } else {
+    totals.expense_principal += principal;
+    totals.expense_amount += amount;
+  }
+}
+
+void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24); }
+
+// The four ways to register a description: what goes into its amount and its rate.
+struct RegistrationChoice {
+  const std::string& (*text)();
+  bool with_amount;
+  bool with_rate;
+};
+const RegistrationChoice registration_choices[] = {
+    {[]() -> const std::string& { return "  名称だけを登録     "_sj; }, false, false},
+    {[]() -> const std::string& { return "  名称と金額を登録   "_sj; }, true, false},
+    {[]() -> const std::string& { return "  名称と割合を登録   "_sj; }, false, true},
+    {[]() -> const std::string& { return "  全項目登録する     "_sj; }, true, true},
+};
+
+}  // namespace
+
+std::optional<std::int32_t> amount_from_principal(std::int64_t principal, std::int64_t rate) {
+  long long product = 0;
+  if (__builtin_mul_overflow(static_cast<long long>(principal), static_cast<long long>(rate), &product))
+    return std::nullopt;
+  const long long amount = product / 10;  // C++ division truncates toward zero
+  if (amount < INT32_MIN || amount > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(amount);
+}
+
+int count_duplicates(const LedgerRow& row) {
+  Table* table = state.ledger_table;
+  if (table == nullptr) return 0;
+  rewind_ledger("Normal");
+  seek_equal(table, {FieldValue{row.hizuke}, FieldValue{row.kamoku}, FieldValue{row.tekiyou},
+                     FieldValue{row.kingaku}});
+  // Rows with the same four keys stand together in "Normal" order; among them, those that
+  // differ in rate or principal are passed over, not taken for the end of the run.
+  int count = 0;
+  LedgerRow other;
+  while (!end_of_table(table) && retrieve_row(table, other)) {
+    if (!same_text(other.hizuke, row.hizuke) || !same_text(other.kamoku, row.kamoku) ||
+        !same_text(other.tekiyou, row.tekiyou) || other.kingaku != row.kingaku)
+      break;
+    if (other.wariai == row.wariai && other.motokin == row.motokin) ++count;
+    move_next(table);
+  }
+  return count;
+}
+
+WriteResult write_new_row(LedgerRow& row) {
+  if (state.ledger_table == nullptr) {
+    report_write_failure();
+    return WriteResult::failed;
+  }
+  if (settings.nijyuu == "YES") {
+    const int duplicates = count_duplicates(row);
+    if (duplicates != 0) {
+      const std::string question = "すでに同じデータが"_sj + " " + std::to_string(duplicates) + "件"_sj +
+                                   "入力済みですが書き込みますか."_sj;
+      if (ask_yes_no(question, 25) == "NO") return WriteResult::refused;
+    }
+  }
+  row.mark = mark_new;
+  if (!insert(state.ledger_table, to_record(row))) {
+    report_write_failure();
+    return WriteResult::failed;
+  }
+  state.record_count = record_count(state.ledger_table);
+  // A new row joins the view whatever the filters say, so the user sees what was typed.
+  if (state.display_count < row_limit_default) state.display_list[++state.display_count] = row.number;
+  // While rows are selected the totals line shows the selection; the view's sums wait in
+  // saved_totals and take the new row there.
+  add_row(state.selection_count == 0 ? state.totals : state.saved_totals, row, 1);
+  state.new_rows_flag = 1;
+  last_page();
+  return WriteResult::written;
+}
+
+bool write_edited_row(const LedgerRow& entered) {
+  Table* table = state.ledger_table;
+  if (table == nullptr) {
+    report_write_failure();
+    return false;
+  }
+  select_ledger_index("Hyouji");
+  seek_equal(table, {FieldValue{state.edit_number}});
+  LedgerRow stored;
+  if (end_of_table(table) || !retrieve_row(table, stored)) {
+    report_search_failure();
+    throw FatalEnd{};
+  }
+  LedgerRow row = stored;
+  row.hizuke = entered.hizuke;
+  row.io = entered.io;
+  row.kamoku = entered.kamoku;
+  row.tekiyou = entered.tekiyou;
+  row.bikou = entered.bikou;
+  row.motokin = entered.motokin;
+  row.wariai = entered.wariai;
+  row.kingaku = entered.kingaku;
+  row.mark |= mark_changed;
+  if (!update(table, to_record(row))) {
+    report_write_failure();
+    return false;
+  }
+  state.current_row = row;
+  // The row leaves what it counted before and counts anew: on its old side and its new one,
+  // in the view's sums and, when it is selected, in the selection's.
+  Totals& view_sums = state.selection_count == 0 ? state.totals : state.saved_totals;
+  if (row_counts_in_totals(stored)) add_row(view_sums, stored, -1);
+  if (row_counts_in_totals(row)) add_row(view_sums, row, 1);
+  if (state.selection_count != 0 && (stored.mark & mark_selected) != 0) {
+    add_row(state.totals, stored, -1);
+    add_row(state.totals, row, 1);
+  }
+  state.changed_flag = 1;
+  draw_status();
+  return true;
+}
+
+void offer_description_registration(const LedgerRow& row, std::int32_t account_code) {
+  if (state.description_table == nullptr) return;
+  const int count = build_description_list(row.io, account_code, 1);
+  if (count >= registered_description_limit) return;
+  for (int i = 1; i <= count; ++i)
+    if (same_text(std::string_view(state.description_lines[i]).substr(0, 30), row.tekiyou)) return;
+
+  alarm_beep();
+  std::vector<std::string> items(1);
+  for (const RegistrationChoice& choice : registration_choices) items.push_back(choice.text());
+  open_list_window(4, 0, 0, static_cast<int>(items[1].size()), 0, "ze", 0, 12);
+  std::string exit_key;
+  const int chosen = run_list_selector(items, {}, exit_key, "10 未登録摘要です"_sj, "01ESC:登録しない "_sj);
+  close_list_window();
+  if (exit_key != "z" || chosen < 1 || chosen > static_cast<int>(std::size(registration_choices))) return;
+
+  const RegistrationChoice& choice = registration_choices[chosen - 1];
+  DescriptionRecord description;
+  description.ln = 0;
+  description.kcd = account_code;
+  description.io = row.io;
+  description.cd = 0;
+  description.tname = fit_to_width(row.tekiyou, 30);
+  description.kingaku = choice.with_amount ? row.motokin : 0;
+  description.wariai = choice.with_rate ? row.wariai : 10;
+  // An income row typed as an amount alone has its value there, not in the principal.
+  if (choice.with_amount && row.io == "I" && row.motokin == 0) {
+    description.kingaku = row.kingaku;
+    description.wariai = 10;
+  }
+  if (!insert(state.description_table, to_record(description))) {
+    report_write_failure();
+    return;
+  }
+  learn_description(row.io, account_code, description.tname);
+}
+
+}  // namespace zumoka

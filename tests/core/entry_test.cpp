@@ -1,0 +1,596 @@
+// Row entry and editing on the headless console over real tables: whole rows typed by keys and
+// the rows, descriptions and totals they leave behind; ESC and ← at every step; the page moved
+// from inside a field; the duplicate question; the registration offer; the limits; edits that
+// change the side or touch a selected row; the amount rule.
+#include "core/entry.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/data_files.h"
+#include "core/data_model.h"
+#include "core/entry_write.h"
+#include "core/ledger_page.h"
+#include "core/menu_file.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "support/headless.h"
+#include "support/screen.h"
+#include "support/temp_book.h"
+#include "totals/view_totals.h"
+#include "ui/clock.h"
+#include "ui/console.h"
+#include "ui/keyboard.h"
+#include "ui/message_box.h"
+
+namespace zumoka {
+namespace {
+
+using testing::sj;
+using testing::utf8;
+
+// Account codes of the default accounts used below.
+constexpr std::int32_t code_travel = 10;    // 旅費交通費, expense, 10th in learning order ("J")
+constexpr std::int32_t code_sales = 20;     // 売上高, income, first ("A")
+
+std::string trimmed(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// "NUMBER DATE SIDE ACCOUNT DESCRIPTION[:REMARK] PRINCIPALxRATE=AMOUNT mMARK", in UTF-8.
+std::string describe(const LedgerRow& row) {
+  std::string text = std::to_string(row.number) + " " + row.hizuke + " " + row.io + " " + utf8(trimmed(row.kamoku)) +
+                     " " + utf8(trimmed(row.tekiyou));
+  if (!trimmed(row.bikou).empty()) text += ":" + utf8(trimmed(row.bikou));
+  return text + " " + std::to_string(row.motokin) + "x" + std::to_string(row.wariai) + "=" +
+         std::to_string(row.kingaku) + " m" + std::to_string(row.mark);
+}
+
+// "SIDE KCD NAME AMOUNTxRATE", in UTF-8.
+std::string describe(const DescriptionRecord& d) {
+  return d.io + " " + std::to_string(d.kcd) + " " + utf8(trimmed(d.tname)) + " " + std::to_string(d.kingaku) + "x" +
+         std::to_string(d.wariai);
+}
+
+LedgerRow make_row(int number, const char* date, const char* io, const char* account, const char* description,
+                   int principal, int rate, int amount, int mark = 0) {
+  LedgerRow row;
+  row.number = number;
+  row.hizuke = date;
+  row.io = io;
+  row.kamoku = sj(account);
+  row.tekiyou = sj(description);
+  row.motokin = principal;
+  row.wariai = rate;
+  row.kingaku = amount;
+  row.mark = mark;
+  return row;
+}
+
+// A headless screen over a fresh book: the three tables open, the 24 default accounts, no
+// descriptions, the clock on 15 March 1995.
+class EntryTest : public testing::HeadlessTest {
+ public:
+  testing::TempBook book;
+
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    reset_entry_state();
+    set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
+    menu_tables = MenuTables();
+    for (int m = 1; m <= menu_count; ++m) {
+      menu_tables.menus[m].title = sj("ﾒﾆｭｰ");
+      menu_tables.menus[m].item_count = 1;
+    }
+    state.ledger_table = open_table("TEST.95", ledger_table_spec());
+    state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+    state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
+    ASSERT_NE(state.account_table, nullptr) << last_store_error();
+    ASSERT_NE(state.description_table, nullptr) << last_store_error();
+    seed_default_accounts();
+    state.ledger_year = "1995";
+    state.ledger_file = "TEST.95";
+    state.account_file = "ZUMOKA.KAM";
+    state.description_file = "ZUMOKA.TEK";
+  }
+  void TearDown() override {
+    close_all_tables();
+    state.ledger_table = state.account_table = state.description_table = nullptr;
+    set_test_clock(std::nullopt);
+    HeadlessTest::TearDown();
+  }
+  // A new book in the same directory, for the next case of a table.
+  void start_again() {
+    TearDown();
+    for (const char* name : {"TEST.95", "ZUMOKA.KAM", "ZUMOKA.TEK"}) ::unlink(name);
+    SetUp();
+  }
+
+  // Rows put in the table and the view, the totals computed as start-up leaves them.
+  void add_rows(const std::vector<LedgerRow>& rows) {
+    for (const LedgerRow& row : rows) {
+      ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
+      state.display_list[++state.display_count] = row.number;
+    }
+    state.record_count = record_count(state.ledger_table);
+    recalc_list_totals(24);
+    last_page();
+  }
+  void add_description(const char* io, std::int32_t kcd, const char* name, int amount, int rate) {
+    DescriptionRecord d;
+    d.ln = record_count(state.description_table) + 1;
+    d.io = io;
+    d.kcd = kcd;
+    d.tname = sj(name);
+    d.kingaku = amount;
+    d.wariai = rate;
+    ASSERT_TRUE(insert(state.description_table, to_record(d))) << last_store_error();
+  }
+
+  static std::vector<std::string> stored_rows() {
+    std::vector<std::string> rows;
+    select_ledger_index("Hyouji");
+    LedgerRow row;
+    for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table))
+      if (retrieve_row(state.ledger_table, row)) rows.push_back(describe(row));
+    return rows;
+  }
+  static std::vector<std::string> stored_descriptions() {
+    std::vector<std::string> descriptions;
+    set_index(state.description_table, "Normal");
+    DescriptionRecord d;
+    for (move_first(state.description_table); !end_of_table(state.description_table);
+         move_next(state.description_table))
+      if (retrieve_row(state.description_table, d)) descriptions.push_back(describe(d));
+    return descriptions;
+  }
+
+  // The sums of the view as a full recomputation gives them, and of its selected rows.
+  static Totals view_sums() {
+    Totals sums;
+    LedgerRow row;
+    for (int k = 1; k <= state.display_count; ++k) {
+      fetch_view_row(k, row);
+      if (!row_counts_in_totals(row)) continue;
+      (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
+      (row.io != "O" ? sums.income_amount : sums.expense_amount) += row.kingaku;
+    }
+    return sums;
+  }
+  static Totals selection_sums() {
+    Totals sums;
+    LedgerRow row;
+    for (int k = 1; k <= state.display_count; ++k) {
+      fetch_view_row(k, row);
+      if (!(row.mark & mark_selected)) continue;
+      (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
+      (row.io != "O" ? sums.income_amount : sums.expense_amount) += row.kingaku;
+    }
+    return sums;
+  }
+
+  // Runs a command on the keys; false when the keys ran out while it still waited.
+  static bool run(void (*command)(), const std::string& keys) {
+    testing::type_keys(keys);
+    try {
+      command();
+    } catch (const ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+// --- whole rows typed by keys ---
+
+struct EntryCase {
+  const char* what;
+  std::function<void(EntryTest&)> prepare;  // settings and what the book holds before
+  const char* keys;
+  std::vector<std::string> rows;            // the ledger afterwards, in NUMBER order
+  std::vector<std::string> descriptions;    // the description table afterwards ("Normal" order)
+};
+
+void expense_first() { settings.inout = "OUT"; }
+
+TEST_F(EntryTest, WholeRowsTypedByKeysLeaveTheirRows) {
+  const std::vector<EntryCase> cases = {
+      {"an expense with remark, principal and rate; the description is not registered",
+       [](EntryTest&) { expense_first(); },
+       "{RET}Jガソリン代{RET}社用車{RET}5000{RET}{HOME}8{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代:社用車 5000x8=4000 m2"}, {}},
+      {"income with MOTOIN OFF asks the amount alone",
+       [](EntryTest&) {},
+       "{RET}A工事代金{RET}{RET}250000{RET}{ESC}{ESC}",
+       {"1 0315 I 売上高 工事代金 250000x10=250000 m2"}, {}},
+      {"income with MOTOIN ON asks principal and rate",
+       [](EntryTest&) { settings.motoin = "ON"; },
+       "{RET}A手間賃{RET}{RET}80000{RET}{HOME}5{RET}{ESC}{ESC}",
+       {"1 0315 I 売上高 手間賃 80000x5=40000 m2"}, {}},
+      {"JWSKIP ON takes the rate as 10 without asking",
+       [](EntryTest&) { expense_first(); settings.jwskip = "ON"; },
+       "{RET}J電車賃{RET}{RET}5000{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 電車賃 5000x10=5000 m2"}, {}},
+      {"a negative principal truncates toward zero; a rate above 10 is 10",
+       [](EntryTest&) { expense_first(); },
+       // The account chosen first is first in the picker from then on.
+       "{RET}J返金{RET}{RET}-15{RET}{HOME}7{RET}{ESC}"
+       "{RET}A返金{RET}{RET}995{RET}{HOME}7{RET}{ESC}"
+       "{RET}A返金{RET}{RET}100{RET}{HOME}99{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 返金 -15x7=-10 m2", "2 0315 O 旅費交通費 返金 995x7=696 m2",
+        "3 0315 O 旅費交通費 返金 100x10=100 m2"}, {}},
+      {"a blank description picks a registered one with its amount and rate",
+       [](EntryTest& t) { expense_first(); t.add_description("O", code_travel, "ガソリン代", 3000, 7); },
+       "{RET}J{RET}A{RET}{RET}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 3000x7=2100 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"HELP over a typed text opens the picker too; income takes the amount",
+       [](EntryTest& t) { t.add_description("I", code_sales, "工事代金", 120000, 10); },
+       "{RET}Aｺ{HELP}A{RET}{RET}{ESC}",
+       {"1 0315 I 売上高 工事代金 120000x10=120000 m2"}, {"I 20 工事代金 120000x10"}},
+      {"a typed description that is registered brings nothing and offers nothing",
+       [](EntryTest& t) { expense_first(); t.add_description("O", code_travel, "ガソリン代", 3000, 7); },
+       "{RET}Jガソリン代{RET}{RET}1000{RET}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 1000x10=1000 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"a blank description with nothing registered is asked again",
+       [](EntryTest&) { expense_first(); },
+       "{RET}J{RET}{RET}切符{RET}{RET}300{RET}{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 切符 300x10=300 m2"}, {}},
+      {"a duplicate refused is not written",
+       [](EntryTest& t) {
+         expense_first();
+         LedgerRow earlier = make_row(1, "0315", "I", "旅費交通費", "ガソリン代", 5000, 10, 5000);
+         earlier.bikou = sj("別の備考");
+         t.add_rows({earlier});
+       },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{RET}{ESC}{ESC}",
+       {"1 0315 I 旅費交通費 ガソリン代:別の備考 5000x10=5000 m0"}, {}},
+      {"a duplicate accepted is written",
+       [](EntryTest& t) {
+         expense_first();
+         t.add_rows({make_row(1, "0315", "O", "旅費交通費", "ガソリン代", 5000, 10, 5000)});
+       },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{RET}{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 5000x10=5000 m0", "2 0315 O 旅費交通費 ガソリン代 5000x10=5000 m2"}, {}},
+      {"registration: name only",
+       [](EntryTest&) { expense_first(); },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{HOME}8{RET}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 5000x8=4000 m2"}, {"O 10 ガソリン代 0x10"}},
+      {"registration: name and amount",
+       [](EntryTest&) { expense_first(); },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{HOME}8{RET}{DOWN}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 5000x8=4000 m2"}, {"O 10 ガソリン代 5000x10"}},
+      {"registration: name and rate",
+       [](EntryTest&) { expense_first(); },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{HOME}8{RET}{DOWN}{DOWN}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 5000x8=4000 m2"}, {"O 10 ガソリン代 0x8"}},
+      {"registration: all items",
+       [](EntryTest&) { expense_first(); },
+       "{RET}Jガソリン代{RET}{RET}5000{RET}{HOME}8{RET}{DOWN}{DOWN}{DOWN}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 5000x8=4000 m2"}, {"O 10 ガソリン代 5000x8"}},
+      {"registration of an income amount keeps it",
+       [](EntryTest&) {},
+       "{RET}A工事代金{RET}{RET}250000{RET}{DOWN}{DOWN}{DOWN}{RET}{ESC}",
+       {"1 0315 I 売上高 工事代金 250000x10=250000 m2"}, {"I 20 工事代金 250000x10"}},
+      {"the date is carried to the next row; TAB in the picker changes the side",
+       [](EntryTest&) {},
+       "{HOME}0401{RET}{TAB}J電車賃{RET}{RET}200{RET}{RET}{ESC}"
+       "{RET}A工事代金{RET}{RET}1000{RET}{ESC}{ESC}",
+       {"1 0401 O 旅費交通費 電車賃 200x10=200 m2", "2 0401 I 売上高 工事代金 1000x10=1000 m2"}, {}},
+      {"a month or day out of range is asked again; short dates are zero-filled",
+       [](EntryTest&) { expense_first(); },
+       "{HOME}1301{RET}{HOME}0432{RET}{HOME}0400{RET}{HOME}401{RET}J電車賃{RET}{RET}200{RET}{RET}{ESC}{ESC}",
+       {"1 0401 O 旅費交通費 電車賃 200x10=200 m2"}, {}},
+      {"a remark is not asked after a description of 29 bytes or more",
+       [](EntryTest&) { expense_first(); },
+       "{RET}JABCDEFGHIJKLMNOPQRSTUVWXYZABC{RET}200{RET}{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 ABCDEFGHIJKLMNOPQRSTUVWXYZABC 200x10=200 m2"}, {}},
+      {"BIKOUIN NO asks no remark",
+       [](EntryTest&) { expense_first(); settings.bikouin = "NO"; },
+       "{RET}J電車賃{RET}200{RET}{RET}{ESC}{ESC}",
+       {"1 0315 O 旅費交通費 電車賃 200x10=200 m2"}, {}},
+      {"← goes back through every step and what was typed stays",
+       [](EntryTest&) { expense_first(); },
+       "{RET}JABC{LEFT}{LEFT}{LEFT}{LEFT}"  // description → account picker
+       "{LEFT}{HOME}0401{RET}"              // picker → date, changed
+       "{RET}D{RET}X{LEFT}{LEFT}"           // account kept; description ABCD; remark X → description
+       "{RET}{RET}300{RET}{LEFT}"           // remark kept; principal; rate → principal
+       "{RET}{HOME}5{RET}{ESC}{ESC}",
+       {"1 0401 O 旅費交通費 ABCD:X 300x5=150 m2"}, {}},
+      {"← from the amount of an income row goes back to the remark",
+       [](EntryTest&) {},
+       "{RET}A工事代金{RET}前金{RET}500{LEFT}{LEFT}{LEFT}{LEFT}{LEFT}{HOME}内金{RET}{RET}{ESC}{ESC}",
+       {"1 0315 I 売上高 工事代金:内金 500x10=500 m2"}, {}},
+      {"ESC in the date", [](EntryTest&) {}, "{ESC}", {}, {}},
+      {"ESC in the account picker", [](EntryTest&) {}, "{RET}{ESC}", {}, {}},
+      {"ESC in the description", [](EntryTest&) {}, "{RET}A{ESC}", {}, {}},
+      {"ESC in the description picker returns to the field",
+       [](EntryTest& t) { t.add_description("I", code_sales, "工事代金", 1, 10); },
+       "{RET}A{RET}{ESC}{ESC}", {}, {"I 20 工事代金 1x10"}},
+      {"ESC in the remark", [](EntryTest&) {}, "{RET}A工事代金{RET}{ESC}", {}, {}},
+      {"ESC in the amount", [](EntryTest&) {}, "{RET}A工事代金{RET}{RET}100{ESC}", {}, {}},
+      {"ESC in the principal", [](EntryTest&) { expense_first(); }, "{RET}JX{RET}{RET}100{ESC}", {}, {}},
+      {"ESC in the rate", [](EntryTest&) { expense_first(); }, "{RET}JX{RET}{RET}100{RET}{ESC}", {}, {}},
+      {"ESC after earlier rows keeps them",
+       [](EntryTest&) { expense_first(); },
+       "{RET}JX{RET}{RET}100{RET}{RET}{ESC}{RET}JY{RET}{RET}100{RET}{ESC}",
+       {"1 0315 O 旅費交通費 X 100x10=100 m2"}, {}},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_again();
+    c.prepare(*this);
+    ASSERT_TRUE(run(enter_new_rows, c.keys)) << "the keys ran out\n" << testing::screen_dump();
+    EXPECT_EQ(stored_rows(), c.rows);
+    EXPECT_EQ(stored_descriptions(), c.descriptions);
+    // Every written row is in the view, and the totals line is what a recomputation gives.
+    EXPECT_EQ(state.display_count, static_cast<int>(c.rows.size()));
+    EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
+    EXPECT_EQ(state.totals, view_sums());
+    EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
+    EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
+  }
+}
+
+TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {
+  settings.inout = "OUT";
+  std::vector<LedgerRow> rows;
+  for (int i = 1; i <= 20; ++i) rows.push_back(make_row(i, "0301", "O", "雑費", "ROW", 100, 10, 100));
+  add_rows(rows);
+  ASSERT_TRUE(run(enter_new_rows, "{RET}Jガソリン代{RET}社用車{RET}5000{RET}{HOME}8{RET}{ESC}{ESC}"));
+  EXPECT_EQ(state.page_top, 5);
+  EXPECT_EQ(state.cursor_row, 17);
+  EXPECT_EQ(state.display_list[21], 21);
+  EXPECT_EQ(testing::screen_text(19, 1, 80),
+            "N  21. 0315 旅費交通費 ガソリン代:社用車                   5,000 8      4,000   ");
+  EXPECT_EQ(state.new_rows_flag, 1);
+}
+
+TEST_F(EntryTest, TheEntryLineShowsTheHeadingTheNumberAndEachFieldInItsColumn) {
+  settings.inout = "OUT";
+  add_rows({make_row(7, "0301", "O", "雑費", "ROW", 100, 10, 100)});
+  // The keys run out in the rate field: the line shows what was typed so far.
+  EXPECT_FALSE(run(enter_new_rows, "{RET}Jガソリン代{RET}社用車{RET}5000{RET}"));
+  EXPECT_EQ(testing::screen_text(23, 1, 80),
+            " 番号  日付    科目     摘要[HELP:登録摘要一覧]:備考     元金   割     金額     ");
+  EXPECT_TRUE(testing::row_has_attribute(23, 1, 80, black, palette[2], false));
+  EXPECT_EQ(testing::screen_text(24, 1, 66),
+            "    8. 0315 旅費交通費 ガソリン代:社用車                   5000 10");
+  EXPECT_TRUE(testing::row_has_attribute(24, 65, 66, black, yellow, false));  // the open field
+}
+
+TEST_F(EntryTest, TheDuplicateQuestionCountsTheEarlierRows) {
+  settings.inout = "OUT";
+  // The side is not compared; a row equal in the keys but not in principal and rate is passed
+  // over without ending the count.
+  add_rows({make_row(1, "0315", "O", "旅費交通費", "X", 100, 10, 100),
+            make_row(2, "0315", "O", "旅費交通費", "X", 200, 5, 100),
+            make_row(3, "0315", "I", "旅費交通費", "X", 100, 10, 100)});
+  EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
+  const auto question = testing::find_on_screen("[ すでに同じデータが 2件入力済みですが書き込みますか. RET:はい ESC:いいえ ]");
+  ASSERT_TRUE(question) << testing::screen_dump();
+  EXPECT_EQ(question->first, 25);
+}
+
+TEST_F(EntryTest, TheRegistrationOfferShowsItsFourChoices) {
+  settings.inout = "OUT";
+  EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
+  EXPECT_TRUE(testing::find_on_screen("未登録摘要です"));
+  EXPECT_TRUE(testing::find_on_screen("ESC:登録しない"));
+  for (const char* choice : {"名称だけを登録", "名称と金額を登録", "名称と割合を登録", "全項目登録する"})
+    EXPECT_TRUE(testing::find_on_screen(choice)) << choice << "\n" << testing::screen_dump();
+  EXPECT_EQ(stored_rows().size(), 1u);  // the row is written before the offer
+}
+
+TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
+  settings.inout = "OUT";
+  std::vector<LedgerRow> rows;
+  for (int i = 1; i <= 40; ++i) {
+    LedgerRow row = make_row(i, i <= 20 ? "0301" : "0401", "O", "雑費", "ROW", 100, 10, 100);
+    row.nendo = i == 40 ? "1995" : "XXXX";
+    row.zankin = i;
+    rows.push_back(row);
+  }
+  add_rows(rows);
+  ASSERT_EQ(state.page_top, 24);
+
+  // In the date field: ROLL DOWN, ↑ twice; the field is open again afterwards.
+  EXPECT_FALSE(run(enter_new_rows, "{ROLLDOWN}{UP}{UP}"));
+  EXPECT_EQ(state.page_top, 7);
+  EXPECT_EQ(state.cursor_row, 15);
+  EXPECT_EQ(testing::screen_text(24, 8, 4), "0315");
+  EXPECT_TRUE(testing::row_has_attribute(24, 8, 11, black, yellow, false));
+
+  // SHIFT+↑ in the description (previous month), SHIFT+ROLL UP in the principal (first page),
+  // ↓ in the rate; then the row is written with what was typed and the last row's other fields.
+  testing::reset_headless();
+  reset_entry_state();
+  set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
+  settings.inout = "OUT";
+  state.ledger_table = open_table("TEST.95", ledger_table_spec());
+  state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+  for (int i = 1; i <= 40; ++i) state.display_list[i] = i;
+  state.display_count = state.record_count = 40;
+  recalc_list_totals(24);
+  last_page();
+  ASSERT_TRUE(run(enter_new_rows, "{RET}J電車賃{S-UP}{RET}{RET}200{S-ROLLUP}{RET}{DOWN}{RET}{ESC}{ESC}"));
+  const std::vector<std::string> stored = stored_rows();
+  ASSERT_EQ(stored.size(), 41u);
+  EXPECT_EQ(stored.back(), "41 0315 O 旅費交通費 電車賃 200x10=200 m2");
+  select_ledger_index("Hyouji");
+  seek_equal(state.ledger_table, {FieldValue{std::int32_t{41}}});
+  LedgerRow written;
+  ASSERT_TRUE(retrieve_row(state.ledger_table, written));
+  EXPECT_EQ(written.nendo, "1995");
+  EXPECT_EQ(written.zankin, 40);
+  EXPECT_EQ(state.page_top, 25);  // the last page again
+  EXPECT_EQ(state.totals, view_sums());
+}
+
+TEST_F(EntryTest, CharactersTheBookCannotHoldAreRefusedWithTheBeep) {
+  settings.inout = "OUT";
+  const int beeps = screen.beeps;
+  ASSERT_TRUE(run(enter_new_rows, "{RET}J給油😀{RET}{RET}100{RET}{RET}{ESC}{ESC}"));
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0315 O 旅費交通費 給油 100x10=100 m2"});
+  EXPECT_GT(screen.beeps, beeps);
+}
+
+TEST_F(EntryTest, TheLimitsRefuseANewRow) {
+  add_rows({make_row(1, "0301", "O", "雑費", "A", 1, 10, 1), make_row(2, "0301", "O", "雑費", "B", 1, 10, 1)});
+  state.row_limit = 2;
+  EXPECT_FALSE(run(enter_new_rows, ""));
+  EXPECT_TRUE(testing::find_on_screen("これ以上入力できません.")) << testing::screen_dump();
+  ASSERT_TRUE(run(enter_new_rows, "{RET}"));
+  EXPECT_EQ(stored_rows().size(), 2u);
+
+  // A NUMBER past the 16-bit field would repeat the last one: refused the same way.
+  state.row_limit = row_limit_default;
+  add_rows({make_row(32767, "0301", "O", "雑費", "C", 1, 10, 1)});
+  EXPECT_FALSE(run(enter_new_rows, ""));
+  EXPECT_TRUE(testing::find_on_screen("これ以上入力できません."));
+}
+
+TEST_F(EntryTest, NoAccountsMeansNothingToEnter) {
+  set_index(state.account_table, "LEARN");
+  for (move_first(state.account_table); !end_of_table(state.account_table);) delete_current(state.account_table);
+  EXPECT_FALSE(run(enter_new_rows, ""));
+  EXPECT_TRUE(testing::find_on_screen("科目が登録されていません.")) << testing::screen_dump();
+  ASSERT_TRUE(run(enter_new_rows, "{RET}"));
+  EXPECT_TRUE(stored_rows().empty());
+}
+
+TEST_F(EntryTest, AFailedInsertShowsNoRowAndSaysSo) {
+  settings.inout = "OUT";
+  // A directory where the ledger's journal would go: no change can be committed, even by root.
+  ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
+  EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_EQ(state.display_count, 0);
+  EXPECT_EQ(state.record_count, 0);
+  EXPECT_EQ(state.totals, Totals{});
+  ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
+  EXPECT_TRUE(stored_rows().empty());
+}
+
+// --- editing ---
+
+struct EditCase {
+  const char* what;
+  std::function<void()> prepare;
+  int cursor_number;      // the row under the cursor (view position = NUMBER here)
+  const char* keys;
+  const char* edited;     // the row afterwards
+};
+
+TEST_F(EntryTest, EditsKeepTheNumberMarkTheRowAndKeepTheTotalsExact) {
+  const std::vector<EditCase> cases = {
+      {"a new principal", [] {}, 2, "{RET}{RET}{RET}{RET}{HOME}2000{RET}{RET}{ESC}",
+       "2 0310 O 消耗品費 文具 2000x10=2000 m6"},
+      {"an expense becomes income: both sides move",
+       [] {}, 2, "{RET}{TAB}A{RET}{RET}{HOME}3000{RET}{ESC}", "2 0310 I 売上高 文具 3000x10=3000 m6"},
+      {"a row bearing D counts nowhere before or after", [] {}, 3, "{RET}{RET}{RET}{RET}{HOME}9000{RET}{RET}{ESC}",
+       "3 0311 O 消耗品費 紙 9000x10=9000 m5"},
+      {"a credit-sale row turned expense starts to count", [] { settings.urikake = "OFF"; }, 4,
+       "{RET}{TAB}K{RET}{RET}{HOME}700{RET}{RET}{ESC}", "4 0312 O 通信費 前受 700x10=700 m132"},
+      {"the remark and date are kept or changed", [] {}, 1, "{HOME}0401{RET}{RET}{RET}追加{RET}{RET}{ESC}",
+       "1 0401 I 売上高 工事代金:追加 50000x10=50000 m4"},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_again();
+    c.prepare();
+    add_rows({make_row(1, "0301", "I", "売上高", "工事代金", 50000, 10, 50000),
+              make_row(2, "0310", "O", "消耗品費", "文具", 1000, 10, 1000, mark_new),
+              make_row(3, "0311", "O", "消耗品費", "紙", 500, 10, 500, mark_delete),
+              make_row(4, "0312", "I", "売上高", "前受", 400, 10, 400, mark_credit_sale)});
+    state.cursor_row = c.cursor_number;
+    ASSERT_TRUE(run(edit_current_row, c.keys)) << testing::screen_dump();
+    const std::vector<std::string> rows = stored_rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[static_cast<std::size_t>(c.cursor_number - 1)], c.edited);
+    EXPECT_EQ(state.totals, view_sums());
+    EXPECT_EQ(state.changed_flag, 1);
+  }
+}
+
+TEST_F(EntryTest, AnEditWhileRowsAreSelectedKeepsBothSumsExact) {
+  add_rows({make_row(1, "0301", "I", "売上高", "工事代金", 50000, 10, 50000),
+            make_row(2, "0310", "O", "消耗品費", "文具", 1000, 10, 1000),
+            make_row(3, "0311", "O", "消耗品費", "紙", 500, 10, 500)});
+  // Row 2 selected, as the "C" key leaves it.
+  select_ledger_index("Hyouji");
+  seek_equal(state.ledger_table, {FieldValue{std::int32_t{2}}});
+  LedgerRow row;
+  ASSERT_TRUE(retrieve_row(state.ledger_table, row));
+  row.mark |= mark_selected;
+  ASSERT_TRUE(update(state.ledger_table, to_record(row)));
+  state.saved_totals = state.totals;
+  state.selection_count = 1;
+  state.totals = selection_sums();
+
+  for (int number : {2, 3}) {  // the selected row, then one that is not
+    state.cursor_row = number;
+    ASSERT_TRUE(run(edit_current_row, "{RET}{TAB}A{RET}{RET}{HOME}7777{RET}{ESC}")) << testing::screen_dump();
+    EXPECT_EQ(state.totals, selection_sums()) << number;
+    EXPECT_EQ(state.saved_totals, view_sums()) << number;
+  }
+  // A new row while the selection stands joins the view's sums, not the selection's.
+  ASSERT_TRUE(run(enter_new_rows, "{RET}A工事代金{RET}{RET}100{RET}{ESC}{ESC}"));
+  EXPECT_EQ(state.totals, selection_sums());
+  EXPECT_EQ(state.saved_totals, view_sums());
+}
+
+TEST_F(EntryTest, AnEditOpensWithTheRowOnTheLineAndEscChangesNothing) {
+  add_rows({make_row(12, "0310", "O", "消耗品費", "文具", 10000, 7, 7000)});
+  EXPECT_FALSE(run(edit_current_row, ""));
+  EXPECT_EQ(testing::screen_text(24, 1, 77),
+            "   12. 0310 消耗品費   文具                               10000  7       7000");
+  ASSERT_TRUE(run(edit_current_row, "{RET}{RET}{RET}{ESC}"));
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"12 0310 O 消耗品費 文具 10000x7=7000 m0"});
+  EXPECT_EQ(state.changed_flag, 0);
+}
+
+TEST_F(EntryTest, EditingAnEmptyViewDoesNothing) {
+  ASSERT_TRUE(run(edit_current_row, ""));
+  EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
+}
+
+// --- the amount rule ---
+
+TEST(AmountRule, ProductOverTenTruncatedTowardZeroAndRefusedWhenItDoesNotFit) {
+  struct Case {
+    std::int64_t principal, rate;
+    std::optional<std::int32_t> amount;
+  };
+  const Case cases[] = {
+      {995, 7, 696},
+      {-15, 7, -10},
+      {5000, 10, 5000},
+      {9999999, 10, 9999999},
+      {-9999999, 10, -9999999},
+      {0, 7, 0},
+      {2147483647, 10, 2147483647},
+      {2147483647, 9, 1932735282},
+      {300000000, 80, std::nullopt},         // 2.4e9 does not fit the record
+      {-2147483648LL * 10, 10, std::nullopt},
+      {std::numeric_limits<std::int64_t>::max(), 10, std::nullopt},  // the product itself overflows
+      {std::numeric_limits<std::int64_t>::min(), -1, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(amount_from_principal(c.principal, c.rate), c.amount) << c.principal << " x " << c.rate;
+}
+
+}  // namespace
+}  // namespace zumoka
