@@ -109,6 +109,7 @@ void BM_StoreBulkInsert(benchmark::State& state) {
       for (const Record& record : records) insert(table, record);
       if (!scope.commit()) return state.SkipWithError(last_store_error().c_str());
     }
+    move_first(table);  // the new rows take their places in every index before the first read
     state.PauseTiming();
     if (record_count(table) != kRows) return state.SkipWithError("rows missing after the bulk insert");
     directory.reset();
@@ -116,6 +117,20 @@ void BM_StoreBulkInsert(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreBulkInsert)->Unit(benchmark::kMillisecond);
+
+// Opening a full ledger as start-up does: the file check, then reading it into memory.
+void BM_StoreOpen(benchmark::State& state) {
+  BenchDirectory directory;
+  Table* table = full_ledger(directory);
+  if (!table) return state.SkipWithError(last_store_error().c_str());
+  close_table(table);
+  for (auto _ : state) {
+    table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
+    if (!table || record_count(table) != kRows) return state.SkipWithError(last_store_error().c_str());
+    close_table(table);
+  }
+}
+BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMillisecond);
 
 void BM_StoreSingleUpdate(benchmark::State& state) {
   BenchDirectory directory;

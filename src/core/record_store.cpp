@@ -320,6 +320,10 @@ struct Table {
 
   std::unordered_map<std::int64_t, MirrorRecord> records;
   std::vector<Order> orders;  // one per index
+  // Places of records just inserted, not yet in `orders`: inserts only append here, and the
+  // first operation that goes by an order sorts them in (settle_orders). A bulk insert thus
+  // sorts once instead of searching the tree for every record.
+  std::vector<std::vector<OrderEntry>> pending;
   int current_index = 0;
   std::optional<Order::iterator> current;  // into orders[current_index]
 
@@ -640,7 +644,22 @@ std::string index_key(const Table& table, const IndexInfo& index, const Record& 
 
 std::int64_t current_rowid(const Table& table) { return (*table.current)->rowid; }
 
+void settle_orders(Table& table) {
+  for (std::size_t i = 0; i < table.pending.size(); ++i) {
+    std::vector<OrderEntry>& entries = table.pending[i];
+    if (entries.empty()) continue;
+    std::sort(entries.begin(), entries.end());
+    Order& order = table.orders[i];
+    // Sorted, each entry's place is at or after the previous one's: the hint finds it at
+    // once when nothing of the order lies between.
+    auto hint = order.lower_bound(entries.front());
+    for (OrderEntry& entry : entries) hint = std::next(order.insert(hint, std::move(entry)));
+    entries.clear();
+  }
+}
+
 void place_current(Table& table, std::optional<std::int64_t> rowid) {
+  settle_orders(table);
   table.current.reset();
   if (!rowid) return;
   auto found = table.records.find(*rowid);
@@ -655,15 +674,7 @@ void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
   mirror.keys.reserve(table.indexes.size());
   for (std::size_t i = 0; i < table.indexes.size(); ++i) {
     mirror.keys.push_back(index_key(table, table.indexes[i], mirror.values));
-    OrderEntry entry{mirror.keys.back(), rowid};
-    Order& order = table.orders[i];
-    // Records mostly come in key order (loading by rowid, new rows with the next NUMBER): the
-    // end is then the place, found without a search.
-    if (order.empty() || *order.rbegin() < entry) {
-      order.emplace_hint(order.end(), std::move(entry));
-    } else {
-      order.insert(std::move(entry));
-    }
+    table.pending[i].emplace_back(mirror.keys.back(), rowid);
   }
   table.records[rowid] = std::move(mirror);
 }
@@ -676,6 +687,7 @@ bool load_mirror(Table& table) {
   table.records.clear();
   table.current.reset();
   table.orders.assign(table.indexes.size(), Order{});
+  table.pending.assign(table.indexes.size(), {});
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + quoted(table.table_name) + " ORDER BY rowid";
@@ -1209,6 +1221,7 @@ std::string get_index(const Table* table) {
 
 bool set_index(Table* table, std::string_view index_name) {
   if (!registered(table)) return false;
+  settle_orders(*table);
   auto found = std::find_if(table->indexes.begin(), table->indexes.end(),
                             [&](const IndexInfo& index) { return index.name == index_name; });
   if (found == table->indexes.end()) return false;
@@ -1223,6 +1236,7 @@ bool set_index(Table* table, std::string_view index_name) {
 
 void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
   if (!registered(table)) return;
+  settle_orders(*table);
   table->current.reset();
   if (table->indexes.empty()) return;
   const IndexInfo& index = table->indexes[table->current_index];
@@ -1238,6 +1252,7 @@ void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
 
 void move_first(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
+  settle_orders(*table);
   Order& order = table->orders[table->current_index];
   table->current.reset();
   if (!order.empty()) table->current = order.begin();
@@ -1245,6 +1260,7 @@ void move_first(Table* table) {
 
 void move_last(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
+  settle_orders(*table);
   Order& order = table->orders[table->current_index];
   table->current.reset();
   if (!order.empty()) table->current = std::prev(order.end());
@@ -1252,6 +1268,7 @@ void move_last(Table* table) {
 
 void move_next(Table* table) {
   if (!registered(table) || !table->current) return;
+  settle_orders(*table);
   auto next = std::next(*table->current);
   if (next == table->orders[table->current_index].end()) {
     table->current.reset();
@@ -1262,6 +1279,7 @@ void move_next(Table* table) {
 
 void move_previous(Table* table) {
   if (!registered(table) || !table->current) return;
+  settle_orders(*table);
   if (*table->current == table->orders[table->current_index].begin()) {
     table->current.reset();
   } else {
@@ -1300,6 +1318,7 @@ bool update(Table* table, const Record& record) {
   }
   Record values;
   if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
+  settle_orders(*table);
   const std::int64_t rowid = current_rowid(*table);
   std::vector<std::string> converted;
   const int next = bind_record(table->update_statement.get(), *table, values, converted);
@@ -1326,6 +1345,7 @@ bool delete_current(Table* table) {
     return false;
   }
   if (!begin_change(*table)) return false;
+  settle_orders(*table);
   const std::int64_t rowid = current_rowid(*table);
   sqlite3_bind_int64(table->delete_statement.get(), 1, rowid);
   if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
@@ -1350,6 +1370,12 @@ int record_count(const Table* table) {
 bool flush_all_tables() {
   bool ok = true;
   for (auto& table : g_tables) ok = commit_table(*table) && ok;
+  // Inside an operation a commit that failed undoes the rest of it too.
+  if (!ok && g_scope_depth > 0 && !g_scope_failed) {
+    const std::string message = g_last_error;
+    fail_scope();
+    g_last_error = message;
+  }
   return ok;
 }
 

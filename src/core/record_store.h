@@ -7,7 +7,8 @@
 // StoreScope, which makes its changes one transaction. Text fields are CP932, padded to their
 // width in records handed out and trimmed in the file (UTF-8, or the raw bytes when the text is
 // not valid CP932). Files carry this system's mark; a file without it, with another table, or
-// damaged is refused without being written to. All SQL uses bound values only.
+// damaged is refused without being written to. All SQL uses bound values only. While a table
+// is open this program is the only writer of its file; other programs may read it.
 #pragma once
 
 #include <array>
