@@ -31,7 +31,7 @@ class FilterBook {
   FilterBook() {
     const char* base = std::getenv("TMPDIR");
     directory_ = std::string(base && *base ? base : "/tmp") + "/zumoka-pickup-bench-XXXXXX";
-    if (!::mkdtemp(directory_.data())) directory_ = ".";
+    if (!::mkdtemp(directory_.data())) directory_ = std::string(".");
     table_ = open_table(file(), ledger_table_spec());
     if (table_ == nullptr) return;
     StoreScope scope;
@@ -42,7 +42,7 @@ class FilterBook {
       row.number = i;
       const int month = 1 + (i - 1) * 12 / book_rows;
       row.hizuke = std::string(1, char('0' + month / 10)) + char('0' + month % 10) + "15";
-      row.io = i % 5 == 0 ? "I" : "O";
+      row.io.assign(1, i % 5 == 0 ? 'I' : 'O');
       row.kamoku = cp932_literal(accounts[i % 5]);
       row.tekiyou = cp932_literal(descriptions[i % 5]);
       row.motokin = 1000 + i * 37;

@@ -39,7 +39,7 @@ class PickupTmuxTest : public ::testing::Test {
       LedgerRow row;
       row.number = ++number;
       row.hizuke = date;
-      row.io = "O";
+      row.io.assign(1, 'O');
       row.kamoku = testing::sj("消耗品費");
       row.tekiyou = "ROW " + std::to_string(number) + " " + date;
       row.motokin = 1000 * number;
