@@ -80,9 +80,9 @@ int edit_description(std::string& name, std::string& amount_text, std::string& r
   const SavedRect saved = save_screen_rect(box_top, box_left, box_bottom, box_right);
   draw_frame(box_top, box_left, box_bottom, box_right, "10               摘要               金額   割"_sj,
              "01ESC:戻る "_sj);
-  print_at(name_column, align_left(name, name_width));
-  print_at(amount_column, align_left(amount_text, amount_width));
-  print_at(rate_column, align_left(rate_text, rate_width));
+  print_at(name_column, fit_to_width(name, name_width));
+  print_at(amount_column, fit_to_width(amount_text, amount_width));
+  print_at(rate_column, fit_to_width(rate_text, rate_width));
 
   Step step = Step::name;
   while (step != Step::done && step != Step::escaped) {
