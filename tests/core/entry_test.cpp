@@ -471,7 +471,7 @@ TEST_F(EntryTest, NoAccountsMeansNothingToEnter) {
   EXPECT_TRUE(stored_rows().empty());
 }
 
-TEST_F(EntryTest, AFailedInsertShowsNoRowAndSaysSo) {
+TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   settings.inout = "OUT";
   // A directory where the ledger's journal would go: no change can be committed, even by root.
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
@@ -482,6 +482,17 @@ TEST_F(EntryTest, AFailedInsertShowsNoRowAndSaysSo) {
   EXPECT_EQ(state.totals, Totals{});
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_TRUE(stored_rows().empty());
+
+  // An edit the store refuses leaves the row, its marks and the totals as they were.
+  add_rows({make_row(1, "0301", "O", "雑費", "A", 100, 10, 100)});
+  const Totals before = state.totals;
+  ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
+  EXPECT_FALSE(run(edit_current_row, "{RET}{RET}{RET}{RET}{HOME}900{RET}{RET}"));
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0301 O 雑費 A 100x10=100 m0"});
+  EXPECT_EQ(state.totals, before);
+  EXPECT_EQ(state.changed_flag, 0);
 }
 
 // --- editing ---
