@@ -54,8 +54,9 @@ TEST_F(HelpPagesTest, DownTurnsToPageTwoUpBackAndOtherKeysAreIgnored) {
     EXPECT_NE(row(1).find(c.title), std::string::npos) << row(1);
     EXPECT_EQ(row(3).find(c.first_line), 0u) << testing::screen_dump();
     EXPECT_NE(row(24).find(c.key_line), std::string::npos) << row(24);
-    if (std::string(c.title).find("2/2") != std::string::npos)
+    if (std::string(c.title).find("2/2") != std::string::npos) {
       EXPECT_EQ(row(4), std::string(80, ' ')) << "page 1 is gone under page 2's one line";
+    }
   }
 }
 
