@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 
 #include "core/fatal_end.h"
 
@@ -274,6 +275,27 @@ std::string cp932_literal(std::string_view utf8) {
     std::abort();
   }
   return *converted;
+}
+
+const std::string& operator""_sj(const char* utf8, std::size_t length) {
+  // One conversion per literal: string literals live for the whole run, so their address and
+  // length name them. The map's nodes never move, so the references handed out stay valid.
+  struct LiteralKey {
+    const char* text;
+    std::size_t length;
+    bool operator==(const LiteralKey&) const = default;
+  };
+  struct LiteralHash {
+    std::size_t operator()(const LiteralKey& key) const {
+      return std::hash<const void*>()(key.text) ^ (key.length * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  static std::unordered_map<LiteralKey, std::string, LiteralHash> converted;
+  const LiteralKey key{utf8, length};
+  auto found = converted.find(key);
+  if (found == converted.end())
+    found = converted.emplace(key, cp932_literal(std::string_view(utf8, length))).first;
+  return found->second;
 }
 
 }  // namespace zumoka

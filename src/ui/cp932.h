@@ -5,7 +5,6 @@
 // No input makes these functions fail or read out of bounds.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -45,19 +44,10 @@ std::string repair_lone_lead_byte(std::string text);
 std::string to_upper_ascii(std::string_view cp932);
 
 // The program's own texts are written in the source as UTF-8 and used as CP932:
-// "01ESC:戻る "_sj is the CP932 form, converted once per literal. A literal holding a character
-// CP932 lacks is a programming error and aborts at its first use.
+// "01ESC:戻る "_sj is the CP932 form, converted once per literal (kept by the literal's address,
+// so the reference stays valid for the whole run). A literal holding a character CP932 lacks is
+// a programming error and aborts at its first use.
 std::string cp932_literal(std::string_view utf8);
-template <std::size_t N>
-struct Utf8Literal {
-  char text[N];
-  constexpr Utf8Literal(const char (&source)[N]) { std::copy_n(source, N, text); }
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
-template <Utf8Literal Source>
-const std::string& operator""_sj() {
-  static const std::string converted = cp932_literal(Source.view());
-  return converted;
-}
+const std::string& operator""_sj(const char* utf8, std::size_t length);
 
 }  // namespace zumoka
