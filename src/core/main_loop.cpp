@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/ledger_page.h"
+#include "core/maintenance.h"
 #include "core/menu.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
@@ -97,15 +99,15 @@ const std::vector<KeyBinding>& key_bindings() {
       both(key_ctrl_t, "description_month_totals", nullptr, flush),
       both("W", "save_tables", save_tables, flush),
       both(key_right, "toggle_balance_layout", toggle_balance_layout),
-      both("C", "toggle_selection", nullptr),
+      both("C", "toggle_selection", toggle_selection),
       both("L", "toggle_totals_hiding", toggle_totals_hiding),
       both(key_esc, "exit_dialog", exit_dialog),
-      both(key_ret, "edit_current_row", nullptr),
-      both(key_ins, "enter_new_rows", nullptr),
-      both(key_home_clr, "renumber_rows", nullptr),
-      both(key_del, "delete_rows", nullptr),
-      both(" ", "toggle_delete_mark", nullptr),
-      both("B", "toggle_credit_mark", nullptr),
+      both(key_ret, "edit_current_row", edit_current_row),
+      both(key_ins, "enter_new_rows", enter_new_rows),
+      both(key_home_clr, "renumber_rows", renumber_rows),
+      both(key_del, "delete_rows", delete_rows),
+      both(" ", "toggle_delete_mark", toggle_delete_mark),
+      both("B", "toggle_credit_mark", toggle_credit_mark),
       split("M", {"", nullptr, status}, {"clear_all_marks", clear_all_marks, status}),
       both(key_help, "show_help_pages", show_help_pages),
       both(key_shift_function(1), "run_key_macro", [] { run_key_macro(1); }),

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/entry.h"
 #include "core/ledger_page.h"
+#include "core/maintenance.h"
 #include "core/menu_file.h"
 #include "core/start_up.h"
 #include "deduct/deduction_screen.h"
@@ -34,10 +36,10 @@ constexpr std::string_view menu_exit_keys = "123456zelr";
 // Items whose command belongs to a part of the program not written yet carry nullptr: adding
 // the command is filling in its function here.
 const MenuCommand menu_commands[] = {
-    {1, 1, "enter_new_rows", nullptr},
-    {1, 2, "edit_current_row", nullptr},
-    {1, 3, "delete_rows", nullptr},
-    {1, 4, "renumber_rows", nullptr},
+    {1, 1, "enter_new_rows", enter_new_rows},
+    {1, 2, "edit_current_row", edit_current_row},
+    {1, 3, "delete_rows", delete_rows},
+    {1, 4, "renumber_rows", renumber_rows},
     {1, 5, "exit_dialog", exit_dialog},
     {2, 1, "show_monthly_totals", show_monthly_totals},
     {2, 2, "account_totals_screen", nullptr},
@@ -57,7 +59,7 @@ const MenuCommand menu_commands[] = {
     {4, 11, "clear_all_filters", clear_all_filters},
     {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
     {5, 2, "insert_due_withdrawals", nullptr},  // then last_page when rows were inserted
-    {5, 3, "register_descriptions_of_view", nullptr},
+    {5, 3, "register_descriptions_of_view", register_descriptions_of_view},
     {5, 4, "run_macro_file_dialog", nullptr},
     {5, 5, "import_rows", nullptr},
     {5, 6, "export_rows_csv", nullptr},
