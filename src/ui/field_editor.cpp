@@ -331,7 +331,9 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
       }
       if (insert_mode != 0 && position < width - 1) open_room(text, position, 2);
       overwrite_bytes(text, position, key);
-      position = std::min(position + 2, width - 1);
+      // Two on; a character that now ends the field keeps the cursor on itself.
+      position += 2;
+      if (position > width) position = width - 1;
       continue;
     }
 
@@ -378,13 +380,16 @@ std::string edit_number_field(int row, int column, int width, int& position, int
     return std::string(1, letter);
   };
 
+  // Keys typed before the field opened are dropped; keys typed while it is open are not: a
+  // burst of digits (a fast typist, a paste) must reach the field whole, or an amount would be
+  // stored with digits silently missing.
+  flush_keyboard();
   for (;;) {
     if (position < first_digit) position = first_digit;
     show_field(row, column, fg, bg, text);
     show_edit_cursor(row, column, position, insert_mode);
 
     std::string key;
-    flush_keyboard();
     do key = wait_key();
     while (key.empty());
     const KeyName name = key_name_of(key);

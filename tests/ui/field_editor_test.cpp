@@ -108,6 +108,7 @@ TEST_F(FieldEditorTest, TextFieldKeepsDoubleByteCharactersWhole) {
       {"before the end it overwrites the last two (insert)", "ABCD", 4, 3, 1, "ze", "漢{RET}", "AB漢", 3, "z"},
       {"before the end it overwrites the last two (overwrite)", "ABCD", 4, 3, 0, "ze", "漢{RET}", "AB漢", 3, "z"},
       {"insert moves two places", "AB", 6, 1, 1, "ze", "漢{RET}", "漢AB  ", 3, "z"},
+      {"two before the end the cursor reaches the end", "ABCD", 6, 4, 1, "ze", "漢x{RET}", "ABC漢x", 6, "z"},
       {"insert pushing half a character off blanks it", "A漢", 3, 1, 1, "ze", "x{RET}", "xA ", 2, "z"},
       {"BS at position 1 blanks both bytes", "漢字", 6, 1, 1, "ze", "{BS}{RET}", "字    ", 1, "z"},
       {"BS after a character deletes both bytes", "漢B", 6, 3, 1, "ze", "{BS}{RET}", "B     ", 1, "z"},
