@@ -2,12 +2,17 @@
 // each driven by scripted keys on the headless screen.
 #include "ui/field_editor.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/fatal_end.h"
 #include "support/headless.h"
 #include "support/screen.h"
 #include "ui/console.h"
@@ -144,6 +149,34 @@ TEST_F(FieldEditorTest, DigitFieldEdits) {
       {"f.5 ignored without 5", "5", 3, 2, 1, "ze", "{F5}{RET}", "  5", 2, "z"},
       {"f.5 with 123456zelr", "5", 3, 2, 1, "123456zelr", "{F5}", "  5", 2, "5"},
   });
+}
+
+TEST_F(FieldEditorTest, DigitsTypedInOneBurstAllReachTheField) {
+  // Through a real input descriptor: the digits arrive in one burst while the field is open, as
+  // from a fast typist or a paste. Every one of them must reach the field.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  use_terminal_input(fds[0]);
+  std::thread typist([write_end = fds[1]] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const char burst[] = "5000\r";
+    ASSERT_EQ(write(write_end, burst, sizeof burst - 1), static_cast<ssize_t>(sizeof burst - 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close(write_end);  // a lost RET would otherwise wait for ever
+  });
+  std::string text = "0";
+  int position = 1, insert_mode = 1;
+  std::string exit;
+  try {
+    exit = edit_number_field(24, 56, 8, position, insert_mode, 0, 6, text, "ze");
+  } catch (const FatalEnd&) {
+    exit = "input ended";
+  }
+  typist.join();
+  close(fds[0]);
+  use_scripted_input("");
+  EXPECT_EQ(exit, "z");
+  EXPECT_EQ(text, "    5000");
 }
 
 TEST_F(FieldEditorTest, SignedDigitFieldKeepsItsSignPosition) {
