@@ -93,11 +93,30 @@ namespace {
 
 // Readers for one field of a record; a missing field or a value of another kind reads as
 // blank text or zero, so a damaged record never throws.
-std::string text_at(const Record& record, std::size_t index, int width) {
+
+// True when fit_to_width would hand the text back unchanged: exactly the width, and no
+// double-byte character cut at its end. Texts from the store always are.
+bool fits_width(const std::string& text, int width) {
+  if (text.size() != static_cast<std::size_t>(width)) return false;
+  std::size_t i = 0;
+  while (i < text.size()) i += is_lead_byte_value(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  return i == text.size();
+}
+
+// Sets a typed member from a text field; a text that already fits is copied into the
+// member's own storage, so reading row after row allocates nothing.
+void set_text(std::string& member, const Record& record, std::size_t index, int width) {
   if (index < record.size()) {
-    if (const auto* text = std::get_if<std::string>(&record[index])) return fit_to_width(*text, width);
+    if (const auto* text = std::get_if<std::string>(&record[index])) {
+      if (fits_width(*text, width)) {
+        member.assign(*text);
+      } else {
+        member = fit_to_width(*text, width);
+      }
+      return;
+    }
   }
-  return std::string(static_cast<std::size_t>(width), ' ');
+  member.assign(static_cast<std::size_t>(width), ' ');
 }
 
 std::int32_t number_at(const Record& record, std::size_t index) {
@@ -150,24 +169,24 @@ Record to_record(const DescriptionRecord& description) {
 
 void from_record(const Record& record, LedgerRow& row) {
   row.number = number_at(record, 0);
-  row.hizuke = text_at(record, 1, 4);
-  row.io = text_at(record, 2, 1);
-  row.kamoku = text_at(record, 3, 10);
-  row.tekiyou = text_at(record, 4, 30);
+  set_text(row.hizuke, record, 1, 4);
+  set_text(row.io, record, 2, 1);
+  set_text(row.kamoku, record, 3, 10);
+  set_text(row.tekiyou, record, 4, 30);
   row.motokin = number_at(record, 5);
   row.wariai = number_at(record, 6);
   row.kingaku = number_at(record, 7);
   row.zankin = number_at(record, 8);
   row.mark = number_at(record, 9);
-  row.bikou = text_at(record, 10, 30);
-  row.nendo = text_at(record, 11, 4);
+  set_text(row.bikou, record, 10, 30);
+  set_text(row.nendo, record, 11, 4);
 }
 
 void from_record(const Record& record, AccountRecord& account) {
   account.ln = number_at(record, 0);
-  account.io = text_at(record, 1, 1);
+  set_text(account.io, record, 1, 1);
   account.cd = number_at(record, 2);
-  account.kname = text_at(record, 3, 10);
+  set_text(account.kname, record, 3, 10);
   account.mgoukei = number_at(record, 4);
   account.jgoukei = number_at(record, 5);
   account.kensuu = number_at(record, 6);
@@ -179,9 +198,9 @@ void from_record(const Record& record, AccountRecord& account) {
 void from_record(const Record& record, DescriptionRecord& description) {
   description.ln = number_at(record, 0);
   description.kcd = number_at(record, 1);
-  description.io = text_at(record, 2, 1);
+  set_text(description.io, record, 2, 1);
   description.cd = number_at(record, 3);
-  description.tname = text_at(record, 4, 30);
+  set_text(description.tname, record, 4, 30);
   description.kingaku = number_at(record, 5);
   description.wariai = number_at(record, 6);
   description.mgoukei = number_at(record, 7);

@@ -141,6 +141,25 @@ std::string_view without_trailing_blanks(std::string_view text) {
   return text.substr(0, end);
 }
 
+// Cuts or pads a text to its width exactly as fit_to_width does, in place: a text that needs
+// no cut (the usual case) is only padded, without a new string.
+void fit_in_place(std::string& text, int width) {
+  if (width <= 0) {
+    text.clear();
+    return;
+  }
+  const auto limit = static_cast<std::size_t>(width);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t step = is_lead_byte_value(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + step > text.size() || i + step > limit) {
+      text = fit_to_width(text, width);  // a cut, or half a character at the end
+      return;
+    }
+    i += step;
+  }
+  text.resize(limit, ' ');
+}
+
 // The collation key of a text without its trailing blanks: primary weights, 0; the voicing
 // of each kana (other characters have none), 0; the bytes (0x00 and 0x01 escaped as 01 01
 // and 01 02), 0. Each level ends unmistakably, so keys of several fields can follow one
@@ -267,21 +286,19 @@ struct IndexInfo {
   std::vector<int> fields;  // positions in the record
 };
 
-struct MirrorRecord {
-  Record values;                  // texts padded to their widths
-  std::vector<std::string> keys;  // one per index
-};
+struct MirrorRecord;
 
-// One place in an index: the record's key and rowid. The key's first eight bytes are kept as
-// a number beside it, so that most comparisons never reach the key's own bytes.
+// One place in an index: the record's key and rowid, and the record itself. The key's first
+// eight bytes are kept as a number beside it, so that most comparisons never reach the key's
+// own bytes.
 struct OrderEntry {
   static std::uint64_t head_of(const std::string& key) {
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
     return head;
   }
-  OrderEntry(std::string key_bytes, std::int64_t record_rowid)
-      : head(head_of(key_bytes)), key(std::move(key_bytes)), rowid(record_rowid) {}
+  OrderEntry(std::string key_bytes, std::int64_t record_rowid, MirrorRecord* mirror = nullptr)
+      : head(head_of(key_bytes)), key(std::move(key_bytes)), rowid(record_rowid), record(mirror) {}
   bool operator<(const OrderEntry& other) const {
     if (head != other.head) return head < other.head;
     const int order = key.size() < 8 || other.key.size() < 8
@@ -293,8 +310,16 @@ struct OrderEntry {
   std::uint64_t head;
   std::string key;
   std::int64_t rowid;
+  MirrorRecord* record;  // not part of the order
 };
 using Order = std::set<OrderEntry>;
+
+struct MirrorRecord {
+  Record values;  // texts padded to their widths, CP932: a retrieve is a plain copy
+  // The record's entry in each index's order; meaningful only for orders that are built and
+  // settled (entries of a built order's pending list get theirs when they are sorted in).
+  std::vector<Order::iterator> places;
+};
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -318,14 +343,18 @@ struct Table {
   sqlite3* db = nullptr;
   Statement insert_statement, update_statement, delete_statement;
 
-  std::unordered_map<std::int64_t, MirrorRecord> records;
-  std::vector<Order> orders;  // one per index
-  // Places of records just inserted, not yet in `orders`: inserts only append here, and the
-  // first operation that goes by an order sorts them in (settle_orders). A bulk insert thus
+  std::unordered_map<std::int64_t, MirrorRecord> records;  // nodes never move: entries point here
+  // One order per index, built from the records the first time the index is used (selected,
+  // sought or moved in), and kept up to date from then on. An order that was never used costs
+  // nothing: start-up reads the ledger in NUMBER order only.
+  std::vector<Order> orders;
+  std::vector<char> ordered;  // orders[i] is built
+  // Places of records just inserted, not yet in a built order: inserts only append here, and
+  // the first operation that goes by an order sorts them in (settle_orders). A bulk insert thus
   // sorts once instead of searching the tree for every record.
   std::vector<std::vector<OrderEntry>> pending;
   int current_index = 0;
-  std::optional<Order::iterator> current;  // into orders[current_index]
+  std::optional<Order::iterator> current;  // into orders[current_index], which is built
 
   bool in_transaction = false;  // a StoreScope's transaction is open on this file
 };
@@ -490,7 +519,7 @@ bool normalise(const Table& table, const Record& record, Record& out) {
     switch (field.kind) {
       case FieldKind::text:
         if (const auto* text = std::get_if<std::string>(&value)) {
-          out.emplace_back(fit_to_width(*text, field.width));
+          fit_in_place(std::get<std::string>(out.emplace_back(*text)), field.width);
           fits = true;
         }
         break;
@@ -581,8 +610,33 @@ int bind_record(sqlite3_stmt* statement, const Table& table, const Record& recor
   return parameter;
 }
 
+// Texts read from the file, by their stored bytes, in the form the mirror keeps: a ledger
+// repeats its account titles, descriptions and remarks, so most texts are converted once per
+// reading of the file. Bounded, so that a file of only distinct texts costs no more than a map.
+class TextMemo {
+ public:
+  const std::string& fitted(std::string_view stored, bool raw_bytes, int width) {
+    if (memo_.size() >= kLimit) memo_.clear();
+    key_.assign(1, raw_bytes ? 'b' : 't');
+    key_ += static_cast<char>(width & 0xFF);
+    key_ += static_cast<char>((width >> 8) & 0xFF);
+    key_.append(stored);
+    auto [entry, fresh] = memo_.try_emplace(key_);
+    if (fresh) {
+      entry->second = raw_bytes ? std::string(stored) : cp932_from_file_text(stored);
+      fit_in_place(entry->second, width);
+    }
+    return entry->second;
+  }
+
+ private:
+  static constexpr std::size_t kLimit = 4096;
+  std::unordered_map<std::string, std::string> memo_;
+  std::string key_;
+};
+
 // Reads the record of the current row of a "SELECT rowid, <columns>" statement.
-Record read_record(sqlite3_stmt* statement, const Table& table) {
+Record read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo) {
   Record record;
   record.reserve(table.fields.size());
   int column = 1;
@@ -592,8 +646,7 @@ Record read_record(sqlite3_stmt* statement, const Table& table) {
         const int type = sqlite3_column_type(statement, column);
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
         const std::string_view bytes(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        std::string text = type == SQLITE_BLOB ? std::string(bytes) : cp932_from_file_text(bytes);
-        record.emplace_back(fit_to_width(text, field.width));
+        record.emplace_back(memo.fitted(bytes, type == SQLITE_BLOB, field.width));
         ++column;
         break;
       }
@@ -644,7 +697,27 @@ std::string index_key(const Table& table, const IndexInfo& index, const Record& 
 
 std::int64_t current_rowid(const Table& table) { return (*table.current)->rowid; }
 
-void settle_orders(Table& table) {
+// Builds the order of index i from every record of the mirror: the keys computed once and
+// sorted, then handed to the tree in order, which places each at its end at once.
+void build_order(Table& table, std::size_t i) {
+  std::vector<OrderEntry> entries;
+  entries.reserve(table.records.size());
+  for (auto& [rowid, mirror] : table.records) {
+    entries.emplace_back(index_key(table, table.indexes[i], mirror.values), rowid, &mirror);
+  }
+  std::sort(entries.begin(), entries.end());
+  Order& order = table.orders[i];
+  order.clear();
+  for (OrderEntry& entry : entries) {
+    MirrorRecord* mirror = entry.record;
+    mirror->places[i] = order.emplace_hint(order.end(), std::move(entry));
+  }
+  table.pending[i].clear();
+  table.ordered[i] = 1;
+}
+
+// Sorts the records inserted since into every built order.
+void settle_pending(Table& table) {
   for (std::size_t i = 0; i < table.pending.size(); ++i) {
     std::vector<OrderEntry>& entries = table.pending[i];
     if (entries.empty()) continue;
@@ -653,49 +726,80 @@ void settle_orders(Table& table) {
     // Sorted, each entry's place is at or after the previous one's: the hint finds it at
     // once when nothing of the order lies between.
     auto hint = order.lower_bound(entries.front());
-    for (OrderEntry& entry : entries) hint = std::next(order.insert(hint, std::move(entry)));
+    for (OrderEntry& entry : entries) {
+      MirrorRecord* mirror = entry.record;
+      const auto placed = order.insert(hint, std::move(entry));
+      mirror->places[i] = placed;
+      hint = std::next(placed);
+    }
     entries.clear();
   }
 }
 
+// Makes the current index's order ready to be read: built when it never was, and every built
+// order with its pending records sorted in. Every operation that goes by an order, or changes
+// a record in place, comes here first.
+void settle_orders(Table& table) {
+  if (table.indexes.empty()) return;
+  const auto wanted = static_cast<std::size_t>(table.current_index);
+  if (!table.ordered[wanted]) build_order(table, wanted);
+  settle_pending(table);
+}
+
+// Makes `rowid` the current record in the current index (none when it is gone or not given).
 void place_current(Table& table, std::optional<std::int64_t> rowid) {
-  settle_orders(table);
   table.current.reset();
   if (!rowid) return;
+  settle_orders(table);
   auto found = table.records.find(*rowid);
-  if (found == table.records.end()) return;
-  Order& order = table.orders[table.current_index];
-  auto entry = order.find({found->second.keys[table.current_index], *rowid});
-  if (entry != order.end()) table.current = entry;
+  if (found != table.records.end()) table.current = found->second.places[table.current_index];
+}
+
+// Takes the record's entries out of every built order (they must be settled).
+void remove_from_orders(Table& table, MirrorRecord& mirror) {
+  for (std::size_t i = 0; i < table.orders.size(); ++i) {
+    if (table.ordered[i]) table.orders[i].erase(mirror.places[i]);
+  }
 }
 
 void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
-  MirrorRecord mirror{std::move(values), {}};
-  mirror.keys.reserve(table.indexes.size());
-  for (std::size_t i = 0; i < table.indexes.size(); ++i) {
-    mirror.keys.push_back(index_key(table, table.indexes[i], mirror.values));
-    table.pending[i].emplace_back(mirror.keys.back(), rowid);
+  if (auto stale = table.records.find(rowid); stale != table.records.end()) {
+    // SQLite gives every insert a rowid no record holds; one the mirror still has would mean
+    // the mirror is out of step, so the old record makes way rather than linger in the orders.
+    settle_pending(table);
+    if (table.current && current_rowid(table) == rowid) table.current.reset();
+    remove_from_orders(table, stale->second);
+    table.records.erase(stale);
   }
-  table.records[rowid] = std::move(mirror);
+  MirrorRecord& mirror = table.records[rowid];
+  mirror.values = std::move(values);
+  mirror.places.resize(table.indexes.size());
+  for (std::size_t i = 0; i < table.indexes.size(); ++i) {
+    if (table.ordered[i]) table.pending[i].emplace_back(index_key(table, table.indexes[i], mirror.values), rowid, &mirror);
+  }
 }
 
 // Reads every record of the file into the mirror; the current record is kept when it is
-// still there.
+// still there. The orders are built again as they are used.
 bool load_mirror(Table& table) {
   std::optional<std::int64_t> keep;
   if (table.current) keep = current_rowid(table);
-  table.records.clear();
+  const std::size_t expected = table.records.size();
   table.current.reset();
   table.orders.assign(table.indexes.size(), Order{});
+  table.ordered.assign(table.indexes.size(), 0);
   table.pending.assign(table.indexes.size(), {});
+  table.records.clear();
+  table.records.reserve(expected);
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + quoted(table.table_name) + " ORDER BY rowid";
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
+  TextMemo memo;
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    add_to_mirror(table, sqlite3_column_int64(statement.get(), 0), read_record(statement.get(), table));
+    add_to_mirror(table, sqlite3_column_int64(statement.get(), 0), read_record(statement.get(), table, memo));
   }
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
@@ -860,8 +964,15 @@ StoreStatus status_of_sqlite_error(int rc) {
   }
 }
 
+// How much of a file a check reads.
+enum class CheckDepth {
+  layout,  // the mark, the version, the table and its columns
+  whole,   // and SQLite's quick check of every page
+};
+
 // Schema and content checks on an open connection.
-StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+                             CheckDepth depth) {
   auto single_integer = [&](const char* sql, std::int64_t& value) -> int {
     Statement statement = prepare(db, sql);
     if (!statement) return sqlite3_errcode(db);
@@ -908,6 +1019,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vect
     set_error(seen == 0 ? "no table " + table_name : "table " + table_name + " has too few columns");
     return StoreStatus::wrong_table;
   }
+  if (depth == CheckDepth::layout) return StoreStatus::ok;
 
   Statement check = prepare(db, "PRAGMA quick_check");
   if (!check) return status_of_sqlite_error(sqlite3_errcode(db));
@@ -922,7 +1034,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vect
 }
 
 StoreStatus check_database(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
-                           int flags) {
+                           int flags, CheckDepth depth) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   StoreStatus status;
@@ -931,7 +1043,7 @@ StoreStatus check_database(const std::string& path, const TableSpec& spec, const
     status = status_of_sqlite_error(rc);
   } else {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    status = check_connection(db, spec, fields);
+    status = check_connection(db, spec, fields, depth);
     if (status != StoreStatus::ok && status != StoreStatus::wrong_table) set_error(sqlite_message(db, "checking " + path));
   }
   sqlite3_close(db);
@@ -972,7 +1084,7 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, c
   const std::string copy = pattern + "/table";
   StoreStatus status = StoreStatus::io_error;
   if (copy_bytes(path, copy) && copy_bytes(journal_of(path), journal_of(copy))) {
-    status = check_database(copy, spec, fields, SQLITE_OPEN_READWRITE);
+    status = check_database(copy, spec, fields, SQLITE_OPEN_READWRITE, CheckDepth::whole);
     if (status == StoreStatus::ok) status = check_header(copy, hot_journal_beside(copy));
   }
   ::unlink(journal_of(copy).c_str());
@@ -981,7 +1093,9 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, c
   return status;
 }
 
-StoreStatus check_path(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+// A file with a journal beside it is always checked whole, on its private copy.
+StoreStatus check_path(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+                       CheckDepth depth) {
   const bool journal = hot_journal_beside(path);
   StoreStatus status = check_header(path, journal);
   if (status != StoreStatus::ok) {
@@ -990,7 +1104,46 @@ StoreStatus check_path(const std::string& path, const TableSpec& spec, const std
     return status;
   }
   if (journal) return check_with_journal(path, spec, fields);
-  return check_database(path, spec, fields, SQLITE_OPEN_READONLY);
+  return check_database(path, spec, fields, SQLITE_OPEN_READONLY, depth);
+}
+
+// The file that last passed a whole check, as it was then. Start-up checks each data file and
+// opens it right after; opening does not read every page a second time when the file is the
+// very one checked and unchanged since (same file, length and times, no journal beside it).
+// Opening still checks its header and layout, and reading it into the mirror reads every
+// record, which SQLite refuses from a damaged page.
+struct CheckedFile {
+  std::string layout;  // the table and its columns it was checked for
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  timespec modified, changed;
+};
+std::optional<CheckedFile> g_checked;
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool same_file_state(const CheckedFile& checked, const struct stat& info) {
+  return checked.device == info.st_dev && checked.inode == info.st_ino && checked.size == info.st_size &&
+         same_time(checked.modified, info.st_mtim) && same_time(checked.changed, info.st_ctim);
+}
+
+// Remembers the verdict only when the file did not change while it was checked.
+void remember_checked(const std::string& path, std::string layout, const struct stat& before) {
+  struct stat after;
+  g_checked.reset();
+  if (::stat(path.c_str(), &after) != 0) return;
+  CheckedFile checked{std::move(layout), before.st_dev, before.st_ino, before.st_size, before.st_mtim,
+                      before.st_ctim};
+  if (same_file_state(checked, after)) g_checked = std::move(checked);
+}
+
+// Takes the remembered verdict for an open of this file: it serves one open only.
+bool was_just_checked(const std::string& path, const std::string& layout, const struct stat& info) {
+  const bool just = g_checked && g_checked->layout == layout && same_file_state(*g_checked, info) &&
+                    !hot_journal_beside(path);
+  g_checked.reset();
+  return just;
 }
 
 void sync_directory_of(const std::string& path) {
@@ -1112,7 +1265,14 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec) 
     return StoreStatus::wrong_table;
   }
   if (file_name.empty() || holds_nul(file_name)) return StoreStatus::missing;
-  return check_path(os_name(file_name), spec, fields);
+  const std::string path = os_name(file_name);
+  g_checked.reset();
+  struct stat before;
+  const bool known = ::stat(path.c_str(), &before) == 0;
+  const bool journal = hot_journal_beside(path);
+  const StoreStatus status = check_path(path, spec, fields, CheckDepth::whole);
+  if (status == StoreStatus::ok && known && !journal) remember_checked(path, create_table_sql(spec, fields), before);
+  return status;
 }
 
 Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status) {
@@ -1160,7 +1320,8 @@ Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus
       return open.get();
     }
   }
-  result = check_path(table->path, spec, table->fields);
+  const bool checked = was_just_checked(table->path, create_table_sql(spec, table->fields), info);
+  result = check_path(table->path, spec, table->fields, checked ? CheckDepth::layout : CheckDepth::whole);
   if (result != StoreStatus::ok) return nullptr;
   table->device = info.st_dev;
   table->inode = info.st_ino;
@@ -1221,7 +1382,6 @@ std::string get_index(const Table* table) {
 
 bool set_index(Table* table, std::string_view index_name) {
   if (!registered(table)) return false;
-  settle_orders(*table);
   auto found = std::find_if(table->indexes.begin(), table->indexes.end(),
                             [&](const IndexInfo& index) { return index.name == index_name; });
   if (found == table->indexes.end()) return false;
@@ -1295,7 +1455,7 @@ bool end_of_table(const Table* table) {
 bool retrieve(const Table* table, Record& record) {
   const Table* open = registered(table);
   if (!open || !open->current) return false;
-  record = open->records.at(current_rowid(*open)).values;
+  record = (*open->current)->record->values;
   return true;
 }
 
@@ -1324,16 +1484,17 @@ bool update(Table* table, const Record& record) {
   const int next = bind_record(table->update_statement.get(), *table, values, converted);
   sqlite3_bind_int64(table->update_statement.get(), next, rowid);
   if (!run_change(*table, table->update_statement.get(), "update in " + table->file_name)) return false;
-  MirrorRecord& mirror = table->records.at(rowid);
+  MirrorRecord& mirror = *(*table->current)->record;
   mirror.values = std::move(values);
-  // Orders whose key changed take the record at its new place; it stays current there.
+  // Orders whose key changed take the record at its new place; it stays current there. Orders
+  // not built yet take it from its values when they are built.
   for (std::size_t i = 0; i < table->indexes.size(); ++i) {
+    if (!table->ordered[i]) continue;
     std::string key = index_key(*table, table->indexes[i], mirror.values);
-    if (key == mirror.keys[i]) continue;
-    table->orders[i].erase({mirror.keys[i], rowid});
-    auto placed = table->orders[i].insert({key, rowid}).first;
-    if (static_cast<int>(i) == table->current_index) table->current = placed;
-    mirror.keys[i] = std::move(key);
+    if (key == mirror.places[i]->key) continue;
+    table->orders[i].erase(mirror.places[i]);
+    mirror.places[i] = table->orders[i].insert({std::move(key), rowid, &mirror}).first;
+    if (static_cast<int>(i) == table->current_index) table->current = mirror.places[i];
   }
   return true;
 }
@@ -1351,8 +1512,7 @@ bool delete_current(Table* table) {
   if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
   Order& order = table->orders[table->current_index];
   auto next = std::next(*table->current);
-  const MirrorRecord& mirror = table->records.at(rowid);
-  for (std::size_t i = 0; i < table->indexes.size(); ++i) table->orders[i].erase({mirror.keys[i], rowid});
+  remove_from_orders(*table, *(*table->current)->record);
   table->records.erase(rowid);
   if (next == order.end()) {
     table->current.reset();
