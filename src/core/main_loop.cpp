@@ -75,6 +75,17 @@ void save_tables() {
 
 void open_current_menu() { open_menu(menu_tables.current_menu); }
 
+// The keys the loop serves before it looks at GRPH: the movements, the two monthly totals
+// windows, "W", → , "C" and "L" keep their meaning with GRPH held. With any other key GRPH
+// opens the menu, as GRPH turns such a key into a graphic character that no command is bound to.
+bool served_before_grph(std::string_view key) {
+  static const std::string* const keys[] = {&key_up,     &key_down,   &key_roll_up, &key_roll_down,
+                                            &key_ctrl_k, &key_ctrl_t, &key_right};
+  for (const std::string* served : keys)
+    if (key == *served) return true;
+  return key == "W" || key == "C" || key == "L";
+}
+
 constexpr NextStep status = NextStep::redraw_status;
 constexpr NextStep flush = NextStep::flush_keys;
 constexpr NextStep next_key = NextStep::next_key;
@@ -188,7 +199,7 @@ void main_loop() {
     const bool shift = modifier_held(Modifier::shift);
     state.last_key = main_loop_key(key);
     next = NextStep::redraw_status;
-    if (grph) {  // GRPH with any key opens the menu last used
+    if (grph && !served_before_grph(state.last_key)) {  // GRPH opens the menu last used
       open_current_menu();
       continue;
     }

@@ -200,6 +200,8 @@ std::string setting_value_text(const SettingKey& key, const Settings& from) {
   Settings& source = const_cast<Settings&>(from);  // the accessors only read here
   switch (key.kind) {
     case SettingKind::colour: return std::to_string(colour_from(source.*key.colour));
+    // Every digit is written: a sum of eight or more digits cut to seven would come back as
+    // another amount at the next start.
     case SettingKind::long_number: return std::to_string(source.*key.long_number);
     default: return key.text(source);
   }

@@ -279,6 +279,12 @@ TEST_F(MainLoopTest, GrphOpensTheMenuLastUsed) {
     EXPECT_TRUE(testing::row_has_attribute(1, 28, 35, black, palette[2], false)) << key;  // ﾋﾟｯｸｱｯﾌﾟ
     EXPECT_EQ(current_list_window().count, 11) << key;
   }
+  // The movement keys and the toggles keep their meaning with GRPH held.
+  reset_list_windows();
+  run("{A-DOWN}{A-DOWN}{A-RIGHT}");
+  EXPECT_EQ(list_window_level(), 0);
+  EXPECT_EQ(state.cursor_row, 3);
+  EXPECT_EQ(settings.zankin, "ON");
 }
 
 TEST_F(MainLoopTest, ARowLetterChoosesItsItem) {
