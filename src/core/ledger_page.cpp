@@ -180,11 +180,11 @@ std::string totals_line() {
   if (settings.io_hide == "ON")
     return "合計 収元[***********] "_sj + "収金[***********] "_sj + "支元[***********] "_sj +
            "支金[***********]"_sj;
+  // A sum too wide for its ten columns is marked like a row's amount, never shown cut.
   const Totals& t = state.totals;
-  return "合計 収元["_sj + format_amount(t.income_principal, 10, 1) + "] " + "収金["_sj +
-         format_amount(t.income_amount, 10, 1) + "] " + "支元["_sj +
-         format_amount(t.expense_principal, 10, 1) + "] " + "支金["_sj +
-         format_amount(t.expense_amount, 10, 1) + "]";
+  return "合計 収元["_sj + amount_column(t.income_principal, 10) + "] " + "収金["_sj +
+         amount_column(t.income_amount, 10) + "] " + "支元["_sj + amount_column(t.expense_principal, 10) +
+         "] " + "支金["_sj + amount_column(t.expense_amount, 10) + "]";
 }
 
 std::string title_line() {

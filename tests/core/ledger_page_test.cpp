@@ -206,6 +206,13 @@ TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
   EXPECT_TRUE(testing::row_has_attribute(1, 28, 30, palette[6], black, false));
   EXPECT_TRUE(testing::row_has_attribute(1, 31, 35, white, black, false));
 
+  // A sum of nine digits or more does not fit its column: it is marked, never shown without
+  // its leading digits.
+  state.totals = {1234567890, -100000000, 99999999, 0};
+  draw_status();
+  EXPECT_EQ(utf8(screen_row_text(21)),
+            "  合計 収元[########## ] 収金[99,999,999 ] 支元[##########*] 支金[         0 ]  ");
+
   // Hidden totals, no change marker, the balance heading.
   settings.io_hide = "ON";
   settings.zankin = "ON";
