@@ -94,12 +94,16 @@ namespace {
 // Readers for one field of a record; a missing field or a value of another kind reads as
 // blank text or zero, so a damaged record never throws.
 
+constexpr bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
 // True when fit_to_width would hand the text back unchanged: exactly the width, and no
-// double-byte character cut at its end. Texts from the store always are.
+// double-byte character cut at its end. Only a text whose last byte could be a lead byte needs
+// walking; texts from the store always fit.
 bool fits_width(const std::string& text, int width) {
   if (text.size() != static_cast<std::size_t>(width)) return false;
+  if (text.empty() || !is_lead(static_cast<unsigned char>(text.back()))) return true;
   std::size_t i = 0;
-  while (i < text.size()) i += is_lead_byte_value(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  while (i < text.size()) i += is_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
   return i == text.size();
 }
 

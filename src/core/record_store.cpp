@@ -135,27 +135,45 @@ constexpr bool is_kana_weight(std::uint32_t weight) {
   return weight >= kana_weight(0) && weight <= kana_weight(kKanaN);
 }
 
+// The CP932 lead bytes (as is_lead_byte_value), inline for the loops that walk every text.
+constexpr bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
 std::string_view without_trailing_blanks(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
   return text.substr(0, end);
 }
 
+// A text as the file keeps it: without its trailing blanks, except a blank that is the second
+// byte of a double-byte pair (a lead byte before a blank is not CP932, but it is the text's
+// own and comes back whole).
+std::string_view stored_form(std::string_view text) {
+  std::string_view trimmed = without_trailing_blanks(text);
+  if (trimmed.empty() || trimmed.size() == text.size() || !is_lead(static_cast<unsigned char>(trimmed.back()))) {
+    return trimmed;
+  }
+  std::size_t i = 0;
+  while (i + 1 < trimmed.size()) i += is_lead(static_cast<unsigned char>(trimmed[i])) ? 2 : 1;
+  return i + 1 == trimmed.size() ? text.substr(0, trimmed.size() + 1) : trimmed;
+}
+
 // Cuts or pads a text to its width exactly as fit_to_width does, in place: a text that needs
-// no cut (the usual case) is only padded, without a new string.
+// no cut (the usual case) is only padded, without a new string. Only a text whose last byte
+// could be a lead byte needs walking, to tell a whole character from half of one.
 void fit_in_place(std::string& text, int width) {
   if (width <= 0) {
     text.clear();
     return;
   }
   const auto limit = static_cast<std::size_t>(width);
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t step = is_lead_byte_value(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + step > text.size() || i + step > limit) {
-      text = fit_to_width(text, width);  // a cut, or half a character at the end
-      return;
-    }
-    i += step;
+  if (text.size() > limit) {
+    text = fit_to_width(text, width);
+    return;
+  }
+  if (!text.empty() && is_lead(static_cast<unsigned char>(text.back()))) {
+    std::size_t i = 0;
+    while (i + 1 < text.size()) i += is_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + 1 == text.size()) text.back() = ' ';  // a lead byte with nothing after it
   }
   text.resize(limit, ' ');
 }
@@ -343,7 +361,8 @@ struct Table {
   sqlite3* db = nullptr;
   Statement insert_statement, update_statement, delete_statement;
 
-  std::unordered_map<std::int64_t, MirrorRecord> records;  // nodes never move: entries point here
+  // By rowid, which is insertion order; nodes never move, so entries of the orders point here.
+  std::map<std::int64_t, MirrorRecord> records;
   // One order per index, built from the records the first time the index is used (selected,
   // sought or moved in), and kept up to date from then on. An order that was never used costs
   // nothing: start-up reads the ledger in NUMBER order only.
@@ -577,7 +596,7 @@ int bind_record(sqlite3_stmt* statement, const Table& table, const Record& recor
   for (std::size_t i = 0; i < record.size(); ++i) {
     switch (table.fields[i].kind) {
       case FieldKind::text: {
-        const std::string_view text = without_trailing_blanks(std::get<std::string>(record[i]));
+        const std::string_view text = stored_form(std::get<std::string>(record[i]));
         const int size = static_cast<int>(text.size());
         // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
         // bytes as a BLOB so that it survives the round trip.
@@ -698,19 +717,24 @@ std::string index_key(const Table& table, const IndexInfo& index, const Record& 
 std::int64_t current_rowid(const Table& table) { return (*table.current)->rowid; }
 
 // Builds the order of index i from every record of the mirror: the keys computed once and
-// sorted, then handed to the tree in order, which places each at its end at once.
+// sorted, then handed to the tree in order, which places each at its end at once. The records
+// come in rowid order, which is often already the index's order (NUMBER grows as rows are
+// added); the sort moves small items and leaves the keys where they are.
 void build_order(Table& table, std::size_t i) {
   std::vector<OrderEntry> entries;
   entries.reserve(table.records.size());
   for (auto& [rowid, mirror] : table.records) {
     entries.emplace_back(index_key(table, table.indexes[i], mirror.values), rowid, &mirror);
   }
-  std::sort(entries.begin(), entries.end());
+  std::vector<std::uint32_t> sorted(entries.size());
+  for (std::size_t at = 0; at < sorted.size(); ++at) sorted[at] = static_cast<std::uint32_t>(at);
+  const auto before = [&](std::uint32_t a, std::uint32_t b) { return entries[a] < entries[b]; };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::sort(sorted.begin(), sorted.end(), before);
   Order& order = table.orders[i];
   order.clear();
-  for (OrderEntry& entry : entries) {
-    MirrorRecord* mirror = entry.record;
-    mirror->places[i] = order.emplace_hint(order.end(), std::move(entry));
+  for (std::uint32_t at : sorted) {
+    MirrorRecord* mirror = entries[at].record;
+    mirror->places[i] = order.emplace_hint(order.end(), std::move(entries[at]));
   }
   table.pending[i].clear();
   table.ordered[i] = 1;
@@ -771,7 +795,8 @@ void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
     remove_from_orders(table, stale->second);
     table.records.erase(stale);
   }
-  MirrorRecord& mirror = table.records[rowid];
+  // Rowids grow with every insert: the new record's place is at the end.
+  MirrorRecord& mirror = table.records.try_emplace(table.records.end(), rowid)->second;
   mirror.values = std::move(values);
   mirror.places.resize(table.indexes.size());
   for (std::size_t i = 0; i < table.indexes.size(); ++i) {
@@ -784,13 +809,11 @@ void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
 bool load_mirror(Table& table) {
   std::optional<std::int64_t> keep;
   if (table.current) keep = current_rowid(table);
-  const std::size_t expected = table.records.size();
   table.current.reset();
   table.orders.assign(table.indexes.size(), Order{});
   table.ordered.assign(table.indexes.size(), 0);
   table.pending.assign(table.indexes.size(), {});
   table.records.clear();
-  table.records.reserve(expected);
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + quoted(table.table_name) + " ORDER BY rowid";
@@ -1036,7 +1059,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vect
 StoreStatus check_database(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
                            int flags, CheckDepth depth) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   StoreStatus status;
   if (rc != SQLITE_OK) {
     set_error(sqlite_message(db, "opening " + path));
@@ -1194,7 +1217,8 @@ StoreStatus create_file(const std::string& path, const TableSpec& spec, const st
 }
 
 bool open_connection(Table& table) {
-  if (sqlite3_open_v2(table.path.c_str(), &table.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One thread runs the whole program: the connection needs no locking of its own.
+  if (sqlite3_open_v2(table.path.c_str(), &table.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     set_error(sqlite_message(table.db, "opening " + table.path));
     return false;
   }

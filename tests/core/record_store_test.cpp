@@ -141,6 +141,58 @@ TEST_F(RecordStoreTest, TextsAreTrimmedInTheFileAndPaddedWhenRetrieved) {
   EXPECT_EQ(back.hizuke, "0315");
 }
 
+// Every text is cut or padded exactly as fit_to_width does, on the way in and on the way out,
+// whatever bytes end it: texts built from blanks, letters, half-width kana and the bytes of
+// double-byte characters, of every length around the field's width.
+TEST_F(RecordStoreTest, TextsAtTheirWidthEndAsFitToWidthMakesThem) {
+  const char alphabet[] = {' ', 'A', '\xB1', '\x82', '\xA0', '\x81', '\x40', '\xE0'};
+  std::vector<std::string> texts;
+  std::uint32_t seed = 12345;
+  for (std::size_t length = 0; length <= 34; ++length) {
+    for (int variant = 0; variant < 6; ++variant) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += alphabet[(seed >> 16) % sizeof alphabet];
+      }
+      texts.push_back(text);
+    }
+  }
+  Table* table = open_ledger();
+  std::int32_t number = 0;
+  for (const std::string& text : texts) {
+    LedgerRow row = ledger_row(++number);
+    row.tekiyou = text;
+    Record record = to_record(row);
+    record[10] = text;  // BIKOU straight into the store, without the typed row's fitting
+    ASSERT_TRUE(insert(table, record));
+  }
+  // The same before and after the file is read again: what is held is what was written.
+  for (const bool reopened : {false, true}) {
+    if (reopened) {
+      close_table(table);
+      table = open_ledger();
+    }
+    set_index(table, "Hyouji");
+    number = 0;
+    for (const std::string& text : texts) {
+      seek_equal(table, {++number});
+      LedgerRow row;
+      ASSERT_TRUE(retrieve_row(table, row));
+      EXPECT_EQ(row.tekiyou, fit_to_width(text, 30)) << "row " << number << (reopened ? " reopened" : "");
+      EXPECT_EQ(row.bikou, fit_to_width(text, 30)) << "row " << number << (reopened ? " reopened" : "");
+    }
+  }
+  // A record that did not come from the store is fitted by the typed reader itself.
+  LedgerRow row;
+  for (const std::string& text : texts) {
+    Record record = to_record(ledger_row(1));
+    record[4] = text;
+    from_record(record, row);
+    EXPECT_EQ(row.tekiyou, fit_to_width(text, 30)) << cp932_to_utf8(text);
+  }
+}
+
 TEST_F(RecordStoreTest, SeekEqualOnThreeKeysComparesPaddedTexts) {
   Table* table = open_table("ZUMOKA.TEK", description_table_spec());
   ASSERT_NE(table, nullptr);
