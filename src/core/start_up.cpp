@@ -175,7 +175,9 @@ void exit_dialog() {
   int chosen = run_list_selector(choices, std::vector<std::string>(choices.size()), exit_key, "10 [終了]"_sj,
                                  "01ESC:戻る "_sj);
   close_list_window();
-  if (exit_key == "e" || chosen == count) return;
+  // Only RET ends the program. The window also gives back an unclaimed SPACE (as a blank);
+  // that key must not end the run, least of all by a forced exit that drops the day's rows.
+  if (exit_key != "z" || chosen == count) return;
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);

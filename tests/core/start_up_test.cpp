@@ -250,6 +250,7 @@ TEST_F(StartUpTest, TheLastChoiceOrEscapeReturnsWithNothingChanged) {
   ASSERT_EQ(start(""), std::nullopt);
   EXPECT_FALSE(end_normally("{ESC}"));
   EXPECT_FALSE(end_normally("{DOWN}{RET}"));
+  EXPECT_FALSE(end_normally(" ")) << "SPACE comes back from the window as a blank, and ends nothing";
   EXPECT_EQ(run_marker(), "ON\r\n");
   EXPECT_NE(state.ledger_table, nullptr);
 }
