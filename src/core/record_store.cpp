@@ -1,5 +1,6 @@
 // The indexed record store: each open table is one SQLite file plus an in-memory mirror of all
-// its records, with one ordering per index (key fields in the text collation, then rowid).
+// its records, with one ordering per index (key fields in the text collation, then rowid),
+// made when the index is first used.
 //
 // What this file keeps true: the mirror always equals what the connection sees in the file.
 // Every change goes to SQLite first (by itself, durable when the call returns, or inside the

@@ -69,6 +69,9 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec);
 // missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
 // the reason in *status. Opening the file of an open table again gives the same handle (each
 // open wants its close). After a crash the file's journal is played back when it opens.
+// Opening checks the file as check_table_file does; right after a check_table_file that passed,
+// of the same file unchanged since, it checks only the mark and the layout again, and reading
+// the records refuses a damaged page. An index's order is made the first time it is used.
 Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,43 @@ TEST_F(RecordStoreTest, DeleteMakesTheNextRecordCurrent) {
   EXPECT_EQ(query("LEDGER.26", "SELECT NUMBER FROM KD"), std::vector<std::string>{"1"});
 }
 
+// An index first used after inserts, updates and deletes made in another order lists the
+// records as they are now; switching to it keeps the current record current.
+TEST_F(RecordStoreTest, AnIndexFirstUsedLateShowsEveryEarlierChange) {
+  Table* table = open_ledger();
+  const char* accounts[] = {"D", "B", "E", "A"};
+  std::int32_t number = 0;
+  for (const char* account : accounts) ASSERT_TRUE(insert(table, to_record(ledger_row(++number, "0101", account))));
+  ASSERT_TRUE(set_index(table, "Hyouji"));
+  seek_equal(table, {std::int32_t{2}});
+  LedgerRow row;
+  ASSERT_TRUE(retrieve_row(table, row));
+  row.kamoku = "F";  // B becomes F
+  ASSERT_TRUE(update(table, to_record(row)));
+  seek_equal(table, {std::int32_t{3}});
+  ASSERT_TRUE(delete_current(table));  // E goes
+  ASSERT_TRUE(insert(table, to_record(ledger_row(5, "0101", "C"))));
+  seek_equal(table, {std::int32_t{1}});
+
+  ASSERT_TRUE(set_index(table, "KTIDX"));
+  EXPECT_EQ(number_of(table), 1);  // still current, at its place in the new order
+  move_next(table);
+  EXPECT_EQ(number_of(table), 2);  // D, then F
+  EXPECT_EQ(walk(table), (std::vector<std::int32_t>{4, 5, 1, 2}));  // A C D F
+
+  // Once built, the order follows changes made while another index is current.
+  ASSERT_TRUE(set_index(table, "Hyouji"));
+  seek_equal(table, {std::int32_t{4}});
+  ASSERT_TRUE(retrieve_row(table, row));
+  row.kamoku = "G";
+  ASSERT_TRUE(update(table, to_record(row)));
+  ASSERT_TRUE(insert(table, to_record(ledger_row(6, "0101", "B"))));
+  ASSERT_TRUE(set_index(table, "KTIDX"));
+  EXPECT_EQ(walk(table), (std::vector<std::int32_t>{6, 5, 1, 2, 4}));  // B C D F G
+  seek_equal(table, {std::string("F"), std::string("T")});
+  EXPECT_EQ(number_of(table), 2);
+}
+
 TEST_F(RecordStoreTest, EqualKeysKeepInsertionOrderAcrossChangesAndReopening) {
   Table* table = open_ledger();
   // Same HIZUKE, KAMOKU, TEKIYOU and KINGAKU: equal on "Normal".
@@ -476,6 +514,41 @@ TEST_F(RecordStoreTest, FilesThatAreNotTheTableAreRefusedAndLeftUntouched) {
   EXPECT_EQ(check_table_file("NONE.26", ledger_table_spec()), StoreStatus::missing);
   EXPECT_FALSE(book.exists("NONE.26"));
   EXPECT_EQ(book.read("GOOD.26"), good);
+}
+
+// Start-up checks a file whole and opens it right after; a file that was replaced or changed
+// between the two is checked whole again, so its damage is still found and it is refused.
+TEST_F(RecordStoreTest, AFileChangedAfterItsCheckIsCheckedWholeWhenItOpens) {
+  Table* table = open_ledger("GOOD.26");
+  {
+    StoreScope scope;
+    for (std::int32_t number = 1; number <= 600; ++number) {
+      ASSERT_TRUE(insert(table, to_record(ledger_row(number, "0101", "通信費"_sj, "電話代"_sj, number))));
+    }
+  }
+  close_table(table);
+  const std::string good = book.read("GOOD.26");
+  std::string damaged = good;
+  for (std::size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xFF';  // the table's root page header
+
+  const auto replace_with = [&](const std::string& bytes) {
+    book.write("NEXT.26", bytes);
+    ASSERT_EQ(::rename("NEXT.26", "GOOD.26"), 0);
+  };
+  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
+  replace_with(damaged);
+  StoreStatus status = StoreStatus::ok;
+  EXPECT_EQ(open_table("GOOD.26", ledger_table_spec(), &status), nullptr);
+  EXPECT_EQ(status, StoreStatus::damaged);
+  EXPECT_EQ(book.read("GOOD.26"), damaged);
+
+  // Checked, then opened as it was: the rows are all there.
+  replace_with(good);
+  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
+  table = open_ledger("GOOD.26");
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(record_count(table), 600);
+  EXPECT_EQ(walk(table).size(), 600u);
 }
 
 TEST_F(RecordStoreTest, MissingFileInAFolderThatCannotBeMadeIsReported) {
