@@ -1,6 +1,6 @@
 // Timings of the record store on a full-size ledger (9999 rows) in a temporary file: walking
-// the view by seek-equal, scanning in NUMBER order, a bulk insert in one transaction, and one
-// durable update.
+// the view by seek-equal, scanning in NUMBER order, a bulk insert in one transaction, opening,
+// the first seek on a text index, and one durable update.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -131,6 +131,28 @@ void BM_StoreOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMillisecond);
+
+// The first seek on "Normal" after opening, as the duplicate check of the first new row makes
+// it: the index's order is made from the records then, not at opening.
+void BM_StoreFirstSeekOnNormal(benchmark::State& state) {
+  BenchDirectory directory;
+  Table* table = full_ledger(directory);
+  if (!table) return state.SkipWithError(last_store_error().c_str());
+  const LedgerRow wanted = bench_row(5000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    close_table(table);
+    table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
+    if (!table) return state.SkipWithError(last_store_error().c_str());
+    set_index(table, "Hyouji");
+    move_first(table);
+    state.ResumeTiming();
+    set_index(table, "Normal");
+    seek_equal(table, {wanted.hizuke, wanted.kamoku, wanted.tekiyou, wanted.kingaku});
+    if (end_of_table(table)) return state.SkipWithError("row 5000 not found on Normal");
+  }
+}
+BENCHMARK(BM_StoreFirstSeekOnNormal)->Unit(benchmark::kMillisecond);
 
 void BM_StoreSingleUpdate(benchmark::State& state) {
   BenchDirectory directory;
