@@ -360,7 +360,11 @@ struct Table {
   int column_count = 0;
 
   sqlite3* db = nullptr;
-  Statement insert_statement, update_statement, delete_statement;
+  Statement insert_statement, delete_statement;
+  // UPDATE statements by the set of fields they write (bit i = field i): an update writes only
+  // the fields that changed, so SQLite touches only the indexes whose keys did (a balance run
+  // rewrites ZANKIN alone).
+  std::map<std::uint32_t, Statement> update_statements;
 
   // By rowid, which is insertion order; nodes never move, so entries of the orders point here.
   std::map<std::int64_t, MirrorRecord> records;
@@ -432,7 +436,8 @@ std::vector<Column> columns_of(const std::vector<FieldInfo>& fields) {
 }
 
 bool spec_is_sound(const TableSpec& spec, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
-  if (!is_identifier(spec.table_name) || spec.fields.empty()) return false;
+  // An update names its changed fields in a 32-bit set.
+  if (!is_identifier(spec.table_name) || spec.fields.empty() || spec.fields.size() > 32) return false;
   std::set<std::string> names;
   for (const FieldSpec& field : spec.fields) {
     if (!is_identifier(field.name) || !names.insert(std::string(field.name)).second) return false;
@@ -590,43 +595,49 @@ bool converts_cleanly(std::string_view text, std::string& utf8) {
 
 // Binds a record's values from parameter 1 on; returns the next free parameter. The values
 // are bound in place (the record and `converted` must outlive the statement's step).
+// Binds one field's value from `parameter` on (a month group takes twelve); returns the next
+// parameter. `converted` keeps a text's UTF-8 form alive until the statement has run.
+int bind_field(sqlite3_stmt* statement, int parameter, const FieldInfo& field, const FieldValue& value,
+               std::string& converted) {
+  switch (field.kind) {
+    case FieldKind::text: {
+      const std::string_view text = stored_form(std::get<std::string>(value));
+      const int size = static_cast<int>(text.size());
+      // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
+      // bytes as a BLOB so that it survives the round trip.
+      if (all_ascii(text)) {
+        sqlite3_bind_text(statement, parameter++, text.data(), size, SQLITE_STATIC);
+        break;
+      }
+      bool as_text = converts_cleanly(text, converted);
+      if (as_text && may_share_unicode(text)) {
+        auto back = utf8_to_cp932(converted);
+        as_text = back && *back == text;
+      }
+      if (as_text) {
+        sqlite3_bind_text(statement, parameter++, converted.data(), static_cast<int>(converted.size()), SQLITE_STATIC);
+      } else {
+        sqlite3_bind_blob(statement, parameter++, text.data(), size, SQLITE_STATIC);
+      }
+      break;
+    }
+    case FieldKind::integer:
+    case FieldKind::long_value:
+      sqlite3_bind_int64(statement, parameter++, std::get<std::int32_t>(value));
+      break;
+    case FieldKind::long_group:
+      for (std::int32_t month : std::get<MonthGroup>(value)) sqlite3_bind_int64(statement, parameter++, month);
+      break;
+  }
+  return parameter;
+}
+
 int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record,
                 std::vector<std::string>& converted) {
   converted.resize(record.size());
   int parameter = 1;
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    switch (table.fields[i].kind) {
-      case FieldKind::text: {
-        const std::string_view text = stored_form(std::get<std::string>(record[i]));
-        const int size = static_cast<int>(text.size());
-        // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
-        // bytes as a BLOB so that it survives the round trip.
-        if (all_ascii(text)) {
-          sqlite3_bind_text(statement, parameter++, text.data(), size, SQLITE_STATIC);
-          break;
-        }
-        std::string& utf8 = converted[i];
-        bool as_text = converts_cleanly(text, utf8);
-        if (as_text && may_share_unicode(text)) {
-          auto back = utf8_to_cp932(utf8);
-          as_text = back && *back == text;
-        }
-        if (as_text) {
-          sqlite3_bind_text(statement, parameter++, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC);
-        } else {
-          sqlite3_bind_blob(statement, parameter++, text.data(), size, SQLITE_STATIC);
-        }
-        break;
-      }
-      case FieldKind::integer:
-      case FieldKind::long_value:
-        sqlite3_bind_int64(statement, parameter++, std::get<std::int32_t>(record[i]));
-        break;
-      case FieldKind::long_group:
-        for (std::int32_t month : std::get<MonthGroup>(record[i])) sqlite3_bind_int64(statement, parameter++, month);
-        break;
-    }
-  }
+  for (std::size_t i = 0; i < record.size(); ++i)
+    parameter = bind_field(statement, parameter, table.fields[i], record[i], converted[i]);
   return parameter;
 }
 
@@ -1226,34 +1237,50 @@ bool open_connection(Table& table) {
   sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
   // A cache that holds a whole ledger keeps a long transaction from spilling pages early.
   if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384")) return false;
-  std::string names, marks, assignments;
+  std::string names, marks;
   int parameter = 0;
   for (const Column& column : columns_of(table.fields)) {
     if (parameter) {
       names += ", ";
       marks += ", ";
-      assignments += ", ";
     }
     ++parameter;
     names += quoted(column.name);
     marks += "?" + std::to_string(parameter);
-    assignments += quoted(column.name) + " = ?" + std::to_string(parameter);
   }
   table.column_count = parameter;
   const std::string name = quoted(table.table_name);
   table.insert_statement = prepare(table.db, "INSERT INTO " + name + " (" + names + ") VALUES (" + marks + ")");
-  table.update_statement = prepare(table.db, "UPDATE " + name + " SET " + assignments + " WHERE rowid = ?" +
-                                                 std::to_string(parameter + 1));
   table.delete_statement = prepare(table.db, "DELETE FROM " + name + " WHERE rowid = ?1");
-  return table.insert_statement && table.update_statement && table.delete_statement;
+  return table.insert_statement && table.delete_statement;
 }
 
 void close_connection(Table& table) {
   table.insert_statement.reset();
-  table.update_statement.reset();
+  table.update_statements.clear();
   table.delete_statement.reset();
   if (table.db) sqlite3_close(table.db);
   table.db = nullptr;
+}
+
+// The UPDATE that writes the fields of `changed` (bit i = field i) of the record at a rowid,
+// prepared once per set of fields.
+sqlite3_stmt* update_statement_for(Table& table, std::uint32_t changed) {
+  Statement& statement = table.update_statements[changed];
+  if (!statement) {
+    std::string assignments;
+    int parameter = 0;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+      if (!(changed & (1u << i))) continue;
+      for (const Column& column : columns_of({table.fields[i]})) {
+        if (parameter) assignments += ", ";
+        assignments += quoted(column.name) + " = ?" + std::to_string(++parameter);
+      }
+    }
+    statement = prepare(table.db, "UPDATE " + quoted(table.table_name) + " SET " + assignments +
+                                      " WHERE rowid = ?" + std::to_string(parameter + 1));
+  }
+  return statement.get();
 }
 
 Table* registered(const Table* table) {
@@ -1502,14 +1529,26 @@ bool update(Table* table, const Record& record) {
     return false;
   }
   Record values;
-  if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
+  if (!normalise_change(*table, record, values)) return false;
   settle_orders(*table);
-  const std::int64_t rowid = current_rowid(*table);
-  std::vector<std::string> converted;
-  const int next = bind_record(table->update_statement.get(), *table, values, converted);
-  sqlite3_bind_int64(table->update_statement.get(), next, rowid);
-  if (!run_change(*table, table->update_statement.get(), "update in " + table->file_name)) return false;
   MirrorRecord& mirror = *(*table->current)->record;
+  std::uint32_t changed = 0;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i] != mirror.values[i]) changed |= 1u << i;
+  if (changed == 0) return true;  // the file already holds this record
+  if (!begin_change(*table)) return false;
+  const std::int64_t rowid = current_rowid(*table);
+  sqlite3_stmt* statement = update_statement_for(*table, changed);
+  if (statement == nullptr) {
+    change_failed(*table, "preparing an update of " + table->file_name);
+    return false;
+  }
+  std::vector<std::string> converted(values.size());
+  int next = 1;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (changed & (1u << i)) next = bind_field(statement, next, table->fields[i], values[i], converted[i]);
+  sqlite3_bind_int64(statement, next, rowid);
+  if (!run_change(*table, statement, "update in " + table->file_name)) return false;
   mirror.values = std::move(values);
   // Orders whose key changed take the record at its new place; it stays current there. Orders
   // not built yet take it from its values when they are built.

@@ -320,6 +320,41 @@ TEST_F(RecordStoreTest, UpdateThatChangesTheKeyMovesTheRecordAndItStaysCurrent) 
   EXPECT_EQ(record_count(table), 5);
 }
 
+TEST_F(RecordStoreTest, AnUpdateWritesWhatChangedAndTheFileHoldsTheWholeRecord) {
+  Table* table = ledger_with({1, 2});
+  seek_equal(table, {std::int32_t{1}});
+  LedgerRow row;
+  ASSERT_TRUE(retrieve_row(table, row));
+  row.tekiyou = "電話代"_sj;
+  row.bikou = std::string("\x81", 1);  // a lone lead byte: kept as raw bytes
+  ASSERT_TRUE(update(table, to_record(row)));
+  // One field at a time, as a balance run writes them; and an update that changes nothing.
+  for (std::int32_t balance : {-1500, 0, 2147483647}) {
+    row.zankin = balance;
+    ASSERT_TRUE(update(table, to_record(row)));
+  }
+  ASSERT_TRUE(update(table, to_record(row)));
+  row.mark = mark_new;
+  row.kamoku = "通信費"_sj;
+  ASSERT_TRUE(update(table, to_record(row)));
+
+  close_table(table);
+  table = open_ledger();
+  set_index(table, "Hyouji");
+  seek_equal(table, {std::int32_t{1}});
+  LedgerRow stored;
+  ASSERT_TRUE(retrieve_row(table, stored));
+  EXPECT_EQ(stored.tekiyou, fit_to_width("電話代"_sj, 30));
+  EXPECT_EQ(stored.bikou, fit_to_width(std::string("\x81", 1), 30));
+  EXPECT_EQ(stored.zankin, 2147483647);
+  EXPECT_EQ(stored.mark, mark_new);
+  EXPECT_EQ(stored.kamoku, fit_to_width("通信費"_sj, 10));
+  EXPECT_EQ(stored.hizuke, "0101");
+  EXPECT_EQ(query(book.path() + "/LEDGER.26", "SELECT ZANKIN FROM KD WHERE NUMBER = 1"),
+            std::vector<std::string>{"2147483647"});
+  EXPECT_EQ(query(book.path() + "/LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
 TEST_F(RecordStoreTest, DeleteMakesTheNextRecordCurrent) {
   Table* table = ledger_with({1, 2, 3, 4});
   seek_equal(table, {std::int32_t{2}});
