@@ -131,6 +131,7 @@ MonthlyTotals collect_monthly_totals() {
     const std::string month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
+      // A date without a month 01-12 has no month to name; the box of the last month stays.
       if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, wait_row);
       previous_month = month_text;
       first = false;
@@ -160,6 +161,9 @@ MonthlyTotals collect_monthly_totals() {
 
 bool ledger_year_is_over(std::string_view ledger_year, int current_year) {
   const bool four_digits = ledger_year.size() == 4 && std::all_of(ledger_year.begin(), ledger_year.end(), is_digit);
+  // The whole years are compared: by their last two digits alone a ledger of 1995 would count
+  // as the running year in 2025 ("95" is not below "25") and its empty months would be
+  // projected. Between years of one century both comparisons agree.
   if (four_digits) {
     const int year = std::stoi(std::string(ledger_year));
     return year < current_year;
