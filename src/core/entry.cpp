@@ -271,6 +271,9 @@ RowEnd type_row() {
         const std::string description = trim_both(texts.description);
         remark_asked = settings.bikouin == "YES" && description.size() <= 28;
         if (remark_asked) {
+          // The remark field ends at the last column of the description (53) whatever the width
+          // of the separator, so the page shows a typed remark whole; with the one-byte
+          // separator it is 29 columns less the description.
           show_at(description_column, description + settings.bikou);
           const int used = static_cast<int>(description.size() + settings.bikou.size());
           const int width = std::max(1, 30 - used);
@@ -295,6 +298,8 @@ RowEnd type_row() {
           step = remark_asked ? Step::remark : Step::description;
           continue;
         }
+        // The digit editor gives a blank field back as 0 (and shows 0 as blank), so a principal
+        // that reads as 0 is the blank one, asked again.
         if (leading_number(texts.principal) == 0) continue;
         step = Step::rate;
         continue;

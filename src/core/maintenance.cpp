@@ -62,8 +62,10 @@ std::int32_t box_rate(const std::string& text) {
   return is_blank(text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, 10));
 }
 
-// The cursor row's description when its account is registered and the description is not
-// (and is not blank): asks, opens the description box, and registers what it gives.
+// The cursor row's description when its account is registered and the description is not:
+// asks, opens the description box, and registers what it gives. A row without a description is
+// passed over: the box takes no blank name, so the row's own description could never be
+// registered and the question would only stop the walk.
 void offer_registration(const LedgerRow& row) {
   if (is_blank(row.tekiyou)) return;
   set_index(state.account_table, "Normal");

@@ -60,8 +60,9 @@ Step edit_amount(std::string& amount) {
 }
 
 Step edit_rate(std::string& rate) {
-  // A blank rate stands for 10; the field shows it as such, so that an empty field typed over
-  // still means "no rate" and a 0 typed means 0.
+  // A blank rate stands for 10. The digit editor gives an empty field back as 0, so a blank
+  // left untouched could not be told from a 0 typed once the field has closed: the field opens
+  // showing the 10 that the blank stands for, and whatever the user leaves in it is the rate.
   if (is_blank(rate)) rate = "10";
   int position = 1, insert_mode = 1;
   const std::string key =

@@ -303,6 +303,20 @@ TEST_F(MaintenanceTest, BalancesBelongToTheView) {
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(row_numbered(n).zankin, balances[n - 1]) << n;
 }
 
+TEST_F(MaintenanceTest, BalancesTakeOnlyIoIAsIncome) {
+  // A row whose IO is neither "I" nor "O" (as another program may leave it) is an expense here,
+  // and its credit-purchase mark takes it out while KAIKAKE is not "ON".
+  settings.kaikake = "OFF";
+  add_row("0101", "I", "売上高", 1000);
+  add_row("0102", "X", "雑費", 300);
+  add_row("0103", "X", "雑費", 50, mark_credit_purchase);
+  add_row("0104", "X", "雑費", 20, mark_credit_sale);
+  view_all();
+  recalc_balances();
+  const int balances[] = {1000, 700, 700, 680};
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(row_numbered(n).zankin, balances[n - 1]) << n;
+}
+
 TEST_F(MaintenanceTest, BalancesBeyondThirtyTwoBitsStopAtTheEnd) {
   add_row("0101", "I", "売上高", INT_MAX);
   add_row("0102", "I", "売上高", INT_MAX);
