@@ -8,6 +8,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cerrno>
@@ -49,20 +50,23 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   enum class Stop { done, bad_sequence, incomplete };
-  // Converts as much of `in` as it can, appending to `out`. On a stop other than done, `in`
-  // is left at the offending byte.
-  Stop run(std::string_view& in, std::string& out, std::size_t out_per_in_byte) {
+  // Converts as much of `in` as it can into `out` from byte `used` on, advancing `used` past
+  // what it wrote; `out` only grows, and beyond `used` its bytes mean nothing. On a stop other
+  // than done, `in` is left at the offending byte. Room for `out_per_in_byte` bytes per input
+  // byte is made once, so a text that stops again and again (one bad byte after another) costs
+  // no more than one that converts in one go.
+  Stop run(std::string_view& in, std::string& out, std::size_t& used, std::size_t out_per_in_byte) {
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     while (!in.empty()) {
-      std::size_t start = out.size();
-      out.resize(start + in.size() * out_per_in_byte + 8);
+      const std::size_t wanted = used + in.size() * out_per_in_byte + 8;
+      if (out.size() < wanted) out.resize(std::max(wanted, out.size() * 2));
       char* in_ptr = const_cast<char*>(in.data());
       std::size_t in_left = in.size();
-      char* out_ptr = out.data() + start;
-      std::size_t out_left = out.size() - start;
+      char* out_ptr = out.data() + used;
+      std::size_t out_left = out.size() - used;
       std::size_t result = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
       int error = errno;
-      out.resize(static_cast<std::size_t>(out_ptr - out.data()));
+      used = static_cast<std::size_t>(out_ptr - out.data());
       in.remove_prefix(in.size() - in_left);
       if (result != static_cast<std::size_t>(-1)) return Stop::done;
       if (error == E2BIG) continue;  // more room next round
@@ -156,7 +160,9 @@ const std::bitset<65536>& ambiguous_codes() {
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         std::string_view in(pair, 2);
         std::string out;
-        if (to_utf8().run(in, out, 3) != Converter::Stop::done) continue;
+        std::size_t used = 0;
+        if (to_utf8().run(in, out, used, 3) != Converter::Stop::done) continue;
+        out.resize(used);
         if (ambiguous_code_point(single_code_point(out))) bits->set(static_cast<std::size_t>(lead << 8 | trail));
       }
     }
@@ -186,33 +192,40 @@ std::string byte_class(std::string_view text, int position) {
 
 std::string cp932_to_utf8(std::string_view cp932) {
   if (all_ascii(cp932)) return std::string(cp932);
+  // Three bytes of UTF-8 per byte of CP932 hold every character and every "・" put in for a
+  // bad one, so the buffer is made once.
   std::string out;
-  out.reserve(cp932.size() * 3);
+  std::size_t used = 0;
   while (true) {
-    Converter::Stop stop = to_utf8().run(cp932, out, 3);
-    if (stop == Converter::Stop::done) return out;
-    out += bad_character_utf8;
+    Converter::Stop stop = to_utf8().run(cp932, out, used, 3);
+    if (stop == Converter::Stop::done) break;
+    if (out.size() < used + bad_character_utf8.size()) out.resize(used + bad_character_utf8.size());
+    out.replace(used, bad_character_utf8.size(), bad_character_utf8);
+    used += bad_character_utf8.size();
     // An unassigned code of lead and trail byte is one bad character; a lead byte without a
     // proper trail byte is bad on its own, and the byte after it is decoded afresh.
     bool pair = cp932.size() >= 2 && is_lead_byte_value(static_cast<unsigned char>(cp932[0])) &&
                 is_trail_byte_value(static_cast<unsigned char>(cp932[1]));
     cp932.remove_prefix(pair ? 2 : 1);
   }
+  out.resize(used);
+  return out;
 }
 
 std::optional<std::string> utf8_to_cp932(std::string_view utf8) {
   if (all_ascii(utf8)) return std::string(utf8);
   std::string out;
-  out.reserve(utf8.size());
-  if (from_utf8().run(utf8, out, 1) != Converter::Stop::done) return std::nullopt;
+  std::size_t used = 0;
+  if (from_utf8().run(utf8, out, used, 1) != Converter::Stop::done) return std::nullopt;
+  out.resize(used);
   return out;
 }
 
 bool is_valid_cp932(std::string_view cp932) {
   if (all_ascii(cp932)) return true;
   std::string scratch;
-  scratch.reserve(cp932.size() * 3);
-  return to_utf8().run(cp932, scratch, 3) == Converter::Stop::done;
+  std::size_t used = 0;
+  return to_utf8().run(cp932, scratch, used, 3) == Converter::Stop::done;
 }
 
 bool is_ambiguous_width(std::string_view two_bytes) {

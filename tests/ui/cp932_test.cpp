@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace zumoka {
@@ -75,6 +76,20 @@ TEST(Cp932Conversion, BadBytesShowAsOneMiddleDotEach) {
     EXPECT_FALSE(is_valid_cp932(c.cp932));
     EXPECT_EQ(cp932_to_utf8(c.cp932), c.utf8);
   }
+}
+
+// A long text made of bad bytes stops the conversion at every one of them; each stop must
+// cost only its own character, or a line of a megabyte takes minutes.
+TEST(Cp932Conversion, AMegabyteOfBadBytesConvertsAtOnce) {
+  std::string cp932;
+  for (int i = 0; i < 250000; ++i) cp932 += a_katakana + "\xFF\xFE";
+  const auto start = std::chrono::steady_clock::now();
+  const std::string utf8 = cp932_to_utf8(cp932);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(utf8.size(), 250000u * 9u);
+  EXPECT_EQ(utf8.substr(0, 18), "ア・・ア・・");
+  EXPECT_EQ(utf8.substr(utf8.size() - 9), "ア・・");
+  EXPECT_LT(seconds, 5.0);
 }
 
 TEST(Cp932Literal, ConvertsOnceAndAbortsOnAMissingCharacter) {
