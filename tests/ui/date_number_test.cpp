@@ -201,10 +201,13 @@ TEST(Sorts, CollatedSortMovesParallelEntriesAndNeverSwapsEquals) {
   EXPECT_EQ(names, (std::vector<std::string>{"", "A", "A", "B"}));
   EXPECT_EQ(codes, (std::vector<std::int32_t>{0, 3, 2, 1}));
 
-  std::vector<std::string> kana = {"", "ｳ", "ｱ", "ｲ"};
-  std::vector<std::int32_t> numbers = {0, 30, 10, 20};
-  sort_names_collated(kana, numbers, 3);
-  EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 10, 20, 30}));
+  // The store's 50-sound order, not the bytes: い (82 A2) sorts after ア (83 41) and before
+  // ｳ (B3), and ガ (83 4B) next to カ (83 4A) after them.
+  std::vector<std::string> kana = {"", "ガ"_sj, "ｳ"_sj, "い"_sj, "ア"_sj, "カ"_sj};
+  std::vector<std::int32_t> numbers = {0, 50, 30, 20, 10, 40};
+  sort_names_collated(kana, numbers, 5);
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 10, 20, 30, 40, 50}));
+  EXPECT_EQ(kana, (std::vector<std::string>{"", "ア"_sj, "い"_sj, "ｳ"_sj, "カ"_sj, "ガ"_sj}));
 }
 
 TEST(LeadingNumber, DigitsAfterBlanksAndSign) {
