@@ -4,12 +4,9 @@
 // rebuilt. Each is timed in milliseconds per run; the set-up between runs is not timed.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <string>
 
+#include "bench_book.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
@@ -17,26 +14,20 @@
 #include "core/record_store.h"
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
-#include "ui/console.h"
 #include "ui/cp932.h"
-#include "ui/field_editor.h"
 #include "ui/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 namespace {
 
-constexpr std::int32_t book_rows = 9999;
+constexpr std::int32_t book_rows = full_year_rows;
 
 // The rank of a row in date order, kept in its amount: rank r falls in month 1 + 12r/10000 on
 // a day that grows with r, so "Normal" order is rank order.
 LedgerRow ranked_row(std::int32_t number, std::int32_t rank) {
   LedgerRow row;
   row.number = number;
-  const int month = 1 + rank * 12 / 10000;
-  const int day = 1 + (rank * 12 % 10000) * 28 / 10000;
-  row.hizuke = std::string{static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10),
-                           static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  row.hizuke = month_day(1 + rank * 12 / 10000, 1 + (rank * 12 % 10000) * 28 / 10000);
   row.io = rank % 5 == 1 ? "I" : "O";
   row.kamoku = "消耗品費"_sj;
   row.tekiyou = "文具"_sj;
@@ -49,96 +40,72 @@ LedgerRow ranked_row(std::int32_t number, std::int32_t rank) {
 // The number a row of rank r carries before renumbering: every one differs from r.
 std::int32_t shuffled_number(std::int32_t rank) { return rank == 1 ? book_rows : rank - 1; }
 
-// A ledger of 9999 rows as the program's ledger table in a directory of its own, with the
-// program state, settings and headless console as start-up leaves them; removed afterwards.
-class MaintenanceBook {
- public:
-  MaintenanceBook() {
-    const char* base = std::getenv("TMPDIR");
-    directory_ = std::string(base && *base ? base : "/tmp") + "/zumoka-maintenance-bench-XXXXXX";
-    if (!::mkdtemp(directory_.data())) directory_ = ".";
-    reset_settings();
-    reset_program_state();
-    reset_console();
-    use_scripted_input("");
-    init_key_codes("MSB");
-    apply_display_mode();
-    state.ledger_table = open_table(file(), ledger_table_spec());
-    state.ledger_year = "2026";
-    state.ledger_file = "BENCH.26";
-    if (state.ledger_table == nullptr) return;
-    StoreScope scope;
-    for (std::int32_t rank = 1; rank <= book_rows; ++rank)
-      insert(state.ledger_table, to_record(ranked_row(shuffled_number(rank), rank)));
-    scope.commit();
-    build_full_view(24);
-  }
-  ~MaintenanceBook() {
-    close_all_tables();
-    state.ledger_table = nullptr;
-    ::unlink(file().c_str());
-    ::unlink((file() + "-journal").c_str());
-    ::rmdir(directory_.c_str());
-  }
-  bool ready() const { return state.ledger_table != nullptr; }
+// The rows in rank order, each under its number before renumbering.
+LedgerRow shuffled_row(std::int32_t rank) { return ranked_row(shuffled_number(rank), rank); }
 
-  // Every row back to its number before renumbering.
-  void shuffle_numbers() {
-    StoreScope scope;
-    select_index("Hyouji");
-    LedgerRow row;
-    for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-      retrieve_row(state.ledger_table, row);
-      row.number = shuffled_number(row.kingaku);
-      update(state.ledger_table, to_record(row));
-    }
-    scope.commit();
+// Runs `change` on every row of the ledger in NUMBER order, in one transaction.
+template <typename Change>
+void each_row_by_number(Change change) {
+  StoreScope scope;
+  set_index(state.ledger_table, "Hyouji");
+  LedgerRow row;
+  for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
+    retrieve_row(state.ledger_table, row);
+    change(row);
   }
+  scope.commit();
+}
 
-  // Deletion marks on every ninth row of the view, 1000 in all, counted as SPACE counts them.
-  void mark_for_deletion() {
-    StoreScope scope;
-    LedgerRow row;
-    state.delete_mark_count = 0;
-    for (int position = 1; position <= state.display_count && state.delete_mark_count < 1000; position += 9) {
-      fetch_view_row(position, row);
-      row.mark |= mark_delete;
-      update(state.ledger_table, to_record(row));
-      ++state.delete_mark_count;
-    }
-    scope.commit();
+// Every row back to its number before renumbering.
+void shuffle_numbers() {
+  each_row_by_number([](LedgerRow& row) {
+    row.number = shuffled_number(row.kingaku);
+    update(state.ledger_table, to_record(row));
+  });
+}
+
+// Deletion marks on every ninth row of the view, 1000 in all, counted as SPACE counts them.
+void mark_for_deletion() {
+  StoreScope scope;
+  LedgerRow row;
+  state.delete_mark_count = 0;
+  for (int position = 1; position <= state.display_count && state.delete_mark_count < 1000; position += 9) {
+    fetch_view_row(position, row);
+    row.mark |= mark_delete;
+    update(state.ledger_table, to_record(row));
+    ++state.delete_mark_count;
   }
+  scope.commit();
+}
 
-  // The rows deleted put back (unmarked), so that the table has 9999 rows again.
-  void refill() {
-    StoreScope scope;
-    std::int32_t previous = 0;
-    LedgerRow row;
-    select_index("Hyouji");
-    for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-      retrieve_row(state.ledger_table, row);
-      for (std::int32_t missing = previous + 1; missing < row.number; ++missing)
-        insert(state.ledger_table, to_record(ranked_row(missing, missing)));
-      previous = row.number;
-    }
-    for (std::int32_t missing = previous + 1; missing <= book_rows; ++missing)
+// The rows deleted put back (unmarked), so that the table has 9999 rows again.
+void refill() {
+  StoreScope scope;
+  std::int32_t previous = 0;
+  each_row_by_number([&](const LedgerRow& row) {
+    for (std::int32_t missing = previous + 1; missing < row.number; ++missing)
       insert(state.ledger_table, to_record(ranked_row(missing, missing)));
-    scope.commit();
-  }
+    previous = row.number;
+  });
+  for (std::int32_t missing = previous + 1; missing <= book_rows; ++missing)
+    insert(state.ledger_table, to_record(ranked_row(missing, missing)));
+  scope.commit();
+}
 
- private:
-  static void select_index(const char* name) { set_index(state.ledger_table, name); }
-  std::string file() const { return directory_ + "/BENCH.26"; }
-  std::string directory_;
+// The book as every maintenance benchmark starts: the shuffled rows with the view of them all.
+struct MaintenanceBook : BenchBook {
+  MaintenanceBook() : BenchBook({.make_row = shuffled_row}) {
+    if (ready()) build_full_view(24);
+  }
 };
 
 void BM_Renumber9999(benchmark::State& bench) {
   MaintenanceBook book;
-  if (!book.ready()) return bench.SkipWithError(last_store_error().c_str());
+  if (!book.ready(bench)) return;
   std::int64_t changed = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
-    book.shuffle_numbers();
+    shuffle_numbers();
     build_full_view(24);
     bench.ResumeTiming();
     renumber_rows();
@@ -154,7 +121,7 @@ BENCHMARK(BM_Renumber9999)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RecalcBalances9999(benchmark::State& bench) {
   MaintenanceBook book;
-  if (!book.ready()) return bench.SkipWithError(last_store_error().c_str());
+  if (!book.ready(bench)) return;
   // With the credit rows left out, the first row's credit mark moves every balance after it.
   settings.urikake = "OFF";
   settings.kaikake = "OFF";
@@ -172,13 +139,13 @@ BENCHMARK(BM_RecalcBalances9999)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DeleteMarked1000of9999(benchmark::State& bench) {
   MaintenanceBook book;
-  if (!book.ready()) return bench.SkipWithError(last_store_error().c_str());
+  if (!book.ready(bench)) return;
   std::int64_t left = 0;
   for (auto _ : bench) {
     bench.PauseTiming();
-    book.refill();
+    refill();
     build_full_view(24);
-    book.mark_for_deletion();
+    mark_for_deletion();
     use_scripted_input("{RET}");  // the answer to the question
     bench.ResumeTiming();
     delete_rows();

@@ -3,105 +3,59 @@
 // every row, its totals and the last page).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
-#include "core/data_model.h"
+#include "bench_book.h"
 #include "core/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "settings/settings.h"
 #include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
 #include "ui/keyboard.h"
 
 namespace zumoka {
 namespace {
 
-constexpr int book_rows = 9999;
+// What a start-up from closed files finds: no table open, no run marker left, fresh settings
+// and program state, no key waiting.
+void close_for_start_up() {
+  close_all_tables();
+  ::unlink("ZUMOKA.PWR");
+  reset_settings();
+  reset_program_state();
+  use_scripted_input("");
+}
 
-// A book folder with a full ledger, made current for the benchmark and removed afterwards.
-class StartUpBook {
- public:
-  StartUpBook() {
-    const char* base = std::getenv("TMPDIR");
-    directory_ = std::string(base && *base ? base : "/tmp") + "/zumoka-startup-bench-XXXXXX";
-    if (!::mkdtemp(directory_.data())) return;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
-    if (ledger == nullptr) return;
-    {
-      StoreScope scope;
-      for (int i = 1; i <= book_rows; ++i) {
-        LedgerRow row;
-        row.number = i;
-        const int month = 1 + (i - 1) * 12 / book_rows;
-        row.hizuke = std::string(1, char('0' + month / 10)) + char('0' + month % 10) + "20";
-        row.io = std::string(i % 4 == 0 ? "I" : "O");
-        row.kamoku = i % 4 == 0 ? "売上高"_sj : "消耗品費"_sj;
-        row.tekiyou = "事務用品 ﾎﾞｰﾙﾍﾟﾝ"_sj;
-        row.motokin = 100 + i;
-        row.wariai = 10;
-        row.kingaku = 100 + i;
-        insert(ledger, to_record(row));
-      }
-      scope.commit();
-    }
-    close_table(ledger);
-    ready_ = start_once();  // makes the account and description files and copies the resources
+// The first start-up copies the resources in; it must reach the first page with every row.
+bool first_start_up(const std::string& ledger_file) {
+  close_for_start_up();
+  try {
+    start_up(ledger_file);
+  } catch (const FatalEnd&) {
+    return false;
+  } catch (const ScriptExhausted&) {
+    return false;
   }
-  ~StartUpBook() {
-    close_all_tables();
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    if (directory_.size() > 1) std::filesystem::remove_all(directory_, ignored);
-  }
-  bool ready() const { return ready_; }
-
-  bool start_once() {
-    close_all_tables();
-    ::unlink("ZUMOKA.PWR");
-    reset_settings();
-    reset_program_state();
-    use_scripted_input("");
-    try {
-      start_up("ZUMOKA.95");
-    } catch (const FatalEnd&) {
-      return false;
-    } catch (const ScriptExhausted&) {
-      return false;
-    }
-    return state.display_count == book_rows;
-  }
-
- private:
-  std::string directory_;
-  std::filesystem::path previous_;
-  bool ready_ = false;
-};
+  return state.display_count == full_year_rows;
+}
 
 void BM_StartupToFirstPage(benchmark::State& bench) {
   set_console_backend(nullptr);
-  StartUpBook book;
-  if (!book.ready()) {
-    bench.SkipWithError("the book could not be made");
+  BenchBook book({.default_accounts = true});
+  if (!book.ready(bench)) return;
+  const std::string ledger_file = book.ledger_file();
+  if (!first_start_up(ledger_file)) {
+    bench.SkipWithError("start-up did not reach the first page of the book");
     return;
   }
   for (auto _ : bench) {
     bench.PauseTiming();
-    close_all_tables();
-    ::unlink("ZUMOKA.PWR");
-    reset_settings();
-    reset_program_state();
-    use_scripted_input("");
+    close_for_start_up();
     bench.ResumeTiming();
-    start_up("ZUMOKA.95");
+    start_up(ledger_file);
   }
 }
 BENCHMARK(BM_StartupToFirstPage)->Unit(benchmark::kMillisecond);

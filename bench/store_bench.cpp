@@ -3,14 +3,12 @@
 // the first seek on a text index, and one durable update.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
+#include "bench_book.h"
 #include "core/data_model.h"
 #include "core/record_store.h"
 #include "ui/cp932.h"
@@ -18,33 +16,13 @@
 namespace zumoka {
 namespace {
 
-constexpr std::int32_t kRows = 9999;
+constexpr std::int32_t kRows = full_year_rows;
 
-// A directory of its own under the temporary directory, removed with what it holds.
-class BenchDirectory {
- public:
-  BenchDirectory() {
-    const char* base = std::getenv("TMPDIR");
-    path_ = std::string(base && *base ? base : "/tmp") + "/zumoka-bench-XXXXXX";
-    if (!::mkdtemp(path_.data())) path_ = ".";
-  }
-  ~BenchDirectory() {
-    close_all_tables();
-    for (const char* name : {"/LEDGER.26", "/LEDGER.26-journal"}) ::unlink((path_ + name).c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string file(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
+// Dates out of NUMBER order and 97 descriptions, so that every index has an order to make.
 LedgerRow bench_row(std::int32_t number) {
   LedgerRow row;
   row.number = number;
-  const int month = number % 12 + 1, day = number % 28 + 1;
-  row.hizuke = std::string{static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10),
-                           static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  row.hizuke = month_day(number % 12 + 1, number % 28 + 1);
   row.io = number % 5 == 0 ? "I" : "O";
   row.kamoku = number % 3 == 0 ? "通信費"_sj : "消耗品費"_sj;
   row.tekiyou = "電話代 "_sj + std::to_string(number % 97);
@@ -56,20 +34,17 @@ LedgerRow bench_row(std::int32_t number) {
   return row;
 }
 
-Table* full_ledger(const BenchDirectory& directory) {
-  Table* table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
-  if (!table) return nullptr;
-  StoreScope scope;
-  for (std::int32_t number = 1; number <= kRows; ++number) insert(table, to_record(bench_row(number)));
-  scope.commit();
-  set_index(table, "Hyouji");
-  return table;
-}
+// The full ledger on "Hyouji", as the view walks it.
+struct StoreBook : BenchBook {
+  StoreBook() : BenchBook({.make_row = bench_row}) {
+    if (ready()) set_index(ledger(), "Hyouji");
+  }
+};
 
 void BM_StoreWalkView(benchmark::State& state) {
-  BenchDirectory directory;
-  Table* table = full_ledger(directory);
-  if (!table) return state.SkipWithError(last_store_error().c_str());
+  StoreBook book;
+  if (!book.ready(state)) return;
+  Table* table = book.ledger();
   Record record;
   for (auto _ : state) {
     std::int64_t sum = 0;
@@ -83,9 +58,9 @@ void BM_StoreWalkView(benchmark::State& state) {
 BENCHMARK(BM_StoreWalkView)->Unit(benchmark::kMillisecond);
 
 void BM_StoreScan(benchmark::State& state) {
-  BenchDirectory directory;
-  Table* table = full_ledger(directory);
-  if (!table) return state.SkipWithError(last_store_error().c_str());
+  StoreBook book;
+  if (!book.ready(state)) return;
+  Table* table = book.ledger();
   Record record;
   for (auto _ : state) {
     int rows = 0;
@@ -100,9 +75,9 @@ void BM_StoreBulkInsert(benchmark::State& state) {
   for (std::int32_t number = 1; number <= kRows; ++number) records.push_back(to_record(bench_row(number)));
   for (auto _ : state) {
     state.PauseTiming();
-    auto directory = std::make_unique<BenchDirectory>();
-    Table* table = open_table(directory->file("LEDGER.26"), ledger_table_spec());
-    if (!table) return state.SkipWithError(last_store_error().c_str());
+    auto book = std::make_unique<BenchBook>(BookContents{.rows = 0});
+    if (!book->ready(state)) return;
+    Table* table = book->ledger();
     state.ResumeTiming();
     {
       StoreScope scope;
@@ -112,7 +87,7 @@ void BM_StoreBulkInsert(benchmark::State& state) {
     move_first(table);  // the new rows take their places in every index before the first read
     state.PauseTiming();
     if (record_count(table) != kRows) return state.SkipWithError("rows missing after the bulk insert");
-    directory.reset();
+    book.reset();
     state.ResumeTiming();
   }
 }
@@ -120,12 +95,12 @@ BENCHMARK(BM_StoreBulkInsert)->Unit(benchmark::kMillisecond);
 
 // Opening a full ledger as start-up does: the file check, then reading it into memory.
 void BM_StoreOpen(benchmark::State& state) {
-  BenchDirectory directory;
-  Table* table = full_ledger(directory);
-  if (!table) return state.SkipWithError(last_store_error().c_str());
+  StoreBook book;
+  if (!book.ready(state)) return;
+  Table* table = book.ledger();
   close_table(table);
   for (auto _ : state) {
-    table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
+    table = open_table(book.ledger_file(), ledger_table_spec());
     if (!table || record_count(table) != kRows) return state.SkipWithError(last_store_error().c_str());
     close_table(table);
   }
@@ -135,14 +110,14 @@ BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMillisecond);
 // The first seek on "Normal" after opening, as the duplicate check of the first new row makes
 // it: the index's order is made from the records then, not at opening.
 void BM_StoreFirstSeekOnNormal(benchmark::State& state) {
-  BenchDirectory directory;
-  Table* table = full_ledger(directory);
-  if (!table) return state.SkipWithError(last_store_error().c_str());
+  StoreBook book;
+  if (!book.ready(state)) return;
+  Table* table = book.ledger();
   const LedgerRow wanted = bench_row(5000);
   for (auto _ : state) {
     state.PauseTiming();
     close_table(table);
-    table = open_table(directory.file("LEDGER.26"), ledger_table_spec());
+    table = open_table(book.ledger_file(), ledger_table_spec());
     if (!table) return state.SkipWithError(last_store_error().c_str());
     set_index(table, "Hyouji");
     move_first(table);
@@ -155,9 +130,9 @@ void BM_StoreFirstSeekOnNormal(benchmark::State& state) {
 BENCHMARK(BM_StoreFirstSeekOnNormal)->Unit(benchmark::kMillisecond);
 
 void BM_StoreSingleUpdate(benchmark::State& state) {
-  BenchDirectory directory;
-  Table* table = full_ledger(directory);
-  if (!table) return state.SkipWithError(last_store_error().c_str());
+  StoreBook book;
+  if (!book.ready(state)) return;
+  Table* table = book.ledger();
   LedgerRow row;
   std::int32_t mark = 0;
   for (auto _ : state) {
