@@ -13,13 +13,12 @@
 #include "build_info.h"
 #include "core/data_model.h"
 #include "core/fatal_end.h"
-#include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/screen.h"
-#include "support/temp_book.h"
 #include "ui/console.h"
 #include "ui/key_values.h"
 #include "ui/keyboard.h"
@@ -31,53 +30,24 @@ namespace {
 using testing::sj;
 using testing::utf8;
 
-// A headless screen over a ledger table of its own in a temporary directory.
-class PageTest : public testing::HeadlessTest {
+// A headless screen over a ledger table of its own in a book of its own.
+class PageTest : public testing::LedgerBook {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    menu_tables = MenuTables();
-    const char* titles[] = {"ﾌｧｲﾙ", "集計", "印刷", "ﾋﾟｯｸｱｯﾌﾟ", "ﾃﾞｰﾀ", "設定"};
-    for (int m = 1; m <= menu_count; ++m) {
-      menu_tables.menus[m].title = sj(titles[m - 1]);
-      menu_tables.menus[m].item_count = 1;
-    }
-    StoreStatus status = StoreStatus::ok;
-    state.ledger_table = open_table("TEST.95", ledger_table_spec(), &status);
-    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
-    state.ledger_year = "1995";
-    state.ledger_file = "TEST.95";
-    state.account_file = "ZUMOKA.KAM";
-    state.description_file = "ZUMOKA.TEK";
-  }
-  testing::TempBook book;  // the current directory while the test runs
-  void TearDown() override {
-    close_all_tables();
-    state.ledger_table = nullptr;
-    HeadlessTest::TearDown();
+    LedgerBook::SetUp();
+    testing::set_menu_titles();
   }
 
   // Rows 1..n, NUMBER i, all in view; `month_of` gives each row's month.
   void fill_view(int n, const std::function<int(int)>& month_of = [](int) { return 4; }) {
-    {
-      StoreScope scope;
-      for (int i = 1; i <= n; ++i) {
-        LedgerRow row;
-        row.number = i;
-        const int month = month_of(i);
-        row.hizuke = std::string(1, char('0' + month / 10)) + char('0' + month % 10) + "01";
-        row.io = i % 3 == 0 ? "I" : "O";
-        row.kamoku = sj("雑費");
-        row.tekiyou = "ROW " + std::to_string(i);
-        row.wariai = 10;
-        row.kingaku = i * 100;
-        ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
-        state.display_list[i] = i;
-      }
-      ASSERT_TRUE(scope.commit());
+    std::vector<LedgerRow> rows;
+    for (int i = 1; i <= n; ++i) {
+      const int month = month_of(i);
+      const std::string date = std::string(1, char('0' + month / 10)) + char('0' + month % 10) + "01";
+      rows.push_back(
+          testing::make_row(i, date, i % 3 == 0 ? "I" : "O", "雑費", "ROW " + std::to_string(i), 0, 10, i * 100));
     }
-    state.display_count = n;
-    state.record_count = n;
+    show_rows(rows);
   }
 
   // Line k of the page shows view position page_top + k - 1 (or blanks past the end), and only
@@ -114,18 +84,9 @@ struct RowCase {
 LedgerRow make_row(int number, const char* date, const char* io, const char* account,
                    const char* description, const char* remark, int principal, int rate,
                    int amount, int balance, int mark) {
-  LedgerRow row;
-  row.number = number;
-  row.hizuke = date;
-  row.io = io;
-  row.kamoku = sj(account);
-  row.tekiyou = sj(description);
+  LedgerRow row = testing::make_row(number, date, io, account, description, principal, rate, amount, mark);
   row.bikou = sj(remark);
-  row.motokin = principal;
-  row.wariai = rate;
-  row.kingaku = amount;
   row.zankin = balance;
-  row.mark = mark;
   return row;
 }
 

@@ -17,6 +17,7 @@
 #include "core/record_store.h"
 #include "maintenance_book.h"
 #include "pickup/view_builder.h"
+#include "settings/settings.h"
 #include "support/screen.h"
 #include "totals/view_totals.h"
 #include "ui/console.h"
@@ -26,6 +27,7 @@ namespace zumoka {
 namespace {
 
 using testing::sj;
+using testing::trimmed_utf8;
 using testing::utf8;
 
 class MaintenanceTest : public testing::MaintenanceBook {
@@ -40,12 +42,6 @@ class MaintenanceTest : public testing::MaintenanceBook {
     state.totals = kept;
     state.selection_count = selection;
     return sums;
-  }
-  LedgerRow row_numbered(int number) {
-    for (const LedgerRow& row : rows())
-      if (row.number == number) return row;
-    ADD_FAILURE() << "no row " << number;
-    return {};
   }
   void cursor_to(int position) {
     state.page_top = 1;

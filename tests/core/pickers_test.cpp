@@ -10,6 +10,7 @@
 
 #include "core/record_store.h"
 #include "maintenance_book.h"
+#include "settings/settings.h"
 #include "support/screen.h"
 #include "ui/keyboard.h"
 #include "ui/list_selector.h"
@@ -18,6 +19,7 @@ namespace zumoka {
 namespace {
 
 using testing::sj;
+using testing::trimmed_utf8;
 using testing::utf8;
 
 class PickersTest : public testing::MaintenanceBook {

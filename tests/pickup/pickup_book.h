@@ -1,6 +1,6 @@
 // A small ledger for the pickup tests: eight rows across the year with both sides, related
 // account names, credit marks and a description whose second bytes look like ASCII letters,
-// opened on the headless screen in a temporary directory, with the default accounts.
+// in a book of its own with the default accounts, every row in view.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "pickup/view_builder.h"
-#include "support/headless.h"
-#include "support/temp_book.h"
+#include "support/ledger_book.h"
 
 namespace zumoka::testing {
 
@@ -45,61 +42,26 @@ inline const std::vector<BookRow>& small_book() {
   return rows;
 }
 
-class PickupBookTest : public HeadlessTest {
+class PickupBookTest : public LedgerBook {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    StoreStatus status = StoreStatus::ok;
-    state.ledger_table = open_table("TEST.95", ledger_table_spec(), &status);
-    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
-    ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 24));
-    state.account_table = open_table("ZUMOKA.KAM", account_table_spec(), &status);
-    ASSERT_NE(state.account_table, nullptr) << last_store_error();
-    seed_default_accounts();
-    state.ledger_year = "1995";
-    state.ledger_file = "TEST.95";
-    state.account_file = "ZUMOKA.KAM";
-    state.description_file = "ZUMOKA.TEK";
-    {
-      StoreScope scope;
-      for (const BookRow& r : small_book()) {
-        LedgerRow row;
-        row.number = r.number;
-        row.hizuke = r.date;
-        row.io = r.io;
-        row.kamoku = sj(r.account);
-        row.tekiyou = sj(r.description);
-        row.bikou = sj(r.remark);
-        row.motokin = r.amount;
-        row.wariai = 10;
-        row.kingaku = r.amount;
-        row.mark = r.mark;
-        ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
-      }
-      ASSERT_TRUE(scope.commit());
+    LedgerBook::SetUp();
+    open_account_tables();
+    std::vector<LedgerRow> rows;
+    for (const BookRow& r : small_book()) {
+      rows.push_back(make_row(r.number, r.date, r.io, r.account, r.description, r.amount, 10, r.amount, r.mark));
+      rows.back().bikou = sj(r.remark);
     }
+    insert_rows(rows);
     state.record_count = static_cast<int>(small_book().size());
     build_full_view(24);
   }
-  void TearDown() override {
-    close_all_tables();
-    state.ledger_table = state.account_table = nullptr;
-    HeadlessTest::TearDown();
-  }
 
-  // The NUMBERs in view, in order.
-  static std::vector<int> view() {
-    std::vector<int> numbers;
-    for (int i = 1; i <= state.display_count; ++i) numbers.push_back(state.display_list[static_cast<std::size_t>(i)]);
-    return numbers;
-  }
   static std::vector<int> every_row() {
     std::vector<int> numbers;
     for (const BookRow& r : small_book()) numbers.push_back(r.number);
     return numbers;
   }
-
-  TempBook book;  // the current directory while the test runs
 };
 
 }  // namespace zumoka::testing

@@ -1,0 +1,147 @@
+// The book of real tables shared by the ledger, entry, maintenance, pickup, totals and deduction
+// tests; see ledger_book.h.
+#include "support/ledger_book.h"
+
+#include <cstddef>
+#include <optional>
+
+#include "core/data_files.h"
+#include "core/menu_file.h"
+#include "ui/clock.h"
+
+namespace zumoka::testing {
+namespace {
+
+constexpr const char* ledger_name = "TEST.95";
+
+void open_into(Table*& table, const char* file_name, const TableSpec& spec) {
+  StoreStatus status = StoreStatus::ok;
+  table = open_table(file_name, spec, &status);
+  ASSERT_NE(table, nullptr) << file_name << ": " << last_store_error();
+}
+
+}  // namespace
+
+LedgerRow make_row(std::int32_t number, std::string_view date, std::string_view io, std::string_view account,
+                   std::string_view description, std::int32_t principal, std::int32_t rate, std::int32_t amount,
+                   std::int32_t mark) {
+  LedgerRow row;
+  row.number = number;
+  row.hizuke = date;
+  row.io = io;
+  row.kamoku = sj(account);
+  row.tekiyou = sj(description);
+  row.motokin = principal;
+  row.wariai = rate;
+  row.kingaku = amount;
+  row.mark = mark;
+  return row;
+}
+
+void set_menu_titles() {
+  static const char* const titles[menu_count] = {"ﾌｧｲﾙ", "集計", "印刷", "ﾋﾟｯｸｱｯﾌﾟ", "ﾃﾞｰﾀ", "設定"};
+  menu_tables = MenuTables();
+  for (int m = 1; m <= menu_count; ++m) {
+    menu_tables.menus[m].title = sj(titles[m - 1]);
+    menu_tables.menus[m].item_count = 1;
+  }
+}
+
+void set_menu_titles(const char* title) {
+  menu_tables = MenuTables();
+  for (int m = 1; m <= menu_count; ++m) {
+    menu_tables.menus[m].title = sj(title);
+    menu_tables.menus[m].item_count = 1;
+  }
+}
+
+std::string trimmed_utf8(const std::string& cp932) {
+  const std::size_t end = cp932.find_last_not_of(' ');
+  return utf8(end == std::string::npos ? std::string() : cp932.substr(0, end + 1));
+}
+
+void LedgerBook::SetUp() {
+  HeadlessTest::SetUp();
+  open_into(state.ledger_table, ledger_name, ledger_table_spec());
+  state.ledger_year = "1995";
+  state.ledger_file = ledger_name;
+  state.account_file = "ZUMOKA.KAM";
+  state.description_file = "ZUMOKA.TEK";
+}
+
+void LedgerBook::TearDown() {
+  close_all_tables();
+  state.ledger_table = state.account_table = state.description_table = nullptr;
+  set_test_clock(std::nullopt);
+  HeadlessTest::TearDown();
+}
+
+void LedgerBook::open_account_tables() {
+  open_into(state.account_table, "ZUMOKA.KAM", account_table_spec());
+  open_into(state.description_table, "ZUMOKA.TEK", description_table_spec());
+  seed_default_accounts();
+}
+
+void LedgerBook::insert_rows(const std::vector<LedgerRow>& rows) {
+  StoreScope scope;
+  for (const LedgerRow& row : rows) ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
+  ASSERT_TRUE(scope.commit()) << last_store_error();
+}
+
+void LedgerBook::show_rows(const std::vector<LedgerRow>& rows) {
+  insert_rows(rows);
+  std::vector<std::int32_t> numbers;
+  for (const LedgerRow& row : rows) numbers.push_back(row.number);
+  show_numbers(numbers);
+}
+
+void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) {
+  state.display_count = 0;
+  for (std::int32_t number : numbers) state.display_list[static_cast<std::size_t>(++state.display_count)] = number;
+  state.record_count = record_count(state.ledger_table);
+}
+
+void LedgerBook::view_all() {
+  std::vector<std::int32_t> numbers;
+  for (const LedgerRow& row : rows()) numbers.push_back(row.number);
+  show_numbers(numbers);
+  state.page_top = 1;
+  state.cursor_row = 1;
+}
+
+std::vector<LedgerRow> LedgerBook::rows() {
+  std::vector<LedgerRow> all;
+  set_index(state.ledger_table, "Hyouji");
+  LedgerRow row;
+  for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table))
+    if (retrieve_row(state.ledger_table, row)) all.push_back(row);
+  return all;
+}
+
+LedgerRow LedgerBook::row_numbered(std::int32_t number) {
+  set_index(state.ledger_table, "Hyouji");
+  seek_equal(state.ledger_table, {FieldValue{number}});
+  LedgerRow row;
+  EXPECT_TRUE(retrieve_row(state.ledger_table, row)) << "no row " << number;
+  return row;
+}
+
+std::vector<std::int32_t> LedgerBook::view() {
+  std::vector<std::int32_t> numbers;
+  for (int i = 1; i <= state.display_count; ++i) numbers.push_back(state.display_list[static_cast<std::size_t>(i)]);
+  return numbers;
+}
+
+void LedgerBook::add_description(const char* io, std::int32_t kcd, const char* name, std::int32_t amount,
+                                 std::int32_t rate, std::int32_t ln) {
+  DescriptionRecord description;
+  description.ln = ln >= 0 ? ln : record_count(state.description_table) + 1;
+  description.io = io;
+  description.kcd = kcd;
+  description.tname = sj(name);
+  description.kingaku = amount;
+  description.wariai = rate;
+  ASSERT_TRUE(insert(state.description_table, to_record(description))) << last_store_error();
+}
+
+}  // namespace zumoka::testing
