@@ -25,8 +25,8 @@
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/screen.h"
-#include "support/temp_book.h"
 #include "totals/view_totals.h"
 #include "ui/clock.h"
 #include "ui/console.h"
@@ -63,89 +63,31 @@ std::string describe(const DescriptionRecord& d) {
          std::to_string(d.wariai);
 }
 
-LedgerRow make_row(int number, const char* date, const char* io, const char* account, const char* description,
-                   int principal, int rate, int amount, int mark = 0) {
-  LedgerRow row;
-  row.number = number;
-  row.hizuke = date;
-  row.io = io;
-  row.kamoku = sj(account);
-  row.tekiyou = sj(description);
-  row.motokin = principal;
-  row.wariai = rate;
-  row.kingaku = amount;
-  row.mark = mark;
-  return row;
-}
+using testing::make_row;
 
 // A headless screen over a fresh book: the three tables open, the 24 default accounts, no
 // descriptions, the clock on 15 March 1995.
-class EntryTest : public testing::HeadlessTest {
+class EntryTest : public testing::LedgerBook {
  public:
-  testing::TempBook book;
-
   void SetUp() override {
-    HeadlessTest::SetUp();
+    LedgerBook::SetUp();
     reset_entry_state();
     set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
-    menu_tables = MenuTables();
-    for (int m = 1; m <= menu_count; ++m) {
-      menu_tables.menus[m].title = sj("ﾒﾆｭｰ");
-      menu_tables.menus[m].item_count = 1;
-    }
-    state.ledger_table = open_table("TEST.95", ledger_table_spec());
-    state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
-    state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
-    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
-    ASSERT_NE(state.account_table, nullptr) << last_store_error();
-    ASSERT_NE(state.description_table, nullptr) << last_store_error();
-    seed_default_accounts();
-    state.ledger_year = "1995";
-    state.ledger_file = "TEST.95";
-    state.account_file = "ZUMOKA.KAM";
-    state.description_file = "ZUMOKA.TEK";
-  }
-  void TearDown() override {
-    close_all_tables();
-    state.ledger_table = state.account_table = state.description_table = nullptr;
-    set_test_clock(std::nullopt);
-    HeadlessTest::TearDown();
-  }
-  // A new book in the same directory, for the next case of a table.
-  void start_again() {
-    TearDown();
-    for (const char* name : {"TEST.95", "ZUMOKA.KAM", "ZUMOKA.TEK"}) ::unlink(name);
-    SetUp();
+    testing::set_menu_titles("ﾒﾆｭｰ");
+    open_account_tables();
   }
 
   // Rows put in the table and the view, the totals computed as start-up leaves them.
   void add_rows(const std::vector<LedgerRow>& rows) {
-    for (const LedgerRow& row : rows) {
-      ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
-      state.display_list[++state.display_count] = row.number;
-    }
-    state.record_count = record_count(state.ledger_table);
+    show_rows(rows);
     recalc_list_totals(24);
     last_page();
   }
-  void add_description(const char* io, std::int32_t kcd, const char* name, int amount, int rate) {
-    DescriptionRecord d;
-    d.ln = record_count(state.description_table) + 1;
-    d.io = io;
-    d.kcd = kcd;
-    d.tname = sj(name);
-    d.kingaku = amount;
-    d.wariai = rate;
-    ASSERT_TRUE(insert(state.description_table, to_record(d))) << last_store_error();
-  }
 
   static std::vector<std::string> stored_rows() {
-    std::vector<std::string> rows;
-    select_ledger_index("Hyouji");
-    LedgerRow row;
-    for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table))
-      if (retrieve_row(state.ledger_table, row)) rows.push_back(describe(row));
-    return rows;
+    std::vector<std::string> described;
+    for (const LedgerRow& row : rows()) described.push_back(describe(row));
+    return described;
   }
   static std::vector<std::string> stored_descriptions() {
     std::vector<std::string> descriptions;
@@ -157,28 +99,22 @@ class EntryTest : public testing::HeadlessTest {
     return descriptions;
   }
 
-  // The sums of the view as a full recomputation gives them, and of its selected rows.
-  static Totals view_sums() {
+  // The sums of the view's rows that `counts` takes: all that count in the totals, as a full
+  // recomputation gives them, or the selected rows.
+  static Totals sums_of_view(bool (*counts)(const LedgerRow&)) {
     Totals sums;
     LedgerRow row;
     for (int k = 1; k <= state.display_count; ++k) {
       fetch_view_row(k, row);
-      if (!row_counts_in_totals(row)) continue;
+      if (!counts(row)) continue;
       (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
       (row.io != "O" ? sums.income_amount : sums.expense_amount) += row.kingaku;
     }
     return sums;
   }
+  static Totals view_sums() { return sums_of_view(row_counts_in_totals); }
   static Totals selection_sums() {
-    Totals sums;
-    LedgerRow row;
-    for (int k = 1; k <= state.display_count; ++k) {
-      fetch_view_row(k, row);
-      if (!(row.mark & mark_selected)) continue;
-      (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
-      (row.io != "O" ? sums.income_amount : sums.expense_amount) += row.kingaku;
-    }
-    return sums;
+    return sums_of_view([](const LedgerRow& row) { return (row.mark & mark_selected) != 0; });
   }
 
   // Runs a command on the keys; false when the keys ran out while it still waited.

@@ -3,7 +3,6 @@
 // cuts a page short, and a missing row ending the program.
 #include "core/ledger_page.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,10 +245,7 @@ TEST_F(PageTest, MovementsKeepThePageAndCursorWithinTheView) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const MoveCase& c = cases[i];
     if (c.rows != built) {
-      close_all_tables();
-      std::remove("TEST.95");
-      state.ledger_table = open_table("TEST.95", ledger_table_spec());
-      ASSERT_NE(state.ledger_table, nullptr);
+      start_again();
       fill_view(c.rows);
       built = c.rows;
     }

@@ -16,8 +16,8 @@
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/screen.h"
-#include "support/temp_book.h"
 #include "ui/console.h"
 #include "ui/key_values.h"
 #include "ui/keyboard.h"
@@ -94,50 +94,33 @@ TEST(MenuCommands, TheExitItemEndsTheProgramAndEveryItemHasACommandName) {
 
 // --- the loop over a real book ---
 
-class MainLoopTest : public testing::HeadlessTest {
+class MainLoopTest : public testing::LedgerBook {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    menu_tables = MenuTables();
-    const char* titles[] = {"ﾌｧｲﾙ", "集計", "印刷", "ﾋﾟｯｸｱｯﾌﾟ", "ﾃﾞｰﾀ", "設定"};
+    LedgerBook::SetUp();
+    testing::set_menu_titles();
     const int items[] = {5, 3, 2, 11, 8, 6};
     for (int m = 1; m <= menu_count; ++m) {
       Menu& menu = menu_tables.menus[m];
-      menu.title = sj(titles[m - 1]);
       menu.item_count = items[m - 1];
       for (int i = 1; i <= menu.item_count; ++i) {
         menu.labels[i] = "ITEM " + std::to_string(m) + "." + std::to_string(i) + (i < 10 ? " " : "");
         menu.helps[i] = "10HELP " + std::to_string(m) + "." + std::to_string(i);
       }
     }
-    state.ledger_table = open_table("TEST.95", ledger_table_spec());
-    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
-    state.ledger_year = "1995";
-    state.ledger_file = "TEST.95";
     // 60 rows: 1-30 in January, 31-60 in February.
-    StoreScope scope;
+    std::vector<LedgerRow> rows;
     for (int i = 1; i <= 60; ++i) {
-      LedgerRow row;
-      row.number = i;
-      row.hizuke = i <= 30 ? "0115" : "0215";
-      row.io = "O";
-      row.kamoku = sj("雑費");
-      row.tekiyou = "ROW " + std::to_string(i);
-      row.wariai = 10;
-      row.kingaku = 100;
-      row.zankin = -100 * i;
-      ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
-      state.display_list[i] = i;
+      const char* date = i <= 30 ? "0115" : "0215";
+      rows.push_back(testing::make_row(i, date, "O", "雑費", "ROW " + std::to_string(i), 0, 10, 100));
+      rows.back().zankin = -100 * i;
     }
-    ASSERT_TRUE(scope.commit());
-    state.display_count = state.record_count = 60;
+    show_rows(rows);
     first_page();
   }
   void TearDown() override {
     set_console_backend(nullptr);
-    close_all_tables();
-    state.ledger_table = nullptr;
-    HeadlessTest::TearDown();
+    LedgerBook::TearDown();
   }
 
   // Runs the loop on the keys until they run out.
@@ -145,8 +128,6 @@ class MainLoopTest : public testing::HeadlessTest {
     testing::type_keys(script);
     EXPECT_THROW(main_loop(), ScriptExhausted);
   }
-
-  testing::TempBook book;
 };
 
 TEST_F(MainLoopTest, MovementKeys) {

@@ -3,6 +3,7 @@
 #include "support/ledger_book.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 
 #include "core/data_files.h"
@@ -80,6 +81,12 @@ void LedgerBook::open_account_tables() {
   open_into(state.account_table, "ZUMOKA.KAM", account_table_spec());
   open_into(state.description_table, "ZUMOKA.TEK", description_table_spec());
   seed_default_accounts();
+}
+
+void LedgerBook::start_again() {
+  TearDown();
+  for (const char* name : {ledger_name, "ZUMOKA.KAM", "ZUMOKA.TEK"}) std::remove(name);
+  SetUp();
 }
 
 void LedgerBook::insert_rows(const std::vector<LedgerRow>& rows) {

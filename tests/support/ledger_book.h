@@ -46,6 +46,9 @@ class LedgerBook : public HeadlessTest {
 
   // ZUMOKA.KAM open with the 24 default accounts, ZUMOKA.TEK open and empty.
   void open_account_tables();
+  // A new book in the same directory, for the next case of a table: the test's own TearDown,
+  // the three table files removed, then its own SetUp again.
+  void start_again();
 
   // Puts the rows into the ledger in one transaction; the view and the counts stay as they are.
   void insert_rows(const std::vector<LedgerRow>& rows);

@@ -4,7 +4,6 @@
 #include "totals/monthly_totals.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,8 +17,8 @@
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/screen.h"
-#include "support/temp_book.h"
 #include "ui/clock.h"
 #include "ui/console.h"
 #include "ui/keyboard.h"
@@ -43,51 +42,26 @@ struct BookRow {
   std::int32_t mark = 0;
 };
 
-class MonthlyTotalsTest : public testing::HeadlessTest {
+class MonthlyTotalsTest : public testing::LedgerBook {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    menu_tables = MenuTables();
-    for (int m = 1; m <= menu_count; ++m) {
-      menu_tables.menus[m].title = sj("集計");
-      menu_tables.menus[m].item_count = 1;
-    }
-    state.ledger_table = open_table("TEST.95", ledger_table_spec());
-    ASSERT_NE(state.ledger_table, nullptr) << last_store_error();
-    state.ledger_year = "1995";
-    state.ledger_file = "TEST.95";
-    state.account_file = "ZUMOKA.KAM";
-    state.description_file = "ZUMOKA.TEK";
+    LedgerBook::SetUp();
+    testing::set_menu_titles("集計");
     deductions = DeductionItems();
     set_test_clock(DateTime{1995, 6, 15});
   }
   void TearDown() override {
-    close_all_tables();
-    state.ledger_table = nullptr;
     deductions = DeductionItems();
-    set_test_clock(std::nullopt);
-    HeadlessTest::TearDown();
+    LedgerBook::TearDown();
   }
 
   // The rows in view in the order given, NUMBERs 1..n.
-  void fill_book(const std::vector<BookRow>& rows) {
-    StoreScope scope;
-    int number = 0;
-    for (const BookRow& r : rows) {
-      LedgerRow row;
-      row.number = ++number;
-      row.hizuke = r.date;
-      row.io = r.io;
-      row.kamoku = sj("雑費");
-      row.motokin = r.principal;
-      row.wariai = 10;
-      row.kingaku = r.amount;
-      row.mark = r.mark;
-      ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
-      state.display_list[number] = number;
-    }
-    ASSERT_TRUE(scope.commit());
-    state.display_count = state.record_count = number;
+  void fill_book(const std::vector<BookRow>& book_rows) {
+    std::vector<LedgerRow> rows;
+    for (const BookRow& r : book_rows)
+      rows.push_back(testing::make_row(static_cast<std::int32_t>(rows.size()) + 1, r.date, r.io, "雑費", "",
+                                       r.principal, 10, r.amount, r.mark));
+    show_rows(rows);
   }
 
   // Runs the screen with keys that never reach ESC: it stays on screen when the script ends.
@@ -95,8 +69,6 @@ class MonthlyTotalsTest : public testing::HeadlessTest {
     type_keys(keys);
     EXPECT_THROW(show_monthly_totals(), ScriptExhausted);
   }
-
-  testing::TempBook book;
 };
 
 TEST(MonthOfDate, OnlyTheMonthsOneToTwelveIndex) {
@@ -308,11 +280,7 @@ TEST_F(MonthlyTotalsTest, LabelsLoseTheProjectionWhereNothingIsProjected) {
        "     収入額:", " 予想支出額:", "   予想差額:", " 予想納税額:"},
   };
   for (const Case& c : cases) {
-    testing::reset_headless();
-    close_all_tables();
-    std::remove("TEST.95");
-    state.ledger_table = open_table("TEST.95", ledger_table_spec());
-    ASSERT_NE(state.ledger_table, nullptr);
+    start_again();
     state.ledger_year = c.ledger_year;
     fill_book(c.rows);
     show_and_stay();
