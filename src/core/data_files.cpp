@@ -17,11 +17,11 @@ namespace zumoka {
 
 namespace {
 
-bool create_table_file(std::string_view file_name, const TableSpec& spec, const std::string& wait_text,
+bool create_table_file(std::string_view file_name, const TableSpec& table_layout, const std::string& wait_text,
                        int message_row) {
   if (path_exists(file_name)) return true;
   show_wait_box(wait_text, message_row);
-  Table* table = open_table(file_name, spec);
+  Table* table = open_table(file_name, table_layout);
   if (table != nullptr) close_table(table);
   clear_rows(message_row, message_row);
   return table != nullptr;

@@ -14,7 +14,7 @@
 namespace zumoka {
 
 const TableSpec& ledger_table_spec() {
-  static const TableSpec spec{
+  static const TableSpec table_layout{
       "KD",
       {
           {"NUMBER", FieldKind::integer, 2},
@@ -37,11 +37,11 @@ const TableSpec& ledger_table_spec() {
           {"KTIDX", {"KAMOKU", "TEKIYOU"}},
       },
   };
-  return spec;
+  return table_layout;
 }
 
 const TableSpec& account_table_spec() {
-  static const TableSpec spec{
+  static const TableSpec table_layout{
       "KAM",
       {
           {"LN", FieldKind::long_value, 4},
@@ -60,11 +60,11 @@ const TableSpec& account_table_spec() {
           {"Normal", {"IO", "KNAME"}},
       },
   };
-  return spec;
+  return table_layout;
 }
 
 const TableSpec& description_table_spec() {
-  static const TableSpec spec{
+  static const TableSpec table_layout{
       "TEK",
       {
           {"LN", FieldKind::long_value, 4},
@@ -86,7 +86,7 @@ const TableSpec& description_table_spec() {
           {"Normal", {"IO", "KCD", "TNAME"}},
       },
   };
-  return spec;
+  return table_layout;
 }
 
 namespace {

@@ -435,16 +435,16 @@ std::vector<Column> columns_of(const std::vector<FieldInfo>& fields) {
   return columns;
 }
 
-bool spec_is_sound(const TableSpec& spec, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
+bool layout_is_sound(const TableSpec& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
   // An update names its changed fields in a 32-bit set.
-  if (!is_identifier(spec.table_name) || spec.fields.empty() || spec.fields.size() > 32) return false;
+  if (!is_identifier(table_layout.table_name) || table_layout.fields.empty() || table_layout.fields.size() > 32) return false;
   std::set<std::string> names;
-  for (const FieldSpec& field : spec.fields) {
+  for (const FieldSpec& field : table_layout.fields) {
     if (!is_identifier(field.name) || !names.insert(std::string(field.name)).second) return false;
     if (field.kind == FieldKind::text && (field.width < 1 || field.width > 4096)) return false;
     fields.push_back({std::string(field.name), field.kind, field.width});
   }
-  for (const IndexSpec& index : spec.indexes) {
+  for (const IndexSpec& index : table_layout.indexes) {
     if (!is_identifier(index.name) || index.fields.empty() || index.fields.size() > 4) return false;
     IndexInfo info{std::string(index.name), {}};
     for (std::string_view key : index.fields) {
@@ -457,8 +457,8 @@ bool spec_is_sound(const TableSpec& spec, std::vector<FieldInfo>& fields, std::v
   return true;
 }
 
-std::string create_table_sql(const TableSpec& spec, const std::vector<FieldInfo>& fields) {
-  std::string sql = "CREATE TABLE " + quoted(spec.table_name) + " (";
+std::string create_table_sql(const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
+  std::string sql = "CREATE TABLE " + quoted(table_layout.table_name) + " (";
   bool first = true;
   for (const Column& column : columns_of(fields)) {
     if (!first) sql += ", ";
@@ -1006,7 +1006,7 @@ enum class CheckDepth {
 };
 
 // Schema and content checks on an open connection.
-StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+StoreStatus check_connection(sqlite3* db, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
                              CheckDepth depth) {
   auto single_integer = [&](const char* sql, std::int64_t& value) -> int {
     Statement statement = prepare(db, sql);
@@ -1029,7 +1029,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vect
 
   Statement columns = prepare(db, "SELECT name, type FROM pragma_table_info(?1)");
   if (!columns) return status_of_sqlite_error(sqlite3_errcode(db));
-  const std::string table_name(spec.table_name);
+  const std::string table_name(table_layout.table_name);
   sqlite3_bind_text(columns.get(), 1, table_name.data(), static_cast<int>(table_name.size()), SQLITE_TRANSIENT);
   const std::vector<Column> expected = columns_of(fields);
   std::size_t seen = 0;
@@ -1068,7 +1068,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& spec, const std::vect
   return StoreStatus::ok;
 }
 
-StoreStatus check_database(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+StoreStatus check_database(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
                            int flags, CheckDepth depth) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -1078,7 +1078,7 @@ StoreStatus check_database(const std::string& path, const TableSpec& spec, const
     status = status_of_sqlite_error(rc);
   } else {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    status = check_connection(db, spec, fields, depth);
+    status = check_connection(db, table_layout, fields, depth);
     if (status != StoreStatus::ok && status != StoreStatus::wrong_table) set_error(sqlite_message(db, "checking " + path));
   }
   sqlite3_close(db);
@@ -1112,14 +1112,14 @@ bool copy_bytes(const std::string& from, const std::string& to) {
 
 // A file with a journal beside it is checked on a private copy of both, where SQLite may play
 // the journal back; the real file is not touched.
-StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+StoreStatus check_with_journal(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zumoka-check-XXXXXX";
   if (!::mkdtemp(pattern.data())) return StoreStatus::io_error;
   const std::string copy = pattern + "/table";
   StoreStatus status = StoreStatus::io_error;
   if (copy_bytes(path, copy) && copy_bytes(journal_of(path), journal_of(copy))) {
-    status = check_database(copy, spec, fields, SQLITE_OPEN_READWRITE, CheckDepth::whole);
+    status = check_database(copy, table_layout, fields, SQLITE_OPEN_READWRITE, CheckDepth::whole);
     if (status == StoreStatus::ok) status = check_header(copy, hot_journal_beside(copy));
   }
   ::unlink(journal_of(copy).c_str());
@@ -1129,7 +1129,7 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& spec, c
 }
 
 // A file with a journal beside it is always checked whole, on its private copy.
-StoreStatus check_path(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields,
+StoreStatus check_path(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
                        CheckDepth depth) {
   const bool journal = hot_journal_beside(path);
   StoreStatus status = check_header(path, journal);
@@ -1138,8 +1138,8 @@ StoreStatus check_path(const std::string& path, const TableSpec& spec, const std
     if (status == StoreStatus::damaged) set_error(path + " is damaged");
     return status;
   }
-  if (journal) return check_with_journal(path, spec, fields);
-  return check_database(path, spec, fields, SQLITE_OPEN_READONLY, depth);
+  if (journal) return check_with_journal(path, table_layout, fields);
+  return check_database(path, table_layout, fields, SQLITE_OPEN_READONLY, depth);
 }
 
 // The file that last passed a whole check, as it was then. Start-up checks each data file and
@@ -1193,7 +1193,7 @@ void sync_directory_of(const std::string& path) {
 
 // Builds the file with its table and indexes under a temporary name beside it, then gives it
 // its name; a crash leaves at most the temporary file.
-StoreStatus create_file(const std::string& path, const TableSpec& spec, const std::vector<FieldInfo>& fields) {
+StoreStatus create_file(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
   const std::string temporary = path + ".new-" + std::to_string(::getpid());
   ::unlink(temporary.c_str());
   ::unlink(journal_of(temporary).c_str());
@@ -1202,9 +1202,9 @@ StoreStatus create_file(const std::string& path, const TableSpec& spec, const st
   if (!made) set_error(sqlite_message(db, "creating " + path));
   std::string sql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
                     std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; " +
-                    create_table_sql(spec, fields) + "; ";
-  for (const IndexSpec& index : spec.indexes) {
-    sql += create_index_sql(spec.table_name, index.name, false, index.fields) + "; ";
+                    create_table_sql(table_layout, fields) + "; ";
+  for (const IndexSpec& index : table_layout.indexes) {
+    sql += create_index_sql(table_layout.table_name, index.name, false, index.fields) + "; ";
   }
   sql += "COMMIT;";
   made = made && exec(db, sql);
@@ -1309,11 +1309,11 @@ bool holds_nul(std::string_view name) { return name.find('\0') != std::string_vi
 // ---------------------------------------------------------------------------------------
 // The operations.
 
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec) {
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout) {
   std::vector<FieldInfo> fields;
   std::vector<IndexInfo> indexes;
-  if (!spec_is_sound(spec, fields, indexes)) {
-    set_error("the layout of table " + std::string(spec.table_name) + " cannot be stored");
+  if (!layout_is_sound(table_layout, fields, indexes)) {
+    set_error("the layout of table " + std::string(table_layout.table_name) + " cannot be stored");
     return StoreStatus::wrong_table;
   }
   if (file_name.empty() || holds_nul(file_name)) return StoreStatus::missing;
@@ -1322,17 +1322,17 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec) 
   struct stat before;
   const bool known = ::stat(path.c_str(), &before) == 0;
   const bool journal = hot_journal_beside(path);
-  const StoreStatus status = check_path(path, spec, fields, CheckDepth::whole);
-  if (status == StoreStatus::ok && known && !journal) remember_checked(path, create_table_sql(spec, fields), before);
+  const StoreStatus status = check_path(path, table_layout, fields, CheckDepth::whole);
+  if (status == StoreStatus::ok && known && !journal) remember_checked(path, create_table_sql(table_layout, fields), before);
   return status;
 }
 
-Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status) {
+Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
   auto table = std::make_unique<Table>();
-  if (!spec_is_sound(spec, table->fields, table->indexes)) {
-    set_error("the layout of table " + std::string(spec.table_name) + " cannot be stored");
+  if (!layout_is_sound(table_layout, table->fields, table->indexes)) {
+    set_error("the layout of table " + std::string(table_layout.table_name) + " cannot be stored");
     result = StoreStatus::wrong_table;
     return nullptr;
   }
@@ -1343,7 +1343,7 @@ Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus
   }
   table->file_name = std::string(file_name);
   table->path = os_name(file_name);
-  table->table_name = std::string(spec.table_name);
+  table->table_name = std::string(table_layout.table_name);
 
   struct stat info;
   if (::stat(table->path.c_str(), &info) != 0) {
@@ -1352,7 +1352,7 @@ Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus
       result = StoreStatus::io_error;
       return nullptr;
     }
-    result = create_file(table->path, spec, table->fields);
+    result = create_file(table->path, table_layout, table->fields);
     if (result != StoreStatus::ok) return nullptr;
     if (::stat(table->path.c_str(), &info) != 0) {
       result = StoreStatus::cannot_create;
@@ -1372,8 +1372,8 @@ Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus
       return open.get();
     }
   }
-  const bool checked = was_just_checked(table->path, create_table_sql(spec, table->fields), info);
-  result = check_path(table->path, spec, table->fields, checked ? CheckDepth::layout : CheckDepth::whole);
+  const bool checked = was_just_checked(table->path, create_table_sql(table_layout, table->fields), info);
+  result = check_path(table->path, table_layout, table->fields, checked ? CheckDepth::layout : CheckDepth::whole);
   if (result != StoreStatus::ok) return nullptr;
   table->device = info.st_dev;
   table->inode = info.st_ino;

@@ -60,22 +60,22 @@ enum class StoreStatus {
   io_error,
 };
 
-// Checks, without writing, that the file holds the table of `spec`: SQLite, this system's
+// Checks, without writing, that the file holds the table of `table_layout`: SQLite, this system's
 // mark and layout version, the table with its columns and their types, a length that fits
 // its header, and SQLite's quick check. A file left mid-transaction by a crash is judged on
 // a private copy with its journal played back.
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& spec);
-// Opens the table; creates file and table (with every index of the spec) when the file is
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout);
+// Opens the table; creates file and table (with every index of the layout) when the file is
 // missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
 // the reason in *status. Opening the file of an open table again gives the same handle (each
 // open wants its close). After a crash the file's journal is played back when it opens.
 // Opening checks the file as check_table_file does; right after a check_table_file that passed,
 // of the same file unchanged since, it checks only the mark and the layout again, and reading
 // the records refuses a damaged page. An index's order is made the first time it is used.
-Table* open_table(std::string_view file_name, const TableSpec& spec, StoreStatus* status = nullptr);
+Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();
-// Adds an SQL index to the file (the order the program sees comes from the spec's indexes).
+// Adds an SQL index to the file (the order the program sees comes from the layout's indexes).
 bool create_index(Table* table, std::string_view index_name, bool unique,
                   const std::vector<std::string_view>& fields);
 

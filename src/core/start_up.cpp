@@ -39,7 +39,7 @@ const std::string backup_directory = "ZUMBAK";
 struct DataFile {
   std::string ProgramState::*name;
   Table* ProgramState::*table;
-  const TableSpec& (*spec)();
+  const TableSpec& (*table_layout)();
   const std::string& refusal;  // "…不正[" message
 };
 
@@ -110,9 +110,9 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const DataFile& file : data_files()) {
     const std::string& name = state.*file.name;
-    if (check_table_file(name, file.spec()) != StoreStatus::ok) refuse(file.refusal + name + "]");
+    if (check_table_file(name, file.table_layout()) != StoreStatus::ok) refuse(file.refusal + name + "]");
     if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
-    Table* table = open_table(name, file.spec());
+    Table* table = open_table(name, file.table_layout());
     if (table == nullptr) refuse(file.refusal + name + "]");
     state.*file.table = table;
   }

@@ -13,20 +13,20 @@
 namespace zumoka {
 namespace {
 
-std::vector<std::string> field_names(const TableSpec& spec) {
+std::vector<std::string> field_names(const TableSpec& table_layout) {
   std::vector<std::string> names;
-  for (const FieldSpec& field : spec.fields) names.emplace_back(field.name);
+  for (const FieldSpec& field : table_layout.fields) names.emplace_back(field.name);
   return names;
 }
 
-int record_bytes(const TableSpec& spec) {
-  return std::accumulate(spec.fields.begin(), spec.fields.end(), 0,
+int record_bytes(const TableSpec& table_layout) {
+  return std::accumulate(table_layout.fields.begin(), table_layout.fields.end(), 0,
                          [](int sum, const FieldSpec& field) { return sum + field.width; });
 }
 
-std::vector<std::string> index_line(const TableSpec& spec) {
+std::vector<std::string> index_line(const TableSpec& table_layout) {
   std::vector<std::string> lines;
-  for (const IndexSpec& index : spec.indexes) {
+  for (const IndexSpec& index : table_layout.indexes) {
     std::string line(index.name);
     line += ":";
     for (std::string_view field : index.fields) line += " " + std::string(field);
@@ -37,7 +37,7 @@ std::vector<std::string> index_line(const TableSpec& spec) {
 
 TEST(DataModelTest, LayoutsHaveTheFieldsWidthsAndIndexesOfTheFiles) {
   struct Case {
-    const TableSpec& spec;
+    const TableSpec& table_layout;
     const char* table;
     int bytes;
     std::vector<std::string> fields;
@@ -57,10 +57,10 @@ TEST(DataModelTest, LayoutsHaveTheFieldsWidthsAndIndexesOfTheFiles) {
        {"LEARN: LN", "Normal: IO KCD TNAME"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.spec.table_name, c.table);
-    EXPECT_EQ(record_bytes(c.spec), c.bytes) << c.table;
-    EXPECT_EQ(field_names(c.spec), c.fields) << c.table;
-    EXPECT_EQ(index_line(c.spec), c.indexes) << c.table;
+    EXPECT_EQ(c.table_layout.table_name, c.table);
+    EXPECT_EQ(record_bytes(c.table_layout), c.bytes) << c.table;
+    EXPECT_EQ(field_names(c.table_layout), c.fields) << c.table;
+    EXPECT_EQ(index_line(c.table_layout), c.indexes) << c.table;
   }
   // Kinds that decide how a field is stored.
   const auto& ledger = ledger_table_spec().fields;

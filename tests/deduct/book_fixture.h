@@ -15,7 +15,7 @@
 
 namespace zumoka::testing {
 
-struct RowSpec {
+struct RowShape {
   std::int32_t number;
   const char* io;        // "I" or "O"
   std::int32_t amount;   // principal and amount alike
@@ -30,11 +30,11 @@ class BookTest : public LedgerBook {
   }
 
   // Writes the rows; those whose NUMBER is in `in_view` make the view, in that order.
-  void write_rows(const std::vector<RowSpec>& specs, const std::vector<std::int32_t>& in_view) {
+  void write_rows(const std::vector<RowShape>& row_shapes, const std::vector<std::int32_t>& in_view) {
     std::vector<LedgerRow> rows;
-    for (const RowSpec& spec : specs)
-      rows.push_back(make_row(spec.number, "0401", spec.io, "雑費", "ROW " + std::to_string(spec.number), spec.amount,
-                              10, spec.amount, spec.mark));
+    for (const RowShape& shape : row_shapes)
+      rows.push_back(make_row(shape.number, "0401", shape.io, "雑費", "ROW " + std::to_string(shape.number), shape.amount,
+                              10, shape.amount, shape.mark));
     insert_rows(rows);
     show_numbers(in_view);
   }

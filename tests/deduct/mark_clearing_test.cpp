@@ -14,7 +14,7 @@ namespace zumoka {
 namespace {
 
 using testing::BookTest;
-using testing::RowSpec;
+using testing::RowShape;
 
 constexpr std::int32_t every_bit = 255;  // D N M 8 16 * K U
 

@@ -15,9 +15,9 @@ namespace {
 
 constexpr const char* ledger_name = "TEST.95";
 
-void open_into(Table*& table, const char* file_name, const TableSpec& spec) {
+void open_into(Table*& table, const char* file_name, const TableSpec& table_layout) {
   StoreStatus status = StoreStatus::ok;
-  table = open_table(file_name, spec, &status);
+  table = open_table(file_name, table_layout, &status);
   ASSERT_NE(table, nullptr) << file_name << ": " << last_store_error();
 }
 
