@@ -57,24 +57,8 @@ bool change_view_rows(Change change) {
 
 void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
 
-// The totals after a walk. Without a selection they are recomputed over the view; with one,
-// the selection's sums stay on the line and the view's sums kept for its end are recomputed.
-void refresh_totals() {
-  if (state.selection_count == 0) {
-    recalc_list_totals(message_row);
-    return;
-  }
-  const Totals selected = state.totals;
-  const int selected_rows = state.selection_count;
-  state.selection_count = 0;
-  recalc_list_totals(message_row);
-  state.saved_totals = state.totals;
-  state.totals = selected;
-  state.selection_count = selected_rows;
-}
-
 void finish_view_walk() {
-  refresh_totals();
+  recount_view_totals(message_row);
   clear_rows(message_row, message_row);
   draw_page();
 }

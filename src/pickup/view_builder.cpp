@@ -20,22 +20,6 @@ const std::string& date_or(const std::string& date, const std::string& open_end)
   return date.empty() ? open_end : date;
 }
 
-// The sums of the new view. While rows are selected the totals line keeps the selection's
-// sums; the view's own sums, which come back when the selection ends, go to saved_totals.
-void count_view_totals(int row) {
-  if (state.selection_count == 0) {
-    recalc_list_totals(row);
-    return;
-  }
-  const Totals selected = state.totals;
-  const int selected_rows = state.selection_count;
-  state.selection_count = 0;
-  recalc_list_totals(row);
-  state.saved_totals = state.totals;
-  state.totals = selected;
-  state.selection_count = selected_rows;
-}
-
 }  // namespace
 
 bool contains_on_boundary(std::string_view field, std::string_view needle) {
@@ -78,7 +62,7 @@ void build_full_view(int row) {
     retrieve_row(state.ledger_table, ledger_row);
     state.display_list[++state.display_count] = ledger_row.number;
   }
-  count_view_totals(row);
+  recount_view_totals(row);
   clear_rows(row, row);
   if (row == 25) {
     set_text_colour(white, black);
@@ -104,7 +88,7 @@ void build_view(int row) {
     if (row_passes_filters(ledger_row, state.filters))
       state.display_list[++state.display_count] = ledger_row.number;
   }
-  count_view_totals(row);
+  recount_view_totals(row);
   initial_page();
   clear_rows(row, row);
 }

@@ -38,4 +38,18 @@ void recalc_list_totals(int row) {
   clear_rows(row, row);
 }
 
+void recount_view_totals(int row) {
+  if (state.selection_count == 0) {
+    recalc_list_totals(row);
+    return;
+  }
+  const Totals selected = state.totals;
+  const int selected_rows = state.selection_count;
+  state.selection_count = 0;
+  recalc_list_totals(row);
+  state.saved_totals = state.totals;
+  state.totals = selected;
+  state.selection_count = selected_rows;
+}
+
 }  // namespace zumoka

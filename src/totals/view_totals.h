@@ -16,4 +16,9 @@ bool row_counts_in_totals(const LedgerRow& row);
 // are and no box shows. Leaves the ledger's "Hyouji" index selected.
 void recalc_list_totals(int row);
 
+// The totals after the view or its marks changed: without a selection, recalc_list_totals;
+// with one, the selection's sums stay on the totals line and the view's own sums, which come
+// back when the selection ends, are recounted into saved_totals.
+void recount_view_totals(int row);
+
 }  // namespace zumoka
