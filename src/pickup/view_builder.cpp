@@ -51,8 +51,11 @@ bool row_passes_filters(const LedgerRow& row, const PickupFilters& f) {
   return true;
 }
 
-void build_full_view(int row) {
-  if (row != 25) draw_status();
+namespace {
+
+// Reads the ledger in NUMBER order into the view, every row or those that pass the filters,
+// with the wait box on `row`, and counts the view's totals.
+void read_view(int row, const PickupFilters* filters) {
   show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
   rewind_ledger("Hyouji");
   state.display_count = 0;
@@ -60,9 +63,17 @@ void build_full_view(int row) {
   for (; !end_of_table(state.ledger_table) && state.display_count < state.row_limit;
        move_next(state.ledger_table)) {
     retrieve_row(state.ledger_table, ledger_row);
-    state.display_list[++state.display_count] = ledger_row.number;
+    if (filters == nullptr || row_passes_filters(ledger_row, *filters))
+      state.display_list[++state.display_count] = ledger_row.number;
   }
   recount_view_totals(row);
+}
+
+}  // namespace
+
+void build_full_view(int row) {
+  if (row != 25) draw_status();
+  read_view(row, nullptr);
   clear_rows(row, row);
   if (row == 25) {
     set_text_colour(white, black);
@@ -78,17 +89,7 @@ void build_view(int row) {
     return;
   }
   draw_status();  // line 22 shows the new filters while the view is read
-  show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
-  rewind_ledger("Hyouji");
-  state.display_count = 0;
-  LedgerRow ledger_row;
-  for (; !end_of_table(state.ledger_table) && state.display_count < state.row_limit;
-       move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, ledger_row);
-    if (row_passes_filters(ledger_row, state.filters))
-      state.display_list[++state.display_count] = ledger_row.number;
-  }
-  recount_view_totals(row);
+  read_view(row, &state.filters);
   initial_page();
   clear_rows(row, row);
 }

@@ -53,18 +53,6 @@ int open_regular_for_reading(std::string_view name) {
   return fd;
 }
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 // Reads up to `size` bytes; -1 on an error.
 ssize_t read_some(int fd, char* data, std::size_t size) {
@@ -257,7 +245,7 @@ bool copy_file_bytes(std::string_view from, std::string_view to, std::size_t blo
       const ssize_t got = read_some(source, block.get(), block_size);
       if (got < 0) return false;
       if (got == 0) return true;
-      if (!write_all(target, block.get(), static_cast<std::size_t>(got))) return false;
+      if (!write_all_bytes(target, std::string_view(block.get(), static_cast<std::size_t>(got)))) return false;
     }
   });
   ::close(source);
@@ -389,7 +377,22 @@ bool write_text_lines(std::string_view name, const std::vector<std::string>& lin
 }
 
 bool write_file_bytes(std::string_view name, std::string_view bytes) {
-  return replace_file(name, [&](int fd) { return write_all(fd, bytes.data(), bytes.size()); });
+  return replace_file(name, [&](int fd) { return write_all_bytes(fd, bytes); });
+}
+
+bool write_all_bytes(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 }  // namespace zumoka

@@ -45,6 +45,10 @@ std::vector<std::string> split_text_lines(std::string_view bytes);
 bool write_text_lines(std::string_view name, const std::vector<std::string>& lines);
 bool write_file_bytes(std::string_view name, std::string_view bytes);
 
+// Writes all the bytes to an open descriptor, going on after interrupted writes; false when the
+// descriptor refused some of them.
+bool write_all_bytes(int fd, std::string_view bytes);
+
 // CP932 name -> the operating system's (UTF-8) name.
 std::string os_name(std::string_view cp932_name);
 

@@ -35,21 +35,6 @@ class PipeSignalIgnored {
   struct sigaction saved_ {};
 };
 
-bool write_all(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 class PathStream final : public PrinterStream {
  public:
   explicit PathStream(int fd) : fd_(fd) {}
@@ -57,7 +42,7 @@ class PathStream final : public PrinterStream {
 
   bool write(std::string_view bytes) override {
     if (fd_ < 0 || failed_) return false;
-    if (!write_all(fd_, bytes)) failed_ = true;
+    if (!write_all_bytes(fd_, bytes)) failed_ = true;
     return !failed_;
   }
 
@@ -82,7 +67,7 @@ class CommandStream final : public PrinterStream {
   bool write(std::string_view bytes) override {
     if (pipe_ == nullptr || failed_) return false;
     PipeSignalIgnored guard;
-    if (!write_all(::fileno(pipe_), bytes)) failed_ = true;
+    if (!write_all_bytes(::fileno(pipe_), bytes)) failed_ = true;
     return !failed_;
   }
 
