@@ -236,6 +236,24 @@ std::string kana_key_to_letter(std::string_view key) {
   return std::string(1, static_cast<char>('A' + at));
 }
 
+namespace {
+
+// The keys both editors treat alike: CTRL+K to position 1, HOME/CLR empties the field, INS
+// switches insert mode. True when the key was one of them.
+bool cursor_key(KeyName name, int width, int& position, int& insert_mode, std::string& text) {
+  switch (name) {
+    case KeyName::ctrl_k: position = 1; return true;
+    case KeyName::home_clr:
+      text.assign(static_cast<std::size_t>(width), ' ');
+      position = 1;
+      return true;
+    case KeyName::ins: insert_mode = 1 - insert_mode; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::string edit_text_field(int row, int column, int width, int& position, int& insert_mode, int fg,
                             int bg, std::string& text, std::string_view exit_keys) {
   width = field_width(width);
@@ -312,14 +330,9 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
           --position;
         }
         continue;
-      case KeyName::ctrl_k: position = 1; continue;
-      case KeyName::home_clr:
-        text.assign(static_cast<std::size_t>(width), ' ');
-        position = 1;
-        continue;
-      case KeyName::ins: insert_mode = 1 - insert_mode; continue;
       default: break;
     }
+    if (cursor_key(name, width, position, insert_mode, text)) continue;
 
     if (first_byte_below_32(key)) continue;
 
@@ -417,14 +430,9 @@ std::string edit_number_field(int row, int column, int width, int& position, int
         }
         // At the first digit of a signed field, BS leaves the sign position alone.
         continue;
-      case KeyName::ctrl_k: position = 1; continue;
-      case KeyName::home_clr:
-        text.assign(static_cast<std::size_t>(width), ' ');
-        position = 1;
-        continue;
-      case KeyName::ins: insert_mode = 1 - insert_mode; continue;
       default: break;
     }
+    if (cursor_key(name, width, position, insert_mode, text)) continue;
 
     if (first_byte_below_32(key) || key.size() != 1) continue;
     char typed = key[0];
