@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -17,16 +18,8 @@ namespace {
 using testing::TmuxSession;
 using namespace std::chrono_literals;
 
-class EntryTmuxTest : public ::testing::Test {
+class EntryTmuxTest : public testing::BookInTmuxTest {
  protected:
-  void SetUp() override {
-    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  TmuxSession::Options in_book() const {
-    TmuxSession::Options options;
-    options.working_directory = book.path();
-    return options;
-  }
   // The digit fields drop keys typed ahead of the one they read, as a held key would repeat:
   // keys go one at a time, at a typist's pace.
   static void press(TmuxSession& session, const std::vector<std::string>& keys) {
@@ -42,12 +35,8 @@ class EntryTmuxTest : public ::testing::Test {
     }
   }
   static bool page_shows(const TmuxSession& session, const std::string& text) {
-    const std::vector<std::string> rows = session.capture_rows();
-    for (int line = 2; line <= 18 && line < static_cast<int>(rows.size()); ++line)
-      if (rows[static_cast<std::size_t>(line)].find(text) != std::string::npos) return true;
-    return false;
+    return BookInTmuxTest::page_shows(session.capture_rows(), text);
   }
-  testing::TempBook book;
 };
 
 TEST_F(EntryTmuxTest, ThreeRowsTypedWithInsAreShownAndKeptAfterARestart) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/main_loop.h"
+#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 #include "ui/key_values.h"
@@ -16,26 +17,15 @@ namespace {
 
 using testing::TmuxSession;
 
-class HelpTmuxTest : public ::testing::Test {
+class HelpTmuxTest : public testing::BookInTmuxTest {
  protected:
   void SetUp() override {
-    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    BookInTmuxTest::SetUp();
+    if (IsSkipped()) return;
     const KeyAction* help = find_key_action(key_help, false);
     if (help == nullptr || help->run == nullptr)
       GTEST_SKIP() << "the HELP key is not bound to show_help_pages in the main loop yet";
   }
-  TmuxSession::Options in_book() const {
-    TmuxSession::Options options;
-    options.working_directory = book.path();
-    return options;
-  }
-  static void end_program(TmuxSession& session) {
-    session.send_keys({"Escape"});
-    ASSERT_TRUE(session.wait_for_text("[終了]")) << session.capture();
-    session.send_keys({"Enter"});
-    EXPECT_EQ(session.wait_for_exit(), 0);
-  }
-  testing::TempBook book;
 };
 
 TEST_F(HelpTmuxTest, HelpShowsBothPagesAndEscapeReturnsToTheLedger) {
@@ -60,7 +50,7 @@ TEST_F(HelpTmuxTest, HelpShowsBothPagesAndEscapeReturnsToTheLedger) {
     ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
     EXPECT_EQ(session.capture().find("ﾍﾙﾌﾟ表示 1/2"), std::string::npos) << session.capture();
   }
-  end_program(session);
+  end_normally(session);
 }
 
 TEST_F(HelpTmuxTest, AHelpFileRemovedWhileRunningShowsItsNotice) {
@@ -75,7 +65,7 @@ TEST_F(HelpTmuxTest, AHelpFileRemovedWhileRunningShowsItsNotice) {
   EXPECT_TRUE(session.wait_for_text("[ﾍﾙﾌﾟ表示 2/2]"));
   session.send_keys({"Escape"});
   ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
-  end_program(session);
+  end_normally(session);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/menu.h"
 #include "core/record_store.h"
 #include "support/headless.h"
+#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -17,10 +18,11 @@ namespace {
 
 using testing::TmuxSession;
 
-class MonthlyTmuxTest : public ::testing::Test {
+class MonthlyTmuxTest : public testing::BookInTmuxTest {
  protected:
   void SetUp() override {
-    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    BookInTmuxTest::SetUp();
+    if (IsSkipped()) return;
     const MenuCommand* command = find_menu_command(2, 1);
     if (command == nullptr || command->run == nullptr)
       GTEST_SKIP() << "the first item of the totals menu does not run show_monthly_totals yet";
@@ -53,12 +55,6 @@ class MonthlyTmuxTest : public ::testing::Test {
     close_table(ledger);
   }
 
-  TmuxSession::Options in_book() const {
-    TmuxSession::Options options;
-    options.working_directory = book.path();
-    return options;
-  }
-  testing::TempBook book;
 };
 
 TEST_F(MonthlyTmuxTest, TheTotalsMenuOpensTheMonthlyTotalsOfASmallBook) {

@@ -11,6 +11,7 @@
 #include "core/main_loop.h"
 #include "core/record_store.h"
 #include "support/headless.h"
+#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -19,11 +20,8 @@ namespace {
 
 using testing::TmuxSession;
 
-class PickupTmuxTest : public ::testing::Test {
+class PickupTmuxTest : public testing::BookInTmuxTest {
  protected:
-  void SetUp() override {
-    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  }
   static bool bound(const char* key, bool shift) {
     const KeyAction* action = find_key_action(key, shift);
     return action != nullptr && action->run != nullptr;
@@ -50,22 +48,6 @@ class PickupTmuxTest : public ::testing::Test {
     close_table(ledger);
   }
 
-  TmuxSession::Options in_book() const {
-    TmuxSession::Options options;
-    options.working_directory = book.path();
-    return options;
-  }
-  static bool page_shows(const std::vector<std::string>& rows, const std::string& text) {
-    for (int line = 3; line <= 19; ++line)
-      if (rows[static_cast<std::size_t>(line - 1)].find(text) != std::string::npos) return true;
-    return false;
-  }
-  static void end_normally(TmuxSession& session) {
-    session.send_keys({"Escape"});
-    ASSERT_TRUE(session.wait_for_text("[終了]")) << session.capture();
-    session.send_keys({"Enter"});
-    EXPECT_EQ(session.wait_for_exit(), 0);
-  }
   // Waits until the terminal's cursor stands at the 1-based row and column.
   static bool wait_for_cursor(const TmuxSession& session, int row, int column) {
     const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
@@ -83,7 +65,6 @@ class PickupTmuxTest : public ::testing::Test {
       ASSERT_TRUE(session.wait_for_text(shown)) << shown << "\n" << session.capture();
     }
   }
-  testing::TempBook book;
 };
 
 TEST_F(PickupTmuxTest, TheMonthKeyShowsAprilAndItsRangeOnTheConditionLine) {

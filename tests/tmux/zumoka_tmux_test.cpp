@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -16,16 +17,8 @@ namespace {
 
 using testing::TmuxSession;
 
-class ZumokaTmuxTest : public ::testing::Test {
+class ZumokaTmuxTest : public testing::BookInTmuxTest {
  protected:
-  void SetUp() override {
-    if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
-  }
-  TmuxSession::Options in_book() const {
-    TmuxSession::Options options;
-    options.working_directory = book.path();
-    return options;
-  }
   static std::string this_years_ledger() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -34,7 +27,6 @@ class ZumokaTmuxTest : public ::testing::Test {
     std::snprintf(name, sizeof name, "ZUMOKA.%02d", local.tm_year % 100);
     return name;
   }
-  testing::TempBook book;
 };
 
 TEST_F(ZumokaTmuxTest, AFirstStartShowsAnEmptyLedgerAndEscapeEndsNormally) {

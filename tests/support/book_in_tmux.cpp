@@ -1,0 +1,31 @@
+// The shared fixture of the program's terminal tests; see book_in_tmux.h.
+#include "support/book_in_tmux.h"
+
+#include <string>
+
+namespace zumoka::testing {
+
+void BookInTmuxTest::SetUp() {
+  if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+}
+
+TmuxSession::Options BookInTmuxTest::in_book() const {
+  TmuxSession::Options options;
+  options.working_directory = book.path();
+  return options;
+}
+
+void BookInTmuxTest::end_normally(TmuxSession& session) {
+  session.send_keys({"Escape"});
+  ASSERT_TRUE(session.wait_for_text("[終了]")) << session.capture();
+  session.send_keys({"Enter"});
+  EXPECT_EQ(session.wait_for_exit(), 0);
+}
+
+bool BookInTmuxTest::page_shows(const std::vector<std::string>& rows, std::string_view text) {
+  for (int line = 3; line <= 19 && line <= static_cast<int>(rows.size()); ++line)
+    if (rows[static_cast<std::size_t>(line - 1)].find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace zumoka::testing

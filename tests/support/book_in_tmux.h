@@ -1,0 +1,29 @@
+// The real program in tmux on a fresh book folder: the fixture the terminal tests of the
+// program share. Skips the test when tmux is missing.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_book.h"
+#include "support/tmux_session.h"
+
+namespace zumoka::testing {
+
+class BookInTmuxTest : public ::testing::Test {
+ protected:
+  // Derived fixtures call this first and return when IsSkipped().
+  void SetUp() override;
+  // Options that run the program with the book folder as its current directory.
+  TmuxSession::Options in_book() const;
+  // ESC, then RET on the first choice of the exit dialog; the program ends with status 0.
+  static void end_normally(TmuxSession& session);
+  // Whether one of the 17 page lines (screen lines 3-19) of captured rows holds the text.
+  static bool page_shows(const std::vector<std::string>& rows, std::string_view text);
+
+  TempBook book;
+};
+
+}  // namespace zumoka::testing
