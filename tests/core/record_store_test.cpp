@@ -89,6 +89,16 @@ class RecordStoreTest : public ::testing::Test {
     return table;
   }
 
+  // A closed ledger of 600 rows over several pages, for the tests that damage a file.
+  void write_many_page_ledger(const std::string& name) {
+    Table* table = open_ledger(name);
+    StoreScope scope;
+    for (std::int32_t number = 1; number <= 600; ++number)
+      ASSERT_TRUE(insert(table, to_record(ledger_row(number, "0101", "通信費"_sj, "電話代"_sj, number))));
+    ASSERT_TRUE(scope.commit());
+    close_table(table);
+  }
+
   TempBook book;
 };
 
@@ -486,14 +496,7 @@ TEST_F(RecordStoreTest, TextsThatAreNotCp932SurviveTheRoundTrip) {
 
 TEST_F(RecordStoreTest, FilesThatAreNotTheTableAreRefusedAndLeftUntouched) {
   // A ledger of several pages to cut short.
-  Table* table = open_ledger("GOOD.26");
-  {
-    StoreScope scope;
-    for (std::int32_t number = 1; number <= 600; ++number) {
-      ASSERT_TRUE(insert(table, to_record(ledger_row(number, "0101", "通信費"_sj, "電話代"_sj, number))));
-    }
-  }
-  close_table(table);
+  write_many_page_ledger("GOOD.26");
   ASSERT_NE(open_table("ZUMOKA.KAM", account_table_spec()), nullptr);
   close_all_tables();
   const std::string good = book.read("GOOD.26");
@@ -554,14 +557,7 @@ TEST_F(RecordStoreTest, FilesThatAreNotTheTableAreRefusedAndLeftUntouched) {
 // Start-up checks a file whole and opens it right after; a file that was replaced or changed
 // between the two is checked whole again, so its damage is still found and it is refused.
 TEST_F(RecordStoreTest, AFileChangedAfterItsCheckIsCheckedWholeWhenItOpens) {
-  Table* table = open_ledger("GOOD.26");
-  {
-    StoreScope scope;
-    for (std::int32_t number = 1; number <= 600; ++number) {
-      ASSERT_TRUE(insert(table, to_record(ledger_row(number, "0101", "通信費"_sj, "電話代"_sj, number))));
-    }
-  }
-  close_table(table);
+  write_many_page_ledger("GOOD.26");
   const std::string good = book.read("GOOD.26");
   std::string damaged = good;
   for (std::size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xFF';  // the table's root page header
@@ -580,7 +576,7 @@ TEST_F(RecordStoreTest, AFileChangedAfterItsCheckIsCheckedWholeWhenItOpens) {
   // Checked, then opened as it was: the rows are all there.
   replace_with(good);
   ASSERT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
-  table = open_ledger("GOOD.26");
+  Table* table = open_ledger("GOOD.26");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(record_count(table), 600);
   EXPECT_EQ(walk(table).size(), 600u);
