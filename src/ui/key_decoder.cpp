@@ -129,8 +129,11 @@ Step decode_utf8(std::string_view bytes, bool final) {
     bool fits = i == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
     if (!fits) return dropped(i);
   }
+  // A character that converts to nothing (an ignorable tag or format character) cannot be
+  // typed either: refused like one CP932 lacks, never an empty key.
   DecodedKey key;
-  if (std::optional<std::string> cp932 = utf8_to_cp932(bytes.substr(0, length)))
+  std::optional<std::string> cp932 = utf8_to_cp932(bytes.substr(0, length));
+  if (cp932 && !cp932->empty())
     key.key = std::move(*cp932);
   else
     key.refused = true;

@@ -119,6 +119,7 @@ TEST(KeyDecoder, TerminalSequences) {
       {"ｱﾞ", {expect("\xB1"), expect("\xDE")}},
       {"a😀b", {expect("a"), expect("", "refused"), expect("b")}},
       {"é", {expect("", "refused")}},
+      {"\xF3\xA0\x80\x98J", {expect("", "refused"), expect("J", "S")}},  // a tag character converts to nothing
       // unknown and malformed sequences are dropped whole
       {"\x1b[99~x", {expect("x")}},
       {"\x1b[24~\x1b[1;2;3A\x1b[?25h\x1b[<0;1;2Mx", {expect("x")}},
