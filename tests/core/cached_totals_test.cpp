@@ -13,7 +13,7 @@
 #include "maintenance_book.h"
 #include "settings/settings.h"
 #include "support/headless.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {
