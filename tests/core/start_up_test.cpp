@@ -23,9 +23,9 @@
 #include "support/file_size_limit.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -1,6 +1,6 @@
 // The book folder's lock over flock(2). Keeps true: at most one descriptor is held, opened
 // close-on-exec; taking the lock never waits.
-#include "ui/folder_lock.h"
+#include "ui/platform/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 
