@@ -17,13 +17,13 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/message_box.h"

@@ -14,12 +14,12 @@
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
 #include "totals/view_totals.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

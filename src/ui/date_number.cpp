@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/record_store.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

@@ -9,7 +9,7 @@
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/screen.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

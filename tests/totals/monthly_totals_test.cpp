@@ -19,11 +19,11 @@
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 #include "totals/view_totals.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

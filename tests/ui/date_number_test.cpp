@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {
