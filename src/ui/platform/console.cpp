@@ -341,18 +341,28 @@ void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-void draw_graphics_line(int x1, int y1, int x2, int y2, int colour) {
+void draw_graphics_line(int x1, int y1, int x2, int y2, int colour, int line_style) {
   DotRect rect{x1, y1, x2, y2};
   if (!normalise(rect)) return;
   const int value = colour_value(colour);
+  const auto pattern = static_cast<std::uint16_t>(line_style);
+  // Whether the pattern draws a dot among dots first..last of a line that starts at dot start.
+  auto drawn = [pattern](int start, int first, int last) {
+    for (int dot = first; dot <= last && dot - first < 16; ++dot)
+      if (pattern & (0x8000u >> ((dot - start) % 16))) return true;
+    return false;
+  };
   if (rect.y1 == rect.y2) {
     const int row = rect.y1 / 16 + 1;
     const std::uint8_t edge = rect.y1 % 16 < 8 ? edge_top : edge_bottom;
-    for (int c = rect.x1 / 8 + 1; c <= rect.x2 / 8 + 1; ++c) mark_edge(row, c, edge, value);
+    for (int c = rect.x1 / 8 + 1; c <= rect.x2 / 8 + 1; ++c)
+      if (drawn(rect.x1, std::max(8 * (c - 1), rect.x1), std::min(8 * c - 1, rect.x2))) mark_edge(row, c, edge, value);
   } else if (rect.x1 == rect.x2) {
     const int column = rect.x1 / 8 + 1;
     const std::uint8_t edge = rect.x1 % 8 < 4 ? edge_left : edge_right;
-    for (int r = rect.y1 / 16 + 1; r <= rect.y2 / 16 + 1; ++r) mark_edge(r, column, edge, value);
+    for (int r = rect.y1 / 16 + 1; r <= rect.y2 / 16 + 1; ++r)
+      if (drawn(rect.y1, std::max(16 * (r - 1), rect.y1), std::min(16 * r - 1, rect.y2)))
+        mark_edge(r, column, edge, value);
   }
 }
 

@@ -97,8 +97,11 @@ void outline_graphics_rect(int x1, int y1, int x2, int y2, int colour);
 // A horizontal (y1 == y2) or vertical (x1 == x2) line; other lines draw nothing. A line at dot
 // row y lies in text row y/16+1, as its top edge when y%16 < 8, else as its bottom edge; a line
 // at dot column x lies in column x/8+1, its left edge when x%8 < 4, else its right edge.
-// Colour 0 erases the edge marks it passes over.
-void draw_graphics_line(int x1, int y1, int x2, int y2, int colour);
+// Colour 0 erases the edge marks it passes over. `line_style` is the 16-dot pattern the line is
+// drawn with, highest bit first from its start, repeated (0xFFFF solid, 0xCCCC dotted); a cell
+// gets the mark when any of its dots along the line is drawn, so at cell size a pattern that
+// leaves no cell without a dot looks solid.
+void draw_graphics_line(int x1, int y1, int x2, int y2, int colour, int line_style = 0xFFFF);
 
 // --- sound ---
 void beep();  // the console bell
