@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "ui/date_number.h"
@@ -66,10 +66,7 @@ void draw_column(int x, std::string_view side, const std::string* line, Figures 
   set_index(state.account_table, "Normal");
   seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{name}});
   AccountRecord account;
-  if (!retrieve_row(state.account_table, account)) {
-    report_search_failure();
-    throw FatalEnd{};
-  }
+  if (!retrieve_row(state.account_table, account)) end_on_search_failure();
   const bool business = figures == Figures::business;
   print_at(name_row, x, 7, align_centre(name, name_width));
   for (int m = 1; m <= 12; ++m) {

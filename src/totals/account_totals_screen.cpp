@@ -14,7 +14,6 @@
 #include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
@@ -68,18 +67,13 @@ std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; 
 
 std::string side_label(std::string_view side) { return side == "O" ? "【支出】"_sj : "【収入】"_sj; }
 
-[[noreturn]] void end_on_missing_record() {
-  report_search_failure();
-  throw FatalEnd{};
-}
-
 // The account (side, name) made current on "Normal"; a missing one ends the program, as the
 // name comes from the list the table has just given.
 AccountRecord find_listed_account(std::string_view side, std::string_view name) {
   AccountRecord account;
   set_index(state.account_table, "Normal");
   seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  if (!retrieve_row(state.account_table, account)) end_on_missing_record();
+  if (!retrieve_row(state.account_table, account)) end_on_search_failure();
   return account;
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/cached_totals.h"
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
@@ -66,11 +66,6 @@ enum class Next {
 
 std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
 
-[[noreturn]] void end_on_missing_record() {
-  report_search_failure();
-  throw FatalEnd{};
-}
-
 // The description (side, code, name) made current on "Normal"; missing ends the program, as the
 // name comes from the list the table has just given.
 DescriptionRecord find_listed_description(const OpenAccount& account, std::string_view name) {
@@ -78,7 +73,7 @@ DescriptionRecord find_listed_description(const OpenAccount& account, std::strin
   set_index(state.description_table, "Normal");
   seek_equal(state.description_table,
              {FieldValue{account.side}, FieldValue{account.code}, FieldValue{std::string(name)}});
-  if (!retrieve_row(state.description_table, record)) end_on_missing_record();
+  if (!retrieve_row(state.description_table, record)) end_on_search_failure();
   return record;
 }
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
@@ -68,11 +68,6 @@ void show_months_window(const std::string& title, const MonthFigures& f, int top
   restore_screen_rect(saved);
 }
 
-[[noreturn]] void end_on_missing_record() {
-  report_search_failure();
-  throw FatalEnd{};
-}
-
 bool find_account(std::string_view side, std::string_view name, AccountRecord& account) {
   set_index(state.account_table, "Normal");
   seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
@@ -91,7 +86,7 @@ bool fetch_cursor_row(LedgerRow& row) {
 
 void show_account_months(std::string_view side, std::string_view name, int top, int left) {
   AccountRecord account;
-  if (state.account_table == nullptr || !find_account(side, name, account)) end_on_missing_record();
+  if (state.account_table == nullptr || !find_account(side, name, account)) end_on_search_failure();
   show_months_window("10 月別集計【"_sj + std::string(name) + "】"_sj, figures_of(account), top, left);
 }
 
@@ -105,7 +100,7 @@ void show_description_months(std::string_view side, std::string_view /*account_n
                {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
     found = retrieve_row(state.description_table, record);
   }
-  if (!found) end_on_missing_record();
+  if (!found) end_on_search_failure();
   show_months_window("10 摘要別集計【"_sj + fit_to_width(description, 20) + "】"_sj, figures_of(record), top, left);
 }
 

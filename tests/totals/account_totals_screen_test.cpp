@@ -10,7 +10,7 @@
 
 #include "core/cached_totals.h"
 #include "core/data_files.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/maintenance_book.h"
