@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "build_info.h"
+#include "core/batch_report.h"
 #include "core/fatal_end.h"
 #include "core/main_loop.h"
 #include "core/record_store.h"
@@ -27,7 +29,10 @@ const char* const usage =
     "                digits of the year); default: DATAFILE in ZUMOKA.CFG, else ZUMOKA.YY\n"
     "                for the current year\n"
     "  --help        show this text and end\n"
-    "  --version     show the version and end\n";
+    "  --version     show the version and end\n"
+    "\n"
+    "Reports for scripts, printed to standard output without a terminal:\n"
+    "  zumoka --report monthly|csv [--encoding utf-8|cp932] [LEDGER-FILE]\n";
 
 // The command line as the program takes it: the arguments joined by blanks, in CP932.
 std::string command_line_text(int argc, char** argv) {
@@ -48,7 +53,20 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage, stdout);
+    std::fputs(zumoka::report_usage(), stdout);
     return 0;
+  }
+  const zumoka::ReportArguments report = zumoka::parse_report_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (report.asked) {
+    if (!report.request) {
+      std::fprintf(stderr, "zumoka: %s\n(zumoka --help lists the reports)\n", report.error.c_str());
+      return 2;
+    }
+    std::string out, error;
+    const int status = zumoka::run_report(*report.request, out, error);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    return std::fflush(stdout) == 0 ? status : 1;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("zumoka: needs a terminal (standard input and output)\n", stderr);

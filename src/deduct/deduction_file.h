@@ -20,11 +20,15 @@ struct DeductionItems {
 
 extern DeductionItems deductions;
 
+// The 15 fixed items a new file starts with.
+DeductionItems default_deductions();
 // Writes the 15 default items (wait box on line 25). False when the file could not be written.
 bool create_default_deductions();
 // Reads the file named by KOUJYOFILE (creating the defaults first when it is missing); only
 // lines of exactly 43 bytes count, at most 50. Returns the number of items.
 int load_deductions();
+// The same reading without writing anything: a missing file gives the default items.
+int read_deductions();
 // Writes the items back, replacing the file; nothing happens when there are none.
 void save_deductions();
 // The items as the file's 43-byte lines, and back (used by load/save and their tests).
