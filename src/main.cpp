@@ -22,17 +22,16 @@ const char* const usage =
     "Usage: zumoka [LEDGER-FILE]\n"
     "\n"
     "ズモカナ — a cash book (出納帳) for self-employed tradespeople.\n"
-    "Run it in a book folder: the current directory holds the ledger, the account and\n"
-    "description files, ZUMOKA.CFG and the other files of the book; missing ones are made.\n"
+    "Run it in a book folder: the current directory holds the ledger, the account\n"
+    "and description files, ZUMOKA.CFG and the other files of the book; missing\n"
+    "ones are made.\n"
     "\n"
-    "  LEDGER-FILE   the ledger to open, e.g. ZUMOKA.26 (its extension is the last two\n"
-    "                digits of the year); default: DATAFILE in ZUMOKA.CFG, else ZUMOKA.YY\n"
-    "                for the current year\n"
+    "  LEDGER-FILE   the ledger to open, e.g. ZUMOKA.26 (its extension is the last\n"
+    "                two digits of the year); default: DATAFILE in ZUMOKA.CFG, else\n"
+    "                ZUMOKA.YY for the current year\n"
     "  --help        show this text and end\n"
     "  --version     show the version and end\n"
-    "\n"
-    "Reports for scripts, printed to standard output without a terminal:\n"
-    "  zumoka --report monthly|csv [--encoding utf-8|cp932] [LEDGER-FILE]\n";
+    "\n";
 
 // The command line as the program takes it: the arguments joined by blanks, in CP932.
 std::string command_line_text(int argc, char** argv) {

@@ -166,13 +166,13 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
 }
 
 const char* report_usage() {
-  return "  --report monthly  print the monthly totals (月別集計) of every row: the month lines,\n"
-         "                    total, average, the year's projection and the tax estimate\n"
-         "  --report csv      print every row of the ledger in the CSV exchange form\n"
-         "  --encoding E      report output in utf-8 (the default) or cp932\n"
-         "                    Reports open the book for reading only and never write to it;\n"
-         "                    they run beside the program. A missing or refused file prints\n"
-         "                    the start-up message on standard error, with exit status 1.\n";
+  return "Reports for scripts, printed to standard output (no terminal needed):\n"
+         "  zumoka --report KIND [--encoding utf-8|cp932] [LEDGER-FILE]\n"
+         "  --report monthly  the monthly totals (月別集計): months, total, estimate\n"
+         "  --report csv      every row of the ledger in the CSV exchange form\n"
+         "  --encoding E      utf-8 (the default) or cp932\n"
+         "  A report only reads the book and may run beside the program; a missing or\n"
+         "  refused file gives the start-up message on standard error and status 1.\n";
 }
 
 int run_report(const ReportRequest& request, std::string& out, std::string& error) {
