@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "totals/monthly_totals.h"
 #include "ui/date_number.h"
+#include "ui/file_helpers.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/keyboard.h"
@@ -180,7 +181,9 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   error.clear();
   use_scripted_input("");  // no keyboard: nothing waits for a key
   if (!request.ledger_file.empty()) settings.datafile = request.ledger_file;
-  read_configuration();
+  // As the program does after its message, a configuration that cannot be read leaves every
+  // setting at its default; the report says so and goes on.
+  if (!read_configuration_file()) append_line(error, unreadable_file_message("ZUMOKA.CFG"), request.encoding);
   std::string refusal;
   if (!ledger_name_has_year_extension(state.ledger_file)) {
     refusal = ledger_extension_refusal();

@@ -38,8 +38,8 @@ constexpr int line_width = 67;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Money with the sign column (11 bytes) and a count or tax without it.
-std::string money(std::int64_t value) { return format_amount(value, 10, 1); }
-std::string count(std::int64_t value) { return format_amount(value, 5, 0); }
+std::string money(std::int64_t value) { return fit_amount(value, 10, 1); }
+std::string count(std::int64_t value) { return fit_amount(value, 5, 0); }
 
 // The five columns of a table line after its label: income (count) principal expense
 // (count), then the difference column.
@@ -100,8 +100,8 @@ void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, Averagin
   // Directly above the bracketed reduced tax of the next row.
   page.push_back({estimate_row + 1, right_block_column + static_cast<int>(taxable.size()), 0, 7, "  減税後 "_sj});
   page.push_back({estimate_row + 2, right_block_column, 7, 0,
-                  (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + format_amount(e.tax, 10, 0) + "[" +
-                      format_amount(e.tax - e.reduction, 9, 0) + "]"});
+                  (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
+                      fit_amount(e.tax - e.reduction, 9, 0) + "]"});
 }
 
 }  // namespace
