@@ -4,6 +4,7 @@
 #include "core/batch_report.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -236,6 +237,14 @@ TEST_F(BatchReportTest, AReportWritesNothingInTheBookFolder) {
     EXPECT_NE(out, "");
   }
   EXPECT_EQ(folder_contents(book), before);
+}
+
+TEST_F(BatchReportTest, AConfigurationThatCannotBeReadIsNamedAndTheDefaultsServe) {
+  make_working_year();
+  ASSERT_EQ(::mkdir("ZUMOKA.CFG", 0700), 0);  // a folder where the file should be
+  EXPECT_EQ(report(ReportKind::csv), 0);
+  EXPECT_NE(error.find("ZUMOKA.CFG"), std::string::npos) << error;
+  EXPECT_EQ(lines_of(out).size(), 6u);
 }
 
 }  // namespace
