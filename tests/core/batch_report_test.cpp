@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"

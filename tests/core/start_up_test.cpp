@@ -14,7 +14,7 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
