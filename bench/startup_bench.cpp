@@ -9,6 +9,7 @@
 
 #include "bench_book.h"
 #include "core/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
@@ -39,7 +40,7 @@ bool first_start_up(const std::string& ledger_file) {
   } catch (const ScriptExhausted&) {
     return false;
   }
-  return state.display_count == full_year_rows;
+  return ledger_view.count() == full_year_rows;
 }
 
 void BM_StartupToFirstPage(benchmark::State& bench) {

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/data_files.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "totals/view_totals.h"
 #include "ui/cp932.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"

@@ -10,10 +10,10 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
-#include "totals/view_totals.h"
 #include "ui/clock.h"
 #include "ui/console.h"
 #include "ui/cp932.h"
@@ -121,13 +121,11 @@ int month_of_date(std::string_view hizuke) {
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
-  if (state.ledger_table != nullptr) rewind_ledger("Hyouji");
-  LedgerRow row;
   std::string previous_month;
   bool first = true;
-  for (int k = 1; k <= state.display_count; ++k) {
-    fetch_view_row(k, row);
-    if (row.mark & mark_delete) continue;
+  walk_view([&](const ViewRow& r) {
+    const LedgerRow& row = r.row;
+    if (row.mark & mark_delete) return true;
     const std::string month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
@@ -136,8 +134,8 @@ MonthlyTotals collect_monthly_totals() {
       previous_month = month_text;
       first = false;
     }
-    if (!row_counts_in_totals(row)) continue;
-    if (row.io == "O") {
+    if (!row_counts_in_totals(row)) return true;
+    if (!is_totals_income(row)) {
       t.year_expense_count += 1;
       t.year_principal += row.motokin;
       t.year_expense += row.kingaku;
@@ -154,7 +152,8 @@ MonthlyTotals collect_monthly_totals() {
         t.income[m] += row.kingaku;
       }
     }
-  }
+    return true;
+  });
   clear_rows(wait_row, wait_row);
   return t;
 }
