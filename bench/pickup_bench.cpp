@@ -9,7 +9,7 @@
 #include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "pickup/view_builder.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "pickup/view_builder.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -10,8 +10,8 @@
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "core/program_state.h"
-#include "ui/clock.h"
-#include "ui/cp932.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
@@ -259,8 +259,10 @@ void read_configuration() {
   show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
   TextChannel channel = open_text_channel(configuration_file);
   read_configuration_from(channel);
+  settings.configuration_unreadable = !channel.open && exists_unreadable(configuration_file);
   apply_display_mode();
   clear_rows(25, 25);
+  if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);
 }
 
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {
@@ -298,7 +300,14 @@ std::vector<std::string> fresh_configuration_lines() {
 }
 
 void write_configuration() {
+  // A file this run could not read is not replaced by what the run holds: that would put
+  // defaults over the user's settings and comments.
+  if (settings.configuration_unreadable) return;
   std::optional<std::vector<std::string>> old_lines = read_text_lines(configuration_file);
+  if (!old_lines && exists_unreadable(configuration_file)) {
+    show_confirm_box("「ZUMOKA.CFG」を読込めないため,書戻しません."_sj, 25);
+    return;
+  }
   std::vector<std::string> lines =
       old_lines ? rewrite_configuration_lines(*old_lines) : fresh_configuration_lines();
   if (write_text_lines(rewrite_file, lines) && rename_file(rewrite_file, configuration_file)) return;

@@ -62,6 +62,9 @@ struct Settings {
 
   // Derived while reading: the BAK value that governs this run.
   std::string bak_at_start = "OFF";
+  // ZUMOKA.CFG stood in the book but could not be read: the run goes on defaults, and the
+  // file is left exactly as it is at the end.
+  bool configuration_unreadable = false;
 
   Settings();
 };

@@ -2,7 +2,7 @@
 #include "totals/view_totals.h"
 
 #include "core/ledger_view.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -9,9 +9,9 @@
 
 #include "core/program_state.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 
@@ -91,6 +91,31 @@ std::string file_has_text_at(std::string_view file_name, std::int64_t position, 
   if (position < 1 || text.empty()) return "NG";
   const std::optional<std::string> found = read_file_range(file_name, static_cast<std::uint64_t>(position) - 1, text.size());
   return found && *found == text ? "OK" : "NG";
+}
+
+std::string name_for_message(std::string_view name, int width) {
+  if (width < 0) width = 0;
+  if (name.size() <= static_cast<std::size_t>(width)) return std::string(name);
+  const std::string_view ellipsis = "...";
+  if (width <= static_cast<int>(ellipsis.size())) return std::string(ellipsis.substr(0, static_cast<std::size_t>(width)));
+  const std::size_t room = static_cast<std::size_t>(width) - ellipsis.size();
+  // The first character boundary from which the rest fits: boundaries are found from the
+  // start, as a trailing byte of CP932 can look like a lead byte.
+  std::size_t at = 0;
+  while (name.size() - at > room) {
+    const bool pair = is_lead_byte_value(static_cast<unsigned char>(name[at])) && at + 1 < name.size();
+    at += pair ? 2 : 1;
+  }
+  return std::string(ellipsis) + std::string(name.substr(at));
+}
+
+bool exists_unreadable(std::string_view name) { return path_exists(name) && !read_file_bytes(name); }
+
+std::string unreadable_file_message(std::string_view name) {
+  const std::string before = "「"_sj, after = "」を読込めません.標準の値で続け,書戻しません."_sj;
+  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+  const int room = 70 - static_cast<int>(before.size() + after.size());
+  return before + name_for_message(name, room) + after;
 }
 
 TextChannel open_text_channel(std::string_view file_name) {

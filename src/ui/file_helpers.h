@@ -18,6 +18,16 @@ std::string full_path(std::string_view name);        // completed with the curre
 std::string has_number_extension(std::string_view path);  // "OK" / "NG"
 std::string name_is_free(std::string_view name);     // "OK" / "NG" against the files in use
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
+// A name as a message of `width` bytes can show it: the name itself when it fits, else "..."
+// and as much of its end as fits, cut at a character boundary, so that the file's own name
+// stays visible however long the folder before it.
+std::string name_for_message(std::string_view name, int width);
+// True when something stands under the name but cannot be read as a text file (a directory,
+// a file without read permission). Such a file is never written back over: its bytes are
+// the user's, whatever they hold.
+bool exists_unreadable(std::string_view name);
+// "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
+std::string unreadable_file_message(std::string_view name);
 
 // An open text file for `read_setting`: its lines and the position of the next line to read.
 struct TextChannel {

@@ -13,8 +13,8 @@
 #include "core/program_state.h"
 #include "settings/settings.h"
 #include "support/temp_book.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 namespace {
@@ -58,6 +58,23 @@ TEST(FileNames, NumberExtension) {
       {"ZUMOKA", "NG"},          {"ZUMOKA.95.X", "NG"}, {"ZUMOKA.95/X", "NG"}, {"", "NG"},
   };
   for (const Case& c : cases) EXPECT_EQ(has_number_extension(c.path), c.result) << c.path;
+}
+
+TEST(FileNames, NameForMessageKeepsTheTailAndWholeCharacters) {
+  struct Case {
+    std::string name;
+    int width;
+    std::string shown;
+  } cases[] = {
+      {"/books/ZUMOKA.95", 16, "/books/ZUMOKA.95"},
+      {"/books/ZUMOKA.95", 15, "...ks/ZUMOKA.95"},
+      {"/very/long/folder/ZUMOKA.95", 12, "...ZUMOKA.95"},
+      // Cutting at byte 5 would leave the second byte of 本 in front: the cut moves past it.
+      {"ab" + "日本"_sj + "/X.95", 9, ".../X.95"},
+      {"ab" + "日本"_sj + "/X.95", 10, "..." + "本"_sj + "/X.95"},
+      {"/x/ZUMOKA.95", 2, ".."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_for_message(c.name, c.width), c.shown) << c.name << " " << c.width;
 }
 
 TEST_F(FileHelpers, FullPathCompletesWithTheCurrentDirectoryAndKeepsCase) {
