@@ -5,11 +5,10 @@
 #include <algorithm>
 
 #include "core/data_files.h"
-#include "core/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/message_box.h"
+#include "ui/platform/fatal_end.h"
 
 namespace zumoka {
 

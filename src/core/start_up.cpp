@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/data_files.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
@@ -87,6 +87,7 @@ void check_run_marker() {
   if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
   if (!lines->empty() && (*lines)[0] == "OFF") return;
   settings.display = "MONO";
+  copy_settings_to_toolkit();
   apply_display_mode();
   show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
   show_confirm_box("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙと入替えて再起動してください."_sj, 25);

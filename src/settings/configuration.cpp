@@ -253,6 +253,7 @@ void read_configuration_from(TextChannel& channel) {
   state.description_file = settings.tekiyoufile;
   state.ledger_year = ledger_year_of(settings.datafile);
   settings.bak_at_start = settings.bak;
+  copy_settings_to_toolkit();
 }
 
 void read_configuration() {

@@ -70,6 +70,11 @@ struct Settings {
 };
 
 extern Settings settings;
+// Every setting back to its default (and the toolkit's copies with them).
 void reset_settings();
+// Hands DISPLAY, ALARM and FEP to the screen toolkit, which keeps its own copies of them
+// (display_mode, alarm_on, front_end_wanted). Whoever changes one of the three calls it: the
+// configuration reader, the settings screen, the start-up recovery.
+void copy_settings_to_toolkit();
 
 }  // namespace zumoka

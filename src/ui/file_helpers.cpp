@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/program_state.h"
-#include "settings/settings.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/platform/file_system.h"
@@ -73,18 +71,6 @@ std::string has_number_extension(std::string_view path) {
   const std::string_view extension = bare.substr(dot + 1);
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
   return extension.size() == 2 && digit(extension[0]) && digit(extension[1]) ? "OK" : "NG";
-}
-
-std::string name_is_free(std::string_view name) {
-  if (name.empty()) return "NG";
-  // Compared as full paths, so that a bare name and the same file named from the root agree.
-  const std::string candidate = full_path(name);
-  const std::string* in_use[] = {&state.ledger_file, &state.account_file, &state.description_file,
-                                 &settings.koujyofile, &settings.hikifile};
-  for (const std::string* file : in_use) {
-    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
-  }
-  return "OK";
 }
 
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text) {

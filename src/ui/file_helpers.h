@@ -1,7 +1,7 @@
-// File-name and text-file helpers: splitting and completing path names, comparing a name with
-// the files in use, the configuration key lookup, line lists, copying, deleting, testing and
-// listing files. Paths are POSIX ("/" separators, no drives); case is kept for opening and
-// comparing, and upper-cased only where a name is shown. None of them reports an error.
+// File-name and text-file helpers: splitting and completing path names, the configuration key
+// lookup, line lists, copying, deleting, testing and listing files. Paths are POSIX ("/"
+// separators, no drives); case is kept for opening and comparing, and upper-cased only where a
+// name is shown. None of them reports an error.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@ std::string directory_part(std::string_view path);   // before the last "/"; "/X
 std::string extension_part(std::string_view name);   // after the first "."
 std::string full_path(std::string_view name);        // completed with the current directory
 std::string has_number_extension(std::string_view path);  // "OK" / "NG"
-std::string name_is_free(std::string_view name);     // "OK" / "NG" against the files in use
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
 // A name as a message of `width` bytes can show it: the name itself when it fits, else "..."
 // and as much of its end as fits, cut at a character boundary, so that the file's own name

@@ -11,7 +11,6 @@
 
 #include "build_info.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -20,6 +19,7 @@
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
@@ -208,6 +208,7 @@ TEST_F(PageTest, BandsFollowTheDisplaySetting) {
   settings.display = "COLOR";
   settings.iro_title = red;
   settings.iro_jyouken = cyan;
+  copy_settings_to_toolkit();
   apply_display_mode();
   draw_status();
   EXPECT_EQ(cell_at(2, 40).graphics, red);
@@ -295,6 +296,7 @@ TEST_F(PageTest, CursorMoveWithinThePageChangesOnlyTwoLinesAttributes) {
 TEST_F(PageTest, HighlightUsesIroSelectOnAColourDisplay) {
   settings.display = "COLOR";
   settings.iro_select = green;
+  copy_settings_to_toolkit();
   apply_display_mode();
   fill_view(5);
   first_page();

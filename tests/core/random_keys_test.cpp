@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_view.h"
 #include "core/main_loop.h"
 #include "core/menu_file.h"
@@ -38,6 +37,7 @@
 #include "totals/view_totals.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {

@@ -14,7 +14,6 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
@@ -26,6 +25,7 @@
 #include "support/temp_book.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "support/headless.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"
