@@ -178,7 +178,6 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  state.delete_mark_count = state.selection_count = 0;
   state.record_count = record_count(state.ledger_table);
 
   // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.

@@ -10,10 +10,10 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
-#include "totals/view_totals.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -114,13 +114,11 @@ int month_of_date(std::string_view hizuke) {
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
-  if (state.ledger_table != nullptr) rewind_ledger("Hyouji");
-  LedgerRow row;
   std::string previous_month;
   bool first = true;
-  for (int k = 1; k <= state.display_count; ++k) {
-    fetch_view_row(k, row);
-    if (row.mark & mark_delete) continue;
+  walk_view([&](const ViewRow& r) {
+    const LedgerRow& row = r.row;
+    if (row.mark & mark_delete) return true;
     const std::string month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
@@ -129,8 +127,8 @@ MonthlyTotals collect_monthly_totals() {
       previous_month = month_text;
       first = false;
     }
-    if (!row_counts_in_totals(row)) continue;
-    if (row.io == "O") {
+    if (!row_counts_in_totals(row)) return true;
+    if (!is_totals_income(row)) {
       t.year_expense_count += 1;
       t.year_principal += row.motokin;
       t.year_expense += row.kingaku;
@@ -147,7 +145,8 @@ MonthlyTotals collect_monthly_totals() {
         t.income[m] += row.kingaku;
       }
     }
-  }
+    return true;
+  });
   clear_rows(wait_row, wait_row);
   return t;
 }
