@@ -10,6 +10,7 @@
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -76,7 +77,7 @@ bool find_account(std::string_view side, std::string_view name, AccountRecord& a
 
 // The cursor row as the page shows it, or false on an empty view.
 bool fetch_cursor_row(LedgerRow& row) {
-  if (state.display_count <= 0) return false;
+  if (ledger_view.empty()) return false;
   draw_cursor_row();
   row = state.current_row;
   return true;
