@@ -10,10 +10,10 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
-#include "totals/view_totals.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -38,8 +38,8 @@ constexpr int line_width = 67;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Money with the sign column (11 bytes) and a count or tax without it.
-std::string money(std::int64_t value) { return format_amount(value, 10, 1); }
-std::string count(std::int64_t value) { return format_amount(value, 5, 0); }
+std::string money(std::int64_t value) { return fit_amount(value, 10, 1); }
+std::string count(std::int64_t value) { return fit_amount(value, 5, 0); }
 
 void print_at(int row, int column, int fg, int bg, const std::string& text) {
   set_text_colour(fg, bg);
@@ -107,8 +107,8 @@ void draw_estimate(const YearEstimate& e, AveragingMonths months) {
   set_text_colour(0, 7);
   print_text("  減税後 "_sj);
   print_at(estimate_row + 2, right_block_column, 7, 0,
-           (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + format_amount(e.tax, 10, 0) + "[" +
-               format_amount(e.tax - e.reduction, 9, 0) + "]");
+           (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
+               fit_amount(e.tax - e.reduction, 9, 0) + "]");
 }
 
 }  // namespace
@@ -121,13 +121,11 @@ int month_of_date(std::string_view hizuke) {
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
-  if (state.ledger_table != nullptr) rewind_ledger("Hyouji");
-  LedgerRow row;
   std::string previous_month;
   bool first = true;
-  for (int k = 1; k <= state.display_count; ++k) {
-    fetch_view_row(k, row);
-    if (row.mark & mark_delete) continue;
+  walk_view([&](const ViewRow& r) {
+    const LedgerRow& row = r.row;
+    if (row.mark & mark_delete) return true;
     const std::string month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
@@ -136,8 +134,8 @@ MonthlyTotals collect_monthly_totals() {
       previous_month = month_text;
       first = false;
     }
-    if (!row_counts_in_totals(row)) continue;
-    if (row.io == "O") {
+    if (!row_counts_in_totals(row)) return true;
+    if (!is_totals_income(row)) {
       t.year_expense_count += 1;
       t.year_principal += row.motokin;
       t.year_expense += row.kingaku;
@@ -154,7 +152,8 @@ MonthlyTotals collect_monthly_totals() {
         t.income[m] += row.kingaku;
       }
     }
-  }
+    return true;
+  });
   clear_rows(wait_row, wait_row);
   return t;
 }

@@ -25,6 +25,10 @@ int weekday_of(std::string_view yymmdd);                // 0 Sunday .. 6 Saturda
 // Amount with thousands separators right-aligned in `width`; with sign_column 1 followed by
 // "*" for a negative value and a blank otherwise. Takes 64 bits so that year sums show exactly.
 std::string format_amount(std::int64_t value, int width, int sign_column);
+// An amount for a fixed-width column of a screen or a report: format_amount when the digits
+// with their separators fit the width, otherwise `width` '#' marks (then the sign column), so a
+// sum too wide for its column is never shown with its leading digits cut off.
+std::string fit_amount(std::int64_t value, int width, int sign_column);
 std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
 std::string trim_both(std::string_view text);
 std::string align_left(std::string_view text, int width);
@@ -39,7 +43,8 @@ std::string join_description_and_remark(std::string_view description, std::strin
 // Comb sorts of elements 1..n (index 0 unused, as the lists are 1-based).
 void sort_text_list(std::vector<std::string>& list, int n);
 void sort_text_list_descending(std::vector<std::string>& list, int n);
-// Ascending in the record store's text collation, moving the parallel entries along.
+// Ascending in the Japanese sort order of the text indexes (text_compare), moving the parallel
+// entries along.
 void sort_names_collated(std::vector<std::string>& names, std::vector<std::int32_t>& parallel, int n);
 
 // Value of the leading decimal digits of a text (after leading blanks, with an optional sign);
