@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/ledger_view.h"
 #include "ui/date_number.h"
 #include "ui/platform/cp932.h"
 
@@ -17,9 +18,7 @@ struct RowContext {
   std::string_view remark_separator;
 };
 
-// An amount in `width` columns and its sign column; too wide a value shows '#' marks rather
-// than losing its leading digits.
-std::string amount_text(std::int64_t value, int width) { return format_amount(value, width, 1); }
+std::string amount_text(std::int64_t value, int width) { return fit_amount(value, width, 1); }
 
 std::string number_piece(const RowContext& c) { return align_right(std::to_string(c.row.number), 4) + ". "; }
 std::string date_piece(const RowContext& c) { return c.row.hizuke + " "; }
@@ -37,7 +36,7 @@ std::string rate_piece(const RowContext& c) {
 }
 std::string amount_piece(const RowContext& c) {
   const std::string amount = amount_text(c.row.kingaku, 9);
-  return c.row.io != "O" ? "[" + amount + "]" : " " + amount + " ";
+  return is_totals_income(c.row) ? "[" + amount + "]" : " " + amount + " ";
 }
 std::string balance_piece(const RowContext& c) { return amount_text(c.row.zankin, 10) + " "; }
 
@@ -78,7 +77,7 @@ std::string print_heading(std::string_view column_letters) {
 
 std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
                       std::string_view remark_separator) {
-  const RowContext context{row, !(row.io == "I" && motoin == "OFF"), remark_separator};
+  const RowContext context{row, !(is_balance_income(row) && motoin == "OFF"), remark_separator};
   std::string text = " ";
   for (char letter : column_letters)
     if (const Column* column = column_of(letter)) text += column->piece(context);

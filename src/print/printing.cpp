@@ -6,8 +6,8 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
@@ -18,6 +18,7 @@
 #include "ui/date_number.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
 
@@ -53,27 +54,29 @@ AccountRecord find_account_again(std::string_view side, std::string_view name) {
 bool print_view_rows(const PrintLayout& layout) {
   std::int64_t income_sum = 0, expense_sum = 0;
   start_pages(layout);
-  select_ledger_index("Hyouji");
-  LedgerRow row;
-  for (int position = 1; position <= state.display_count; ++position) {
-    fetch_view_row(position, row);
+  bool stopped = false;
+  walk_view([&](const ViewRow& view_row) {
+    const LedgerRow& row = view_row.row;
     if (stop_requested()) {
       emit(lined(layout.margin + "印刷を中止しました."_sj));
       emit(form_feed_line);
+      stopped = true;
       return false;
     }
     if (page_due()) page_header("");
-    if (row.io != "O") {
+    if (is_totals_income(row)) {
       if (!(row.mark & mark_credit_sale) || settings.urikake == "ON") income_sum += row.kingaku;
     } else if (!(row.mark & mark_credit_purchase) || settings.kaikake == "ON") {
       expense_sum += row.kingaku;
     }
     emit(lined(layout.margin + row_line(row)));
     count_printed_row();
-  }
+    return true;
+  });
+  if (stopped) return false;
   emit(lined(layout.margin + layout.dashes));
-  emit(lined(layout.margin + "  収入合計:"_sj + format_amount(income_sum, 10, 1) + "  支出合計:"_sj +
-             format_amount(expense_sum, 10, 1) + "  差額:"_sj + format_amount(income_sum - expense_sum, 10, 1)));
+  emit(lined(layout.margin + "  収入合計:"_sj + fit_amount(income_sum, 10, 1) + "  支出合計:"_sj +
+             fit_amount(expense_sum, 10, 1) + "  差額:"_sj + fit_amount(income_sum - expense_sum, 10, 1)));
   emit(form_feed_line);
   return true;
 }
@@ -114,7 +117,7 @@ std::string confirm_printing() {
 
 void print_view() {
   show_title("[表示データ印刷]"_sj);
-  if (state.display_count > 0) {
+  if (!ledger_view.empty()) {
     for (;;) {
       if (confirm_printing() == "e") break;
       show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, progress_row, 7, palette[1]);
@@ -160,8 +163,8 @@ bool print_account(std::string_view side, std::string_view name) {
   if (!stopped) {
     const AccountRecord account = find_account_again(side, name);
     emit(lined(layout.margin + layout.dashes));
-    emit(lined(layout.margin + "  元金合計:"_sj + format_amount(account.mgoukei, 10, 1) + "  事業合計:"_sj +
-               format_amount(account.jgoukei, 10, 1)));
+    emit(lined(layout.margin + "  元金合計:"_sj + fit_amount(account.mgoukei, 10, 1) + "  事業合計:"_sj +
+               fit_amount(account.jgoukei, 10, 1)));
     emit(form_feed_line);
   }
   close_print_file();
