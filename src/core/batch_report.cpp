@@ -99,8 +99,8 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
 std::vector<std::string> csv_report() {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(ledger_view.count()));
-  walk_view([&](const ViewRow& r) {
-    lines.push_back(csv_row_text(r.row));
+  walk_view([&lines](const ViewRow& view_row) {
+    lines.push_back(csv_row_text(view_row.row));
     return true;
   });
   return lines;
