@@ -58,6 +58,10 @@ void fail_scope() {
 
 // Readies a file for one change: inside a scope its transaction is opened on first use.
 bool begin_change(Table& table) {
+  if (table.read_only) {
+    set_error(table.file_name + " is open for reading only");
+    return false;
+  }
   if (g_scope_depth == 0) return true;
   if (g_scope_failed) {
     set_error("the operation was already undone after a failed change");

@@ -345,14 +345,18 @@ StoreStatus create_file(const std::string& path, const TableSpec& table_layout, 
 }
 
 bool open_connection(Table& table) {
-  // One thread runs the whole program: the connection needs no locking of its own.
-  if (sqlite3_open_v2(table.path.c_str(), &table.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  // One thread runs the whole program: the connection needs no locking of its own. A reader
+  // neither writes the file nor plays back a journal left beside it.
+  const int flags = (table.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(table.path.c_str(), &table.db, flags, nullptr) != SQLITE_OK) {
     set_error(sqlite_message(table.db, "opening " + table.path));
     return false;
   }
   sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
   // A cache that holds a whole ledger keeps a long transaction from spilling pages early.
-  if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384")) return false;
+  if (!exec(table.db, table.read_only ? "PRAGMA cache_size=-16384"
+                                      : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384"))
+    return false;
   std::string names, marks;
   int parameter = 0;
   for (const Column& column : columns_of(table.fields)) {
@@ -404,7 +408,9 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
   return status;
 }
 
-Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+namespace {
+
+Table* open_table_as(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status, bool read_only) {
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
   auto table = std::make_unique<Table>();
@@ -424,9 +430,10 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
 
   struct stat info;
   if (::stat(table->path.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      set_error(table->path + ": " + std::strerror(errno));
-      result = StoreStatus::io_error;
+    const int error = errno;
+    if (error != ENOENT || read_only) {
+      set_error(table->path + ": " + std::strerror(error));
+      result = error == ENOENT ? StoreStatus::missing : StoreStatus::io_error;
       return nullptr;
     }
     result = create_file(table->path, table_layout, table->fields);
@@ -454,6 +461,7 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
   if (result != StoreStatus::ok) return nullptr;
   table->device = info.st_dev;
   table->inode = info.st_ino;
+  table->read_only = read_only;
   if (!open_connection(*table) || !load_mirror(*table)) {
     close_connection(*table);
     result = StoreStatus::io_error;
@@ -462,6 +470,16 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
   result = StoreStatus::ok;
   g_tables.push_back(std::move(table));
   return g_tables.back().get();
+}
+
+}  // namespace
+
+Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+  return open_table_as(file_name, table_layout, status, false);
+}
+
+Table* open_table_for_reading(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+  return open_table_as(file_name, table_layout, status, true);
 }
 
 void close_table(Table* table) {

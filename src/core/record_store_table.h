@@ -116,6 +116,7 @@ struct Table {
   std::optional<store_detail::Order::iterator> current;  // into orders[current_index], which is built
 
   bool in_transaction = false;  // a StoreScope's transaction is open on this file
+  bool read_only = false;       // opened for reading: every change fails
 };
 
 namespace store_detail {

@@ -20,6 +20,7 @@
 #include "core/data_model.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -65,6 +66,8 @@ std::string describe(const DescriptionRecord& d) {
 
 using testing::make_row;
 
+struct EntryCase;
+
 // A headless screen over a fresh book: the three tables open, the 24 default accounts, no
 // descriptions, the clock on 15 March 1995.
 class EntryTest : public testing::LedgerBook {
@@ -104,7 +107,7 @@ class EntryTest : public testing::LedgerBook {
   static Totals sums_of_view(bool (*counts)(const LedgerRow&)) {
     Totals sums;
     LedgerRow row;
-    for (int k = 1; k <= state.display_count; ++k) {
+    for (int k = 1; k <= ledger_view.count(); ++k) {
       fetch_view_row(k, row);
       if (!counts(row)) continue;
       (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
@@ -116,6 +119,10 @@ class EntryTest : public testing::LedgerBook {
   static Totals selection_sums() {
     return sums_of_view([](const LedgerRow& row) { return (row.mark & mark_selected) != 0; });
   }
+
+  // A fresh book prepared by the case, the case's keys through enter_new_rows, and the book
+  // after them.
+  void check_entry_case(const EntryCase& c);
 
   // Runs a command on the keys; false when the keys ran out while it still waited.
   static bool run(void (*command)(), const std::string& keys) {
@@ -140,6 +147,21 @@ struct EntryCase {
 };
 
 void expense_first() { settings.inout = "OUT"; }
+
+void EntryTest::check_entry_case(const EntryCase& c) {
+  SCOPED_TRACE(c.what);
+  start_again();
+  c.prepare(*this);
+  ASSERT_TRUE(run(enter_new_rows, c.keys)) << "the keys ran out\n" << testing::screen_dump();
+  EXPECT_EQ(stored_rows(), c.rows);
+  EXPECT_EQ(stored_descriptions(), c.descriptions);
+  // Every written row is in the view, and the totals line is what a recomputation gives.
+  EXPECT_EQ(ledger_view.count(), static_cast<int>(c.rows.size()));
+  EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(ledger_view.totals(), view_sums());
+  EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
+  EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
+}
 
 TEST_F(EntryTest, WholeRowsTypedByKeysLeaveTheirRows) {
   const std::vector<EntryCase> cases = {
@@ -267,20 +289,41 @@ TEST_F(EntryTest, WholeRowsTypedByKeysLeaveTheirRows) {
        "{RET}JX{RET}{RET}100{RET}{RET}{ESC}{RET}JY{RET}{RET}100{RET}{ESC}",
        {"1 0315 O 旅費交通費 X 100x10=100 m2"}, {}},
   };
-  for (const EntryCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    start_again();
-    c.prepare(*this);
-    ASSERT_TRUE(run(enter_new_rows, c.keys)) << "the keys ran out\n" << testing::screen_dump();
-    EXPECT_EQ(stored_rows(), c.rows);
-    EXPECT_EQ(stored_descriptions(), c.descriptions);
-    // Every written row is in the view, and the totals line is what a recomputation gives.
-    EXPECT_EQ(state.display_count, static_cast<int>(c.rows.size()));
-    EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
-    EXPECT_EQ(state.totals, view_sums());
-    EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
-    EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
-  }
+  for (const EntryCase& c : cases) check_entry_case(c);
+}
+
+// A figure the line offers (the rate 10, the carried date, what a picked description brings,
+// the stored values of an edited row) gives way to the first digit typed; RET alone keeps it.
+TEST_F(EntryTest, OfferedFiguresGiveWayToTheFirstDigitTyped) {
+  const auto gasoline = [](EntryTest& t) {
+    expense_first();
+    t.add_description("O", code_travel, "ガソリン代", 3000, 7);
+  };
+  const std::vector<EntryCase> cases = {
+      {"5 typed into the fresh rate", [](EntryTest&) { expense_first(); },
+       "{RET}JX{RET}{RET}1000{RET}5{RET}{ESC}{ESC}", {"1 0315 O 旅費交通費 X 1000x5=500 m2"}, {}},
+      {"the rate opened again after a page key still gives way", [](EntryTest&) { expense_first(); },
+       "{RET}JX{RET}{RET}1000{RET}{UP}5{RET}{ESC}{ESC}", {"1 0315 O 旅費交通費 X 1000x5=500 m2"}, {}},
+      {"a date typed over the carried one", [](EntryTest&) { expense_first(); },
+       "401{RET}JX{RET}{RET}1000{RET}{RET}{ESC}{ESC}", {"1 0401 O 旅費交通費 X 1000x10=1000 m2"}, {}},
+      {"a picked amount replaced", gasoline, "{RET}J{RET}A{RET}4500{RET}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 4500x7=3150 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"a picked rate replaced", gasoline, "{RET}J{RET}A{RET}{RET}9{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 3000x9=2700 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"a picked income amount replaced",
+       [](EntryTest& t) { t.add_description("I", code_sales, "工事代金", 120000, 10); },
+       "{RET}A{RET}A{RET}90000{RET}{ESC}", {"1 0315 I 売上高 工事代金 90000x10=90000 m2"},
+       {"I 20 工事代金 120000x10"}},
+      {"a move first edits the offered rate in place", gasoline, "{RET}J{RET}A{RET}{RET}{RIGHT}{BS}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 3000x0=0 m2"}, {"O 10 ガソリン代 3000x7"}},
+  };
+  for (const EntryCase& c : cases) check_entry_case(c);
+
+  // Editing a row: its stored principal and rate give way the same way.
+  start_again();
+  add_rows({make_row(1, "0310", "O", "消耗品費", "文具", 1000, 10, 1000)});
+  ASSERT_TRUE(run(edit_current_row, "{RET}{RET}{RET}{RET}2000{RET}8{RET}{ESC}")) << testing::screen_dump();
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0310 O 消耗品費 文具 2000x8=1600 m4"});
 }
 
 TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {
@@ -291,7 +334,7 @@ TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {
   ASSERT_TRUE(run(enter_new_rows, "{RET}Jガソリン代{RET}社用車{RET}5000{RET}{HOME}8{RET}{ESC}{ESC}"));
   EXPECT_EQ(state.page_top, 5);
   EXPECT_EQ(state.cursor_row, 17);
-  EXPECT_EQ(state.display_list[21], 21);
+  EXPECT_EQ(ledger_view.number_at(21), 21);
   EXPECT_EQ(testing::screen_text(19, 1, 80),
             "N  21. 0315 旅費交通費 ガソリン代:社用車                   5,000 8      4,000   ");
   EXPECT_EQ(state.new_rows_flag, 1);
@@ -361,9 +404,10 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   state.ledger_table = open_table("TEST.95", ledger_table_spec());
   state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
   state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
-  for (int i = 1; i <= 40; ++i) state.display_list[i] = i;
-  state.display_count = state.record_count = 40;
-  recalc_list_totals(24);
+  std::vector<std::int32_t> numbers;
+  for (int i = 1; i <= 40; ++i) numbers.push_back(i);
+  ledger_view.replace(numbers);
+  state.record_count = 40;
   last_page();
   ASSERT_TRUE(run(enter_new_rows, "{RET}J電車賃{S-UP}{RET}{RET}200{S-ROLLUP}{RET}{DOWN}{RET}{ESC}{ESC}"));
   const std::vector<std::string> stored = stored_rows();
@@ -376,7 +420,7 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   EXPECT_EQ(written.nendo, "1995");
   EXPECT_EQ(written.zankin, 40);
   EXPECT_EQ(state.page_top, 25);  // the last page again
-  EXPECT_EQ(state.totals, view_sums());
+  EXPECT_EQ(ledger_view.totals(), view_sums());
 }
 
 TEST_F(EntryTest, CharactersTheBookCannotHoldAreRefusedWithTheBeep) {
@@ -417,21 +461,21 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
-  EXPECT_EQ(state.display_count, 0);
+  EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_EQ(state.record_count, 0);
-  EXPECT_EQ(state.totals, Totals{});
+  EXPECT_EQ(ledger_view.totals(), Totals{});
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_TRUE(stored_rows().empty());
 
   // An edit the store refuses leaves the row, its marks and the totals as they were.
   add_rows({make_row(1, "0301", "O", "雑費", "A", 100, 10, 100)});
-  const Totals before = state.totals;
+  const Totals before = ledger_view.totals();
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(edit_current_row, "{RET}{RET}{RET}{RET}{HOME}900{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0301 O 雑費 A 100x10=100 m0"});
-  EXPECT_EQ(state.totals, before);
+  EXPECT_EQ(ledger_view.totals(), before);
   EXPECT_EQ(state.changed_flag, 0);
 }
 
@@ -471,7 +515,7 @@ TEST_F(EntryTest, EditsKeepTheNumberMarkTheRowAndKeepTheTotalsExact) {
     const std::vector<std::string> rows = stored_rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[static_cast<std::size_t>(c.cursor_number - 1)], c.edited);
-    EXPECT_EQ(state.totals, view_sums());
+    EXPECT_EQ(ledger_view.totals(), view_sums());
     EXPECT_EQ(state.changed_flag, 1);
   }
 }
@@ -487,20 +531,20 @@ TEST_F(EntryTest, AnEditWhileRowsAreSelectedKeepsBothSumsExact) {
   ASSERT_TRUE(retrieve_row(state.ledger_table, row));
   row.mark |= mark_selected;
   ASSERT_TRUE(update(state.ledger_table, to_record(row)));
-  state.saved_totals = state.totals;
-  state.selection_count = 1;
-  state.totals = selection_sums();
+  ledger_view.recount();
+  ASSERT_EQ(ledger_view.selection_count(), 1);
+  ASSERT_EQ(ledger_view.totals(), selection_sums());
 
   for (int number : {2, 3}) {  // the selected row, then one that is not
     state.cursor_row = number;
     ASSERT_TRUE(run(edit_current_row, "{RET}{TAB}A{RET}{RET}{HOME}7777{RET}{ESC}")) << testing::screen_dump();
-    EXPECT_EQ(state.totals, selection_sums()) << number;
-    EXPECT_EQ(state.saved_totals, view_sums()) << number;
+    EXPECT_EQ(ledger_view.totals(), selection_sums()) << number;
+    EXPECT_EQ(ledger_view.saved_totals(), view_sums()) << number;
   }
   // A new row while the selection stands joins the view's sums, not the selection's.
   ASSERT_TRUE(run(enter_new_rows, "{RET}A工事代金{RET}{RET}100{RET}{ESC}{ESC}"));
-  EXPECT_EQ(state.totals, selection_sums());
-  EXPECT_EQ(state.saved_totals, view_sums());
+  EXPECT_EQ(ledger_view.totals(), selection_sums());
+  EXPECT_EQ(ledger_view.saved_totals(), view_sums());
 }
 
 TEST_F(EntryTest, AnEditOpensWithTheRowOnTheLineAndEscChangesNothing) {
