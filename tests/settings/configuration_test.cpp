@@ -299,12 +299,15 @@ TEST_F(ConfigurationTest, ACopiedBookFolderReadsAndWritesItsOwnFiles) {
   book.write("ZUMOKA.CFG", "DATAFILE = ZUMOKA.95\r\nKAMOKUFILE = sub/MY.KAM\r\nTEKIYOUFILE = " + book.path() +
                                "/ZUMOKA.TEK\r\nKOUJYOFILE = /elsewhere/ZUMOKA.KOU\r\n"
                                "HIKIFILE = ../shared/ZUMOKA.HIK\r\n");
-  read_configuration();
-  EXPECT_EQ(state.ledger_file, book.path() + "/ZUMOKA.95");
-  EXPECT_EQ(state.account_file, book.path() + "/sub/MY.KAM");
-  EXPECT_EQ(state.description_file, book.path() + "/ZUMOKA.TEK");
-  EXPECT_EQ(settings.koujyofile, "/elsewhere/ZUMOKA.KOU");
-  EXPECT_EQ(settings.hikifile, book.path() + "/../shared/ZUMOKA.HIK");
+  const auto expect_files_of = [](const std::string& folder) {
+    read_configuration();
+    EXPECT_EQ(state.ledger_file, folder + "/ZUMOKA.95");
+    EXPECT_EQ(state.account_file, folder + "/sub/MY.KAM");
+    EXPECT_EQ(state.description_file, folder + "/ZUMOKA.TEK");
+    EXPECT_EQ(settings.koujyofile, "/elsewhere/ZUMOKA.KOU");
+    EXPECT_EQ(settings.hikifile, folder + "/../shared/ZUMOKA.HIK");
+  };
+  expect_files_of(book.path());
   write_configuration();
   const std::string written = book.read("ZUMOKA.CFG");
   EXPECT_EQ(split_text_lines(written),
@@ -314,12 +317,7 @@ TEST_F(ConfigurationTest, ACopiedBookFolderReadsAndWritesItsOwnFiles) {
   testing::TempBook copy;  // the folder copied elsewhere, and started there
   copy.write("ZUMOKA.CFG", written);
   testing::reset_headless();
-  read_configuration();
-  EXPECT_EQ(state.ledger_file, copy.path() + "/ZUMOKA.95");
-  EXPECT_EQ(state.account_file, copy.path() + "/sub/MY.KAM");
-  EXPECT_EQ(state.description_file, copy.path() + "/ZUMOKA.TEK");
-  EXPECT_EQ(settings.koujyofile, "/elsewhere/ZUMOKA.KOU");
-  EXPECT_EQ(settings.hikifile, copy.path() + "/../shared/ZUMOKA.HIK");
+  expect_files_of(copy.path());
 }
 
 TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
