@@ -120,22 +120,43 @@ TextChannel open_text_channel(std::string_view file_name) {
   return channel;
 }
 
+namespace {
+
+void index_lines_by_name(TextChannel& channel) {
+  if (channel.indexed) return;
+  channel.lines_by_name.clear();
+  for (std::size_t i = 0; i < channel.lines.size(); ++i) {
+    const std::string& line = channel.lines[i];
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) channel.lines_by_name[trim_both(std::string_view(line).substr(0, equals))].push_back(i);
+  }
+  channel.indexed = true;
+}
+
+}  // namespace
+
 std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel) {
   if (!channel.open) return std::string(default_value);
-  const bool from_start = channel.position == 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    while (channel.position < channel.lines.size()) {
-      const std::string& line = channel.lines[channel.position++];
-      const std::size_t equals = line.find('=');
-      if (equals == std::string::npos || trim_both(std::string_view(line).substr(0, equals)) != key) continue;
-      std::string value = trim_both(std::string_view(line).substr(equals + 1));
-      return value.empty() ? std::string(default_value) : value;
-    }
-    // One rewind to the start; a search that began there has seen every line already.
-    if (pass == 1 || from_start) break;
-    channel.position = 0;
+  index_lines_by_name(channel);
+  const auto named = channel.lines_by_name.find(std::string(key));
+  if (named == channel.lines_by_name.end()) {
+    channel.position = channel.lines.size();
+    return std::string(default_value);
   }
-  return std::string(default_value);
+  // The first such line at or after the position; else, once back at the start, the first of all.
+  const std::vector<std::size_t>& at = named->second;
+  const auto next = std::lower_bound(at.begin(), at.end(), channel.position);
+  const std::size_t found = next != at.end() ? *next : at.front();
+  channel.position = found + 1;
+  const std::string& line = channel.lines[found];
+  std::string value = trim_both(std::string_view(line).substr(line.find('=') + 1));
+  return value.empty() ? std::string(default_value) : value;
+}
+
+bool channel_names(TextChannel& channel, std::string_view key) {
+  if (!channel.open) return false;
+  index_lines_by_name(channel);
+  return channel.lines_by_name.count(std::string(key)) != 0;
 }
 
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zumoka {
@@ -33,13 +34,22 @@ bool exists_unreadable(std::string_view name);
 std::string unreadable_file_message(std::string_view name);
 
 // An open text file for `read_setting`: its lines and the position of the next line to read.
+// The first search indexes the lines by the name before their "=", so that each later one
+// costs no more than a look-up, whatever the size of the file; `lines` is not changed once
+// searched.
 struct TextChannel {
   std::vector<std::string> lines;
   std::size_t position = 0;
   bool open = false;
+  std::unordered_map<std::string, std::vector<std::size_t>> lines_by_name;  // ascending
+  bool indexed = false;
 };
 TextChannel open_text_channel(std::string_view file_name);  // open == false when missing
+// The value of the first line named `key` from the channel's position on, going back to the
+// start once; the position moves past that line (to the end of the lines when none is found).
 std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel);
+// Whether any line of the channel is named `key`.
+bool channel_names(TextChannel& channel, std::string_view key);
 
 // Line lists are 1-based: list[lower .. upper] with lower = 1 unless given.
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,
