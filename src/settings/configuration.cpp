@@ -89,6 +89,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("MOTOIN", &S::motoin));
   keys.push_back(text_key("JWSKIP", &S::jwskip));
   keys.push_back(text_key("PRINTER", &S::printer));
+  keys.push_back(text_key("PRINTQUEUE", &S::printqueue));
   keys.push_back(text_key("INSATU", &S::insatu));
   keys.push_back(text_key("PLIGHT", &S::plight));
   keys.push_back(text_key("YOUSHI", &S::youshi));
