@@ -16,6 +16,10 @@ std::string file_name_part(std::string_view path);   // after the last "/", uppe
 std::string directory_part(std::string_view path);   // before the last "/"; "/X.DAT" gives "/"
 std::string extension_part(std::string_view name);   // after the first "."
 std::string full_path(std::string_view name);        // completed with the current directory
+// The other way round, for a name kept in the book folder's own files: a path into the current
+// directory or below it becomes its path from there ("ZUMOKA.95", "sub/X.KAM"), so that a
+// copied folder names its own files; any other path stands as it is.
+std::string book_relative_path(std::string_view path);
 std::string has_number_extension(std::string_view path);  // "OK" / "NG"
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
 // A name as a message of `width` bytes can show it: the name itself when it fits, else "..."
@@ -55,6 +59,9 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
 void copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
+// A name as the directory list shows it: the base name before the first "." in 8 columns, ".",
+// and the extension in 3, never ending inside a double-byte character ("AB      .MAC").
+std::string directory_list_form(std::string_view name);
 // Names in 8.3 columns ("AB      .MAC"), sorted; list[1..count], at most the list's upper
 // bound. `full_names` is given count + 1 elements and gets the names as they stand in
 // [1..count], each at the index of its shown form, so that a cut name never points at another

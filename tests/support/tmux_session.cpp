@@ -166,6 +166,16 @@ bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds
   }
 }
 
+bool TmuxSession::wait_for_cursor(int row, int column, std::chrono::milliseconds timeout) const {
+  const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (pane_format("#{cursor_x},#{cursor_y}") == wanted) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
 bool TmuxSession::command_ended() const { return std::filesystem::exists(work_dir_ + "/status"); }
 
 std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) const {

@@ -136,6 +136,7 @@ void scroll_screen_up() {
     }
   }
   for (Cell& cell : screen.cells[screen_rows - 1]) put_text_cell(cell, ' ', CellGlyph::text);
+  if (screen.scrolls.size() < max_pending_scrolls) screen.scrolls.push_back({1, screen_rows, true});
 }
 
 // Dot ranges of a cell on the graphics plane.
@@ -315,8 +316,25 @@ void set_rect_attribute(int top, int left, int bottom, int right, int fg, int bg
   }
 }
 
-void scroll_rect_up(int top, int left, int bottom, int right) { scroll_rect(top, left, bottom, right, true); }
-void scroll_rect_down(int top, int left, int bottom, int right) { scroll_rect(top, left, bottom, right, false); }
+namespace {
+
+// A scroll over whole rows is noted for the renderer; a part of rows only the cells can show.
+void note_scroll(int top, int left, int bottom, int right, bool up) {
+  const Bounds b = clip_rect(top, left, bottom, right);
+  if (b.empty() || b.left != 1 || b.right != screen_columns || b.top == b.bottom) return;
+  if (screen.scrolls.size() < max_pending_scrolls) screen.scrolls.push_back({b.top, b.bottom, up});
+}
+
+}  // namespace
+
+void scroll_rect_up(int top, int left, int bottom, int right) {
+  scroll_rect(top, left, bottom, right, true);
+  note_scroll(top, left, bottom, right, true);
+}
+void scroll_rect_down(int top, int left, int bottom, int right) {
+  scroll_rect(top, left, bottom, right, false);
+  note_scroll(top, left, bottom, right, false);
+}
 
 void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour) {
   DotRect rect{x1, y1, x2, y2};
@@ -396,6 +414,7 @@ std::string screen_row_utf8(int row) { return cp932_to_utf8(screen_row_text(row)
 
 void refresh_screen() {
   if (backend) backend->present(screen);
+  screen.scrolls.clear();
 }
 
 void set_console_backend(ConsoleBackend* new_backend) { backend = new_backend; }

@@ -42,6 +42,13 @@ struct Cell {
 // Cursor shape: a full block (insert mode) or a low bar (overwrite mode).
 enum class CursorShape : std::uint8_t { block, low_bar };
 
+// Whole rows top..bottom (1-based) moved by one row over the full width: up (the text moves
+// towards the top) or down.
+struct RowScroll {
+  int top = 0, bottom = 0;
+  bool up = true;
+};
+
 struct Screen {
   std::array<std::array<Cell, screen_columns>, screen_rows> cells{};
   int cursor_row = 1, cursor_column = 1;
@@ -50,7 +57,12 @@ struct Screen {
   std::uint8_t fg = white, bg = black;  // current text colour
   bool reverse = false;                 // current reverse flag for printed text
   int beeps = 0;                        // bells rung (read by tests)
+  // Full-width row scrolls since the backend last showed the screen, in order (at most
+  // max_pending_scrolls kept): the renderer may repeat them as terminal scrolls before it
+  // writes the cells that differ, so that a scroll costs the new row, not the whole region.
+  std::vector<RowScroll> scrolls;
 };
+inline constexpr std::size_t max_pending_scrolls = 32;
 
 // The one screen of the program. Tests reset it with reset_console().
 extern Screen screen;
@@ -111,7 +123,8 @@ void beep();  // the console bell
 std::string screen_row_text(int row);
 std::string screen_row_utf8(int row);
 
-// Make the backend show the model (a no-op headless). Called before every wait for a key.
+// Make the backend show the model (a no-op headless); forgets the pending scrolls. Called
+// before every wait for a key.
 void refresh_screen();
 
 // The backend that shows the model; the terminal renderer installs itself here.
