@@ -17,6 +17,7 @@
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"
 #include "pickup/filters.h"
+#include "settings/settings_screens.h"
 #include "totals/monthly_totals.h"
 #include "ui/console.h"
 #include "ui/cp932.h"
@@ -70,7 +71,7 @@ const MenuCommand menu_commands[] = {
     {6, 3, "switch_description_file", nullptr},
     {6, 4, "deduction_items_screen", deduction_items_screen},
     {6, 5, "withdrawal_data_maintenance", nullptr},
-    {6, 6, "settings_screen", nullptr},
+    {6, 6, "settings_menu", settings_menu},
 };
 
 bool menu_opens(int menu) {
