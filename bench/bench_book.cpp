@@ -9,10 +9,10 @@
 #include "core/data_files.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -12,7 +12,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -14,8 +14,8 @@
 #include "core/record_store.h"
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

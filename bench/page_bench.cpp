@@ -7,8 +7,8 @@
 #include "bench_book.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
-#include "ui/console.h"
-#include "ui/terminal.h"
+#include "ui/platform/console.h"
+#include "ui/platform/terminal.h"
 
 namespace zumoka {
 namespace {

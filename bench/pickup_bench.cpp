@@ -8,7 +8,7 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "pickup/view_builder.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

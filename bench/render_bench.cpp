@@ -4,9 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/terminal.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/terminal.h"
 
 namespace {
 

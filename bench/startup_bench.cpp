@@ -13,8 +13,8 @@
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -11,7 +11,7 @@
 #include "bench_book.h"
 #include "core/data_model.h"
 #include "core/record_store.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -10,9 +10,9 @@
 #include "core/menu_file.h"
 #include "deduct/deduction_file.h"
 #include "totals/monthly_totals.h"
-#include "ui/clock.h"
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

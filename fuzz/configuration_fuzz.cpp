@@ -9,7 +9,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/file_helpers.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zumoka;

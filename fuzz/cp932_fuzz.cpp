@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

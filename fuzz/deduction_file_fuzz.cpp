@@ -12,7 +12,7 @@
 
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace {
 constexpr const char* file_name = "ZUMOKA.KOU";

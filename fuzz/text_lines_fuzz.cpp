@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "ui/file_helpers.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace {
 

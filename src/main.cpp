@@ -11,8 +11,8 @@
 #include "core/main_loop.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
-#include "ui/cp932.h"
-#include "ui/terminal.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/terminal.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "core/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

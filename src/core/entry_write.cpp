@@ -18,7 +18,7 @@
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "totals/view_totals.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"

@@ -17,13 +17,13 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
@@ -60,15 +60,8 @@ void set_line_attribute(int page_line, bool highlighted) {
     set_rect_attribute(line, 1, line, screen_columns, white, black, false);
 }
 
-// An amount in `width` columns plus the sign column. A value too wide for its column shows as
-// '#' marks rather than losing its leading digits.
-std::string amount_column(std::int64_t value, int width) {
-  const std::string wide = format_amount(value, 16, 1);
-  const std::size_t first = wide.find_first_not_of(' ');
-  const std::size_t digits = wide.size() - 1 - (first == std::string::npos ? wide.size() - 1 : first);
-  if (static_cast<int>(digits) > width) return std::string(width, '#') + wide.back();
-  return format_amount(value, width, 1);
-}
+// An amount in `width` columns plus the sign column; a value too wide shows as '#' marks.
+std::string amount_column(std::int64_t value, int width) { return fit_amount(value, width, 1); }
 
 // Right-aligned decimal number in `width`; a longer number keeps its last digits.
 std::string number_column(std::int64_t value, int width) {

@@ -21,11 +21,11 @@
 #include "deduct/mark_clearing.h"
 #include "pickup/filters.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -19,8 +19,8 @@
 #include "pickup/filters.h"
 #include "settings/settings_screens.h"
 #include "totals/monthly_totals.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/fatal_end.h"
 #include "settings/configuration.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

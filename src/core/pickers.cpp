@@ -14,8 +14,8 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
@@ -46,21 +46,21 @@ std::size_t month_slot(int month) { return static_cast<std::size_t>(std::clamp(m
 
 std::string account_line(const AccountRecord& account, int kind) {
   if (kind == 2)
-    return account.kname + " " + format_amount(account.mgoukei, 10, 1) + " " + format_amount(account.jgoukei, 10, 1) +
-           " " + format_amount(account.kensuu, 5, 0) + "件"_sj;
+    return account.kname + " " + fit_amount(account.mgoukei, 10, 1) + " " + fit_amount(account.jgoukei, 10, 1) +
+           " " + fit_amount(account.kensuu, 5, 0) + "件"_sj;
   if (kind == 4) {
     const std::size_t m = month_slot(list_month);
-    return account.kname + " " + format_amount(account.tmgoukei[m], 10, 1) + " " +
-           format_amount(account.tjgoukei[m], 10, 1) + " " + format_amount(account.tkensuu[m], 5, 0) + "件"_sj;
+    return account.kname + " " + fit_amount(account.tmgoukei[m], 10, 1) + " " +
+           fit_amount(account.tjgoukei[m], 10, 1) + " " + fit_amount(account.tkensuu[m], 5, 0) + "件"_sj;
   }
   return account.kname + std::string(5, ' ');
 }
 
 std::string description_line(const DescriptionRecord& description, int kind) {
   if (kind == 2)
-    return description.tname + " " + format_amount(description.mgoukei, 10, 1) + " " +
-           format_amount(description.jgoukei, 10, 1) + " " + format_amount(description.kensuu, 5, 0) + "件"_sj;
-  return description.tname + " " + format_amount(description.kingaku, 10, 0) + " " +
+    return description.tname + " " + fit_amount(description.mgoukei, 10, 1) + " " +
+           fit_amount(description.jgoukei, 10, 1) + " " + fit_amount(description.kensuu, 5, 0) + "件"_sj;
+  return description.tname + " " + fit_amount(description.kingaku, 10, 0) + " " +
          align_right(std::to_string(description.wariai), 2) + "割"_sj;
 }
 

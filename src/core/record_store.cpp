@@ -28,8 +28,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "ui/cp932.h"
-#include "ui/file_system.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 

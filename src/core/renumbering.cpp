@@ -16,7 +16,7 @@
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
 #include "totals/view_totals.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "build_info.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/message_box.h"
@@ -80,9 +80,18 @@ std::int32_t field_value(const std::string& text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, INT32_MAX));
 }
 
+// A kept figure as its field opens: whole, in the field's width. One beyond what the field holds
+// (a hand-edited configuration) opens as the field's largest figure, which gives the same
+// deduction, never as its leading digits.
+std::string figure_text(std::int32_t figure, int width) {
+  std::int32_t largest = 0;
+  for (int digit = 0; digit < std::min(width, 9); ++digit) largest = largest * 10 + 9;
+  return align_left(std::to_string(std::clamp(figure, 0, largest)), width);
+}
+
 // A field whose value is 0 starts empty, so typing does not have to remove a 0 first.
 std::string edit_figure(int row, int column, int width, std::string& text, std::string_view exit_keys) {
-  if (leading_number(text) == 0) text.assign(premium_width, ' ');
+  if (leading_number(text) == 0) text.assign(static_cast<std::size_t>(width), ' ');
   int position = 1, insert_mode = 1;
   return edit_number_field(row, column, width, position, insert_mode, black, yellow, text, exit_keys);
 }
@@ -117,8 +126,8 @@ int life_insurance_calculator(std::int32_t& total) {
   print_at(20, 1, " （カ）個人年金保険料の計:"_sj);
   print_at(21, 1, " ---------------------------------------------");
   print_at(22, 1, "   （１５）生命保険料控除:      "_sj);
-  std::string general = align_left(std::to_string(settings.ippan_hokan), premium_width);
-  std::string pension = align_left(std::to_string(settings.kojin_hokan), premium_width);
+  std::string general = figure_text(settings.ippan_hokan, premium_width);
+  std::string pension = figure_text(settings.kojin_hokan, premium_width);
   print_at(19, 27, general);
   print_at(20, 27, pension);
 
@@ -134,7 +143,7 @@ int life_insurance_calculator(std::int32_t& total) {
       general_premium = field_value(general);
       general_deduction = life_insurance_deduction(general_premium);
       use_white();
-      print_at(19, 34, " ---> " + format_amount(general_deduction, premium_width, 0));
+      print_at(19, 34, " ---> " + fit_amount(general_deduction, premium_width, 0));
 
       const std::string key = edit_figure(20, 27, premium_width, pension, "zeu");
       if (key == "e") {
@@ -145,13 +154,13 @@ int life_insurance_calculator(std::int32_t& total) {
       pension_premium = field_value(pension);
       pension_deduction = life_insurance_deduction(pension_premium);
       use_white();
-      print_at(20, 34, " ---> " + format_amount(pension_deduction, premium_width, 0));
+      print_at(20, 34, " ---> " + fit_amount(pension_deduction, premium_width, 0));
       break;
     }
     if (abandoned) break;
     const std::int32_t sum = general_deduction + pension_deduction;  // at most 100,000
     use_white();
-    print_at(22, 40, format_amount(sum, premium_width, 0));
+    print_at(22, 40, fit_amount(sum, premium_width, 0));
     if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
     settings.ippan_hokan = general_premium;
     settings.kojin_hokan = pension_premium;
@@ -171,7 +180,8 @@ int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& sp
   print_at(20, 1, " ---------------------------------------------");
   print_at(21, 1, " 配偶者控除  :            配偶者特別控除:"_sj);
   print_at(22, 1, "         合計:"_sj);
-  std::string earnings_text = align_left(std::to_string(settings.haiguusya), premium_width);
+  // The spouse's income takes eight digits, one more than the premiums.
+  std::string earnings_text = figure_text(settings.haiguusya, earnings_width);
   print_at(19, 15, earnings_text);
 
   int answer = -1;
@@ -180,10 +190,10 @@ int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& sp
     const std::int32_t earnings = field_value(earnings_text);
     const SpouseDeductions figures = spouse_deductions(earnings);
     use_white();
-    print_at(19, 42, format_amount(figures.income, premium_width, 0));
-    print_at(21, 15, format_amount(figures.spouse, premium_width, 0));
-    print_at(21, 42, format_amount(figures.special, premium_width, 0));
-    print_at(22, 15, format_amount(figures.spouse + figures.special, premium_width, 0));
+    print_at(19, 42, fit_amount(figures.income, premium_width, 0));
+    print_at(21, 15, fit_amount(figures.spouse, premium_width, 0));
+    print_at(21, 42, fit_amount(figures.special, premium_width, 0));
+    print_at(22, 15, fit_amount(figures.spouse + figures.special, premium_width, 0));
     if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
     settings.haiguusya = earnings;
     spouse_deduction = figures.spouse;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
 #include "ui/message_box.h"

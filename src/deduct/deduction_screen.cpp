@@ -15,8 +15,8 @@
 #include "core/ledger_page.h"
 #include "deduct/deduction_calculators.h"
 #include "deduct/deduction_file.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
@@ -57,7 +57,7 @@ int partner_item(int item, int step, std::string_view prefix) {
 
 std::string list_line(int item) {
   return deductions.flags[item] + fit_to_width(deductions.names[item], name_width) + " " +
-         format_amount(deductions.amounts[item], 10, 0) + " ";
+         fit_amount(deductions.amounts[item], 10, 0) + " ";
 }
 
 // The amount as the editing box starts it: left-aligned digits, or empty for 0.
@@ -204,7 +204,7 @@ void deduction_items_screen() {
       show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 HELP:計算"_sj, message_row, white, palette[1]);
       std::string exit_key;
       const int item = run_list_selector(lines, {}, exit_key, "10 控除選択（*印は固定項目）"_sj,
-                                         "01控除合計:"_sj + format_amount(items_total(), 10, 0) + "   ESC:戻る "_sj);
+                                         "01控除合計:"_sj + fit_amount(items_total(), 10, 0) + "   ESC:戻る "_sj);
       clear_rows(23, 24);
       const bool on_item = item >= 1 && item <= deductions.count;
       if (exit_key == "e") {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/ledger_page.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -12,7 +12,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "totals/view_totals.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 

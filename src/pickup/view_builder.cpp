@@ -7,8 +7,8 @@
 #include "core/ledger_page.h"
 #include "core/program_state.h"
 #include "totals/view_totals.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -8,10 +8,10 @@
 #include <set>
 
 #include "core/program_state.h"
-#include "ui/clock.h"
-#include "ui/cp932.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

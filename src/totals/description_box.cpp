@@ -6,8 +6,8 @@
 // name; the rate is a number of tenths from 0 to 10.
 #include "totals/description_box.h"
 
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"

@@ -14,12 +14,12 @@
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
 #include "totals/view_totals.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
@@ -38,8 +38,8 @@ constexpr int line_width = 67;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Money with the sign column (11 bytes) and a count or tax without it.
-std::string money(std::int64_t value) { return format_amount(value, 10, 1); }
-std::string count(std::int64_t value) { return format_amount(value, 5, 0); }
+std::string money(std::int64_t value) { return fit_amount(value, 10, 1); }
+std::string count(std::int64_t value) { return fit_amount(value, 5, 0); }
 
 void print_at(int row, int column, int fg, int bg, const std::string& text) {
   set_text_colour(fg, bg);
@@ -107,8 +107,8 @@ void draw_estimate(const YearEstimate& e, AveragingMonths months) {
   set_text_colour(0, 7);
   print_text("  減税後 "_sj);
   print_at(estimate_row + 2, right_block_column, 7, 0,
-           (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + format_amount(e.tax, 10, 0) + "[" +
-               format_amount(e.tax - e.reduction, 9, 0) + "]");
+           (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
+               fit_amount(e.tax - e.reduction, 9, 0) + "]");
 }
 
 }  // namespace

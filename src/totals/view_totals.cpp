@@ -6,7 +6,7 @@
 #include "core/ledger_page.h"
 #include "core/program_state.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/record_store.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 
@@ -186,6 +186,15 @@ std::string format_amount(std::int64_t value, int width, int sign_column) {
   std::string result = right_fit(grouped, width);
   if (sign_column == 1) result.push_back(value < 0 ? '*' : ' ');
   return result;
+}
+
+std::string fit_amount(std::int64_t value, int width, int sign_column) {
+  const std::size_t digits = decimal(magnitude_of(value)).size();
+  const std::size_t shown = digits + (digits - 1) / 3;  // with its separators
+  if (static_cast<std::int64_t>(shown) <= width) return format_amount(value, width, sign_column);
+  std::string marks(static_cast<std::size_t>(std::max(width, 0)), '#');
+  if (sign_column == 1) marks.push_back(value < 0 ? '*' : ' ');
+  return marks;
 }
 
 std::string zero_pad(std::int64_t n, int width) {

@@ -25,6 +25,10 @@ int weekday_of(std::string_view yymmdd);                // 0 Sunday .. 6 Saturda
 // Amount with thousands separators right-aligned in `width`; with sign_column 1 followed by
 // "*" for a negative value and a blank otherwise. Takes 64 bits so that year sums show exactly.
 std::string format_amount(std::int64_t value, int width, int sign_column);
+// An amount for a fixed-width column of a screen or a report: format_amount when the digits
+// with their separators fit the width, otherwise `width` '#' marks (then the sign column), so a
+// sum too wide for its column is never shown with its leading digits cut off.
+std::string fit_amount(std::int64_t value, int width, int sign_column);
 std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
 std::string trim_both(std::string_view text);
 std::string align_left(std::string_view text, int width);

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 

@@ -9,9 +9,9 @@
 
 #include "core/program_state.h"
 #include "settings/settings.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 

@@ -4,7 +4,7 @@
 #include "ui/input_front_end.h"
 
 #include "settings/settings.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 

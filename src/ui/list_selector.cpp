@@ -13,11 +13,11 @@
 #include <climits>
 #include <cmath>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

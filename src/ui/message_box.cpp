@@ -11,10 +11,10 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -28,9 +28,9 @@
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "totals/view_totals.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -18,9 +18,9 @@
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
-#include "ui/console.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 

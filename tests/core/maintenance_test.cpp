@@ -20,8 +20,8 @@
 #include "settings/settings.h"
 #include "support/screen.h"
 #include "totals/view_totals.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -11,10 +11,10 @@
 #include "core/fatal_end.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

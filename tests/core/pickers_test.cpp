@@ -12,7 +12,7 @@
 #include "maintenance_book.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
 
 namespace zumoka {

@@ -35,9 +35,9 @@
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "totals/view_totals.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

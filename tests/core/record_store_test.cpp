@@ -19,7 +19,7 @@
 
 #include "core/data_model.h"
 #include "support/temp_book.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -22,9 +22,9 @@
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -9,7 +9,7 @@
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/screen.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {
@@ -124,6 +124,32 @@ TEST_F(CalculatorScreenTest, SpouseCalculatorShowsTheIncomeAndGivesBothDeduction
   EXPECT_EQ(spouse, 0);
   EXPECT_EQ(special, 0);
   EXPECT_EQ(settings.haiguusya, 1350000);
+}
+
+// The spouse's income is eight digits wide: a kept 10,000,000 opens whole and stays so when it
+// is taken as it stands; the income after the allowance, too wide for its seven columns, shows
+// as marks.
+TEST_F(CalculatorScreenTest, SpouseCalculatorStartsFromTheWholeKeptIncome) {
+  settings.haiguusya = 10000000;
+  testing::type_keys("{RET}");
+  std::int32_t spouse = -1, special = -1;
+  EXPECT_THROW(spouse_deduction_calculator(spouse, special), ScriptExhausted);
+  EXPECT_EQ(testing::screen_text(19, 1, 48), " 配偶者の収入:10000000----> 配偶者の所得:#######");
+
+  testing::reset_headless();
+  settings.haiguusya = 10000000;
+  testing::type_keys("{RET}{ESC}");
+  EXPECT_EQ(spouse_deduction_calculator(spouse, special), 0);
+  EXPECT_EQ(settings.haiguusya, 10000000);
+  EXPECT_EQ(spouse, 0);
+  EXPECT_EQ(special, 0);
+
+  // A hand-edited figure wider than its field opens as the field's largest, not as its digits.
+  testing::reset_headless();
+  settings.haiguusya = 123456789;
+  testing::type_keys("{RET}");
+  EXPECT_THROW(spouse_deduction_calculator(spouse, special), ScriptExhausted);
+  EXPECT_EQ(testing::screen_text(19, 15, 8), "99999999");
 }
 
 }  // namespace

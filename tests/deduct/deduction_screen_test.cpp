@@ -11,7 +11,7 @@
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "deduct/book_fixture.h"
 #include "support/screen.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

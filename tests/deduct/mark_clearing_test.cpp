@@ -8,7 +8,7 @@
 #include "core/program_state.h"
 #include "deduct/book_fixture.h"
 #include "support/screen.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 namespace {

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
-#include "ui/terminal.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
+#include "ui/platform/terminal.h"
 
 namespace {
 

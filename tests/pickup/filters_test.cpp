@@ -14,9 +14,9 @@
 #include "pickup/pickup_book.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 #include "ui/date_number.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
 
 namespace zumoka {

@@ -12,7 +12,7 @@
 #include "pickup/pickup_book.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 namespace {

@@ -14,10 +14,10 @@
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/file_system.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "core/program_state.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka::testing {

@@ -8,7 +8,7 @@
 
 #include "core/data_files.h"
 #include "core/menu_file.h"
-#include "ui/clock.h"
+#include "ui/platform/clock.h"
 
 namespace zumoka::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Read-back helpers over the console model for tests; see screen.h.
 #include "support/screen.h"
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka::testing {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka::testing {
 

@@ -10,7 +10,7 @@
 #include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
-#include "ui/key_values.h"
+#include "ui/platform/key_values.h"
 
 namespace zumoka {
 namespace {

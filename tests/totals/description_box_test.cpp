@@ -9,8 +9,8 @@
 
 #include "support/headless.h"
 #include "support/screen.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -19,11 +19,11 @@
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
-#include "ui/clock.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 #include "totals/view_totals.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
@@ -262,6 +262,19 @@ TEST_F(MonthlyTotalsTest, TheScreenOfASmallBookInTheCurrentYear) {
   EXPECT_TRUE(testing::row_has_attribute(16, 8, 74, black, white, false));
   EXPECT_TRUE(testing::row_has_attribute(17, 8, 74, black, white, false));
   EXPECT_TRUE(testing::row_has_attribute(20, 56, 64, black, white, false));  // "  減税後 "
+}
+
+TEST_F(MonthlyTotalsTest, SumsTooWideForTheirColumnsShowAsMarks) {
+  state.ledger_year = "1994";  // a year that is over: nothing is projected
+  fill_book({{"0110", "I", 0, 100'000'000}, {"0210", "I", 0, 4'800}});
+  show_and_stay();
+  EXPECT_EQ(screen_text(4, 8, 67), "  1月:########## (    1)          0           0 (    0) ########## ");
+  EXPECT_EQ(screen_text(5, 8, 67), "  2月:     4,800 (    1)          0           0 (    0)      4,800 ");
+  EXPECT_EQ(screen_text(16, 8, 67), " 合計:########## (    2)          0           0 (    0) ########## ");
+  EXPECT_EQ(screen_text(19, 9, 23), "     収入額:########## ");
+  // T = 100,004,800: the tax of 43,972,400 just fits its ten columns, the reduced tax of
+  // 43,922,400 does not fit its nine.
+  EXPECT_EQ(screen_text(21, 33, 33), "     納税額:43,972,400[#########]");
 }
 
 TEST_F(MonthlyTotalsTest, LabelsLoseTheProjectionWhereNothingIsProjected) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {
@@ -106,6 +106,31 @@ TEST(AmountFormat, SeparatorsWidthAndSign) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(format_amount(c.value, c.width, c.sign_column), c.text) << c.value << " in " << c.width;
+}
+
+// The one rule of every fixed-width amount column: the amount whole, or marks when it is too
+// wide; never its rightmost digits.
+TEST(AmountFormat, TooWideForItsColumnShowsMarks) {
+  struct Case {
+    std::int64_t value;
+    int width, sign_column;
+    const char* text;
+  } cases[] = {
+      {99999999, 10, 1, "99,999,999 "},
+      {100000000, 10, 1, "########## "},
+      {-100000000, 10, 1, "##########*"},
+      {451553719, 10, 0, "##########"},
+      {43922400, 10, 0, "43,922,400"},
+      {43922400, 9, 0, "#########"},
+      {999999, 7, 0, "999,999"},
+      {9350000, 7, 0, "#######"},
+      {99999, 5, 0, "#####"},
+      {9999, 5, 0, "9,999"},
+      {0, 1, 1, "0 "},
+      {-5, 0, 1, "*"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fit_amount(c.value, c.width, c.sign_column), c.text) << c.value << " in " << c.width;
 }
 
 TEST(TextFit, ZeroPadAndTrim) {

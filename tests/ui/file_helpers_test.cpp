@@ -13,8 +13,8 @@
 #include "core/program_state.h"
 #include "settings/settings.h"
 #include "support/temp_book.h"
-#include "ui/cp932.h"
-#include "ui/file_system.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "settings/settings.h"
 #include "support/headless.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 namespace {

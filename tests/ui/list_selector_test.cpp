@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

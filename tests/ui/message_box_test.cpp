@@ -13,9 +13,9 @@
 #include "support/headless.h"
 #include "support/temp_book.h"
 #include "support/screen.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

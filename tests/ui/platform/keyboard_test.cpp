@@ -1,6 +1,6 @@
 // The keyboard: terminal byte sequences to keys, scripted keys, and the terminal source read
 // through a pipe (blocking wait, ESC timeout, holding keys back, discarding, end of input).
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/fatal_end.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
-#include "ui/key_values.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/key_values.h"
 
 namespace zumoka {
 namespace {

@@ -1,6 +1,6 @@
 // The terminal renderer: its output, played on a small model terminal, shows the console's
 // screen; changes cost little; characters of uncertain width never shift what follows.
-#include "ui/terminal.h"
+#include "ui/platform/terminal.h"
 
 #include <cstdint>
 #include <random>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

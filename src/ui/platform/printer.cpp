@@ -2,7 +2,7 @@
 // Keeps true: a failure anywhere (open, write, a command that stops reading or ends badly) is
 // reported by write() or close(), never lost; a command that stops reading cannot kill the
 // program with SIGPIPE.
-#include "ui/printer.h"
+#include "ui/platform/printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 

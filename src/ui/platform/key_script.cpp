@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

@@ -1,5 +1,5 @@
 // CP932 text: conversions both ways, bad bytes, byte classes, widths, cutting, upper case.
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 #include <gtest/gtest.h>
 

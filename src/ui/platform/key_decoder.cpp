@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/cp932.h"
-#include "ui/key_values.h"
-#include "ui/keyboard.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/key_values.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

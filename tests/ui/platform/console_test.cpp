@@ -1,5 +1,5 @@
 // The headless console: printing and its cut, scrolling, rectangles and the graphics plane.
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 #include <climits>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/screen.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -4,7 +4,7 @@
 // the program can end; the signal path uses only write() and tcsetattr() on data prepared
 // before the signal; a frame's output never depends on what the terminal did with a glyph of
 // uncertain width, because everything after such a glyph is placed explicitly.
-#include "ui/terminal.h"
+#include "ui/platform/terminal.h"
 
 #include <csignal>
 #include <cerrno>
@@ -17,8 +17,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ui/cp932.h"
-#include "ui/keyboard.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 

@@ -2,7 +2,7 @@
 // call throws or blocks on a missing, unreadable or special file; a replaced file is either
 // the whole old one or the whole new one, never a mixture; reading and splitting are linear
 // in the size of the file.
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +17,7 @@
 #include <limits>
 #include <memory>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

@@ -1,5 +1,5 @@
 // The clock: local time from the system, or the date and time a test has fixed.
-#include "ui/clock.h"
+#include "ui/platform/clock.h"
 
 #include <ctime>
 

@@ -4,7 +4,7 @@
 // not valid CP932 becomes "・" in UTF-8, one per bad character, and never swallows the good
 // characters around it. The two iconv descriptors are opened once and kept for the whole run,
 // since every text on the screen and in the store passes through them.
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 #include <iconv.h>
 

@@ -4,12 +4,12 @@
 // orphaned half of a character that is partly overwritten, cut or scrolled becomes a blank);
 // every position and colour that comes in is brought into range, so no call can write outside
 // the screen; the graphics plane changes only through fills and lines.
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

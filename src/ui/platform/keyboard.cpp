@@ -4,7 +4,7 @@
 // becomes the ESC key 25 ms after it arrived and never later; keys are held back while the
 // console cannot show the screen; a refused character rings the bell once and is no key;
 // modifier_held always describes the key last returned (nothing held after "").
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "core/fatal_end.h"
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 namespace {

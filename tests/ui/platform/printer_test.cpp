@@ -1,5 +1,5 @@
 // The printer streams deliver every byte or say that they did not.
-#include "ui/printer.h"
+#include "ui/platform/printer.h"
 
 #include <gtest/gtest.h>
 

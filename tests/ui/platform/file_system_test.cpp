@@ -1,6 +1,6 @@
 // The file system: line splitting, whole-file reads and atomic writes, wildcard listing,
 // CP932 names on a UTF-8 file system, and the failures that must not crash, block or lose a file.
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/temp_book.h"
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "ui/console.h"
+#include "ui/platform/console.h"
 
 namespace zumoka {
 
