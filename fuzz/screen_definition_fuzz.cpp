@@ -8,8 +8,8 @@
 
 #include "settings/screen_definition.h"
 #include "settings/screen_page.h"
-#include "ui/console.h"
-#include "ui/file_system.h"
+#include "ui/platform/console.h"
+#include "ui/platform/file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zumoka;

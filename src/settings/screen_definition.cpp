@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "ui/cp932.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 

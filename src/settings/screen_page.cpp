@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/fatal_end.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 #include "ui/input_front_end.h"
-#include "ui/keyboard.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -14,12 +14,12 @@
 #include "settings/configuration.h"
 #include "settings/screen_page.h"
 #include "settings/settings.h"
-#include "ui/console.h"
-#include "ui/cp932.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
-#include "ui/file_system.h"
+#include "ui/platform/file_system.h"
 #include "ui/message_box.h"
 
 namespace zumoka {

@@ -14,8 +14,8 @@
 #include "support/headless.h"
 #include "support/screen.h"
 #include "support/temp_book.h"
-#include "ui/console.h"
-#include "ui/keyboard.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

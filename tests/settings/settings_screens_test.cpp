@@ -17,8 +17,8 @@
 #include "support/screen.h"
 #include "support/temp_book.h"
 #include "ui/date_number.h"
-#include "ui/file_system.h"
-#include "ui/keyboard.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
