@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/data_model.h"
 #include "core/ledger_page.h"
+#include "core/record_store.h"
 #include "settings/configuration.h"
 #include "settings/screen_page.h"
 #include "settings/settings.h"
@@ -109,6 +111,39 @@ std::optional<std::string_view> chosen_word(const PageField& field, std::int64_t
   return field.words[static_cast<std::size_t>(index)];
 }
 
+// The three data files the files page names for the next start. A name that start could not
+// open (a ledger without its year extension, a folder that does not exist, a file that holds
+// no table of this kind) would stop the program at its next start; such a name is refused and
+// the one before it stays.
+struct DataFileName {
+  std::string Settings::*name;
+  const TableSpec& (*layout)();
+  bool year_extension;
+  const std::string& refusal;
+};
+
+const DataFileName data_file_names[] = {
+    {&Settings::datafile, ledger_table_spec, true, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+    {&Settings::kamokufile, account_table_spec, false, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+    {&Settings::tekiyoufile, description_table_spec, false, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+};
+
+// "" when the next start can open or make the file, else the message that says why not.
+std::string data_file_refusal(const DataFileName& file, const std::string& name) {
+  if (file.year_extension && has_number_extension(name) != "OK")
+    return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;
+  if (name.empty()) return file.refusal + "]";
+  if (path_exists(name)) {
+    if (check_table_file(name, file.layout()) != StoreStatus::ok) return file.refusal + name + "]";
+    return "";
+  }
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  if (slash != std::string::npos && (!path_exists(folder) || is_regular_file(folder)))
+    return "存在しないディレクトリです."_sj;
+  return "";
+}
+
 std::string run_settings_page(int page_id) {
   write_text_lines(values_file, settings_values_lines(page_id));
   const std::string exit = run_screen_page(definition_file, page_id);
@@ -160,7 +195,20 @@ void take_back_settings_values(int page_id, const ScreenValues& values) {
   }
 }
 
-std::string settings_files() { return run_settings_page(1); }
+std::string settings_files() {
+  std::string before[std::size(data_file_names)];
+  for (std::size_t i = 0; i < std::size(data_file_names); ++i) before[i] = settings.*data_file_names[i].name;
+  const std::string exit = run_settings_page(1);
+  for (std::size_t i = 0; i < std::size(data_file_names); ++i) {
+    std::string& name = settings.*data_file_names[i].name;
+    if (name == before[i]) continue;
+    const std::string refusal = data_file_refusal(data_file_names[i], name);
+    if (refusal.empty()) continue;
+    show_confirm_box(refusal, 24);
+    name = before[i];
+  }
+  return exit;
+}
 std::string settings_input() { return run_settings_page(2); }
 
 std::string settings_display() {

@@ -160,6 +160,39 @@ TEST_F(ShippedSettingsPagesTest, TheFilesPageStoresTheTypedLedgerAsAFullPath) {
   EXPECT_EQ(settings.datafile, current_directory() + "/ZUMOKA.96");
 }
 
+TEST_F(ShippedSettingsPagesTest, ANameTheNextStartCouldNotOpenIsRefusedAndTheOldOneStays) {
+  book.write("NOTATABLE.KAM", "plain text");
+  struct Case {
+    const char* keys;
+    std::string (*name)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"{RET}{HOME}ZUMOKA.9X{ESC}", [] { return settings.datafile; }, "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."},
+      {"{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{HOME}NOFOLDER/A.KAM{ESC}", [] { return settings.kamokufile; },
+       "存在しないディレクトリです."},
+      {"{UP}{UP}{UP}{UP}{UP}{UP}{UP}{HOME}NOTATABLE.KAM{ESC}", [] { return settings.tekiyoufile; }, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["},
+  };
+  const auto start_again = [] {
+    testing::reset_headless();
+    settings.datafile = current_directory() + "/ZUMOKA.95";
+    settings.kamokufile = current_directory() + "/ZUMOKA.KAM";
+    settings.tekiyoufile = current_directory() + "/ZUMOKA.TEK";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    start_again();
+    const std::string before = c.name();
+    testing::type_keys(c.keys);
+    EXPECT_THROW(settings_files(), ScriptExhausted);  // the confirmation box waits for RET
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    start_again();
+    testing::type_keys(std::string(c.keys) + "{RET}");
+    EXPECT_EQ(settings_files(), "e");
+    EXPECT_EQ(c.name(), before);
+  }
+}
+
 TEST_F(ShippedSettingsPagesTest, TheMenuChoosesPagesUntilEscape) {
   settings.alarm = "ON";
   // The sixth page (← wraps from the first), its third field ALARM to OFF, ESC back to the
