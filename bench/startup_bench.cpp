@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_book.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"

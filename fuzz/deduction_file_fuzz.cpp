@@ -1,8 +1,6 @@
 // Arbitrary bytes as the deduction items file: reading never fails, it takes exactly the
 // lines of 43 bytes (at most 50), and every item it gives writes back as a 43-byte line that
 // reads back as the same item.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,26 +9,17 @@
 #include <string_view>
 
 #include "deduct/deduction_file.h"
+#include "memory_file.h"
 #include "settings/settings.h"
 #include "ui/platform/file_system.h"
-
-namespace {
-constexpr const char* file_name = "ZUMOKA.KOU";
-}
-
-// The file lives in a private directory of its own, the current one while the target runs.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char directory[] = "/tmp/zumoka-deduction-fuzz-XXXXXX";
-  if (mkdtemp(directory) == nullptr || chdir(directory) != 0) std::abort();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zumoka;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  static fuzzing::MemoryFile file;
+  file.hold(bytes);
   reset_settings();
-  settings.koujyofile = file_name;
-  if (!write_file_bytes(file_name, bytes)) std::abort();
+  settings.koujyofile = file.path();
 
   const int count = load_deductions();
   int expected = 0;

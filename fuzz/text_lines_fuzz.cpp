@@ -1,6 +1,6 @@
 // Arbitrary bytes as a text file: split into lines, filtered by length into a line list, and
-// searched for configuration keys. Checks that the split loses and invents nothing and that the
-// list stays within its bounds.
+// searched for configuration keys. Checks that the split loses and invents nothing, that the
+// list stays within its bounds, and that the key search finds what a search line by line finds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,10 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+#include "memory_file.h"
 #include "ui/file_helpers.h"
 #include "ui/platform/file_system.h"
 
@@ -21,14 +18,29 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// One file in a private directory, rewritten for every input without the cost of a sync.
-const std::string& scratch_file() {
-  static const std::string name = [] {
-    char pattern[] = "/tmp/zumoka-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    return std::string(pattern) + "/LINES.TXT";
-  }();
-  return name;
+std::string trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// The key search as the configuration file defines it, line by line: from the position to the
+// end, then once from the start. Gives the value and the position after it.
+std::pair<std::string, std::size_t> searched_by_lines(const std::vector<std::string>& lines, std::string_view key,
+                                                      std::string_view default_value, std::size_t position) {
+  const bool from_start = position == 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (; position < lines.size(); ++position) {
+      const std::string& line = lines[position];
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos || trimmed(std::string_view(line).substr(0, equals)) != key) continue;
+      const std::string value = trimmed(std::string_view(line).substr(equals + 1));
+      return {value.empty() ? std::string(default_value) : value, position + 1};
+    }
+    if (from_start) break;
+    position = 0;
+  }
+  return {std::string(default_value), lines.size()};
 }
 
 }  // namespace
@@ -57,11 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(at == size);
 
   // The file the helpers read: the input as it stands.
-  const std::string& name = scratch_file();
-  if (FILE* out = std::fopen(name.c_str(), "wb")) {
-    if (size != 0) std::fwrite(data, 1, size, out);
-    std::fclose(out);
-  }
+  static zumoka::fuzzing::MemoryFile file;
+  file.hold(bytes);
+  const std::string& name = file.path();
   const std::optional<std::vector<std::string>> read = zumoka::read_text_lines(name);
   check(read.has_value() && *read == lines);
 
@@ -76,12 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(required == 0 || list[static_cast<std::size_t>(i)].size() == static_cast<std::size_t>(required));
   }
 
-  // Key lookups in any order never run away and always give a value.
+  // Key lookups in any order give what a search line by line gives, value and position. The
+  // keys come from the input's own lines too, so that found keys are explored as well.
   zumoka::TextChannel channel = zumoka::open_text_channel(name);
   check(channel.open);
-  for (const char* key : {"YAGOU", "BAK", "", "=", "KAMOKU_LEARN", "YAGOU"}) {
-    const std::string value = zumoka::read_setting(key, "dflt", channel);
-    check(!value.empty() && channel.position <= channel.lines.size());
+  std::vector<std::string> keys = {"YAGOU", "BAK", "", "=", "KAMOKU_LEARN", "YAGOU"};
+  for (std::size_t i = 0; i < lines.size() && i < 8; ++i)
+    keys.push_back(trimmed(std::string_view(lines[i]).substr(0, lines[i].find('='))));
+  std::size_t position = 0;
+  for (const std::string& key : keys) {
+    const auto [expected, after] = searched_by_lines(lines, key, "dflt", position);
+    check(zumoka::read_setting(key, "dflt", channel) == expected && channel.position == after);
+    position = after;
   }
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "build_info.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/main_loop.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     } catch (const zumoka::NormalEnd&) {
       status = 0;
     } catch (const zumoka::FatalEnd& fatal) {
+      // Also the keyboard's InputEnded: with the terminal gone the tables are still closed.
       status = fatal.exit_status;
     }
     zumoka::close_all_tables();

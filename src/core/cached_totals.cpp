@@ -1,37 +1,29 @@
-// The cached totals of one account or one description: principal and amount totals and the
-// row count, for the year and per month, stored in its record.
+// The cached totals of accounts and descriptions: principal and amount totals and the row
+// count, for the year and per month, summed from the ledger and stored in their records.
 //
-// Keeps true: the totals count the ledger rows of the account (or of the account and
-// description) on its side that count in any total (no D, credit rows only when their setting
-// is "ON"); sums are formed in 64 bits and a total beyond the record's 32 bits is stored at the
-// nearest end. A record that is missing is answered with false and nothing is written.
+// Keeps true: every way of summing here counts the same rows (row_counts_in_totals) into the
+// same places, so one account recomputed alone and the whole book recomputed in one pass give
+// the same records; sums are formed in 64 bits and a total beyond the record's 32 bits is
+// stored at the nearest end. A record that is missing is answered with false and nothing is
+// written.
+#include "core/cached_totals.h"
+
 #include <algorithm>
-#include <array>
-#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "core/data_files.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
 #include "ui/message_box.h"
 
 namespace zumoka {
 
 namespace {
 
-struct Sums {
-  std::int64_t principal = 0, amount = 0, count = 0;
-};
-
-struct YearSums {
-  Sums year;
-  std::array<Sums, 12> months{};
-};
+constexpr int message_row = 24;
 
 std::int32_t held(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -45,34 +37,51 @@ int month_of(const std::string& hizuke) {
   return month >= 1 && month <= 12 ? month : 0;
 }
 
-void add_row(YearSums& sums, const LedgerRow& row) {
-  if (!row_counts_in_totals(row)) return;
-  auto add = [&row](Sums& s) {
-    s.principal += row.motokin;
-    s.amount += row.kingaku;
-    s.count += 1;
-  };
-  add(sums.year);
-  if (const int month = month_of(row.hizuke)) add(sums.months[static_cast<std::size_t>(month - 1)]);
-}
-
-// Stores the sums in an account or description record (both carry the same totals).
-template <typename Cached>
-void store_sums(Cached& record, const YearSums& sums) {
-  record.mgoukei = held(sums.year.principal);
-  record.jgoukei = held(sums.year.amount);
-  record.kensuu = held(sums.year.count);
-  for (std::size_t m = 0; m < 12; ++m) {
-    record.tmgoukei[m] = held(sums.months[m].principal);
-    record.tjgoukei[m] = held(sums.months[m].amount);
-    record.tkensuu[m] = held(sums.months[m].count);
+void add_row(CachedSums& sums, const LedgerRow& row) {
+  sums.principal += row.motokin;
+  sums.amount += row.kingaku;
+  sums.count += 1;
+  if (const int month = month_of(row.hizuke)) {
+    const auto m = static_cast<std::size_t>(month - 1);
+    sums.month_principal[m] += row.motokin;
+    sums.month_amount[m] += row.kingaku;
+    sums.month_count[m] += 1;
   }
 }
 
+// Map keys: the texts padded to their widths, so that a trimmed name finds a padded one.
+std::string account_key(std::string_view io, std::string_view kamoku) {
+  return fit_to_width(io, 1) + fit_to_width(kamoku, 10);
+}
+std::string description_key(std::string_view io, std::string_view kamoku, std::string_view tekiyou) {
+  return account_key(io, kamoku) + fit_to_width(tekiyou, 30);
+}
+
+const CachedSums& no_sums() {
+  static const CachedSums none;
+  return none;
+}
+
 template <typename Cached>
-void write_sums(Table* table, Cached& record, const YearSums& sums) {
+void store_cached(Cached& record, const CachedSums& sums) {
+  record.mgoukei = held(sums.principal);
+  record.jgoukei = held(sums.amount);
+  record.kensuu = held(sums.count);
+  for (std::size_t m = 0; m < 12; ++m) {
+    record.tmgoukei[m] = held(sums.month_principal[m]);
+    record.tjgoukei[m] = held(sums.month_amount[m]);
+    record.tkensuu[m] = held(sums.month_count[m]);
+  }
+}
+
+void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+
+template <typename Cached>
+bool write_sums(Table* table, Cached& record, const CachedSums& sums) {
   store_sums(record, sums);
-  if (!update(table, to_record(record))) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24);
+  if (update(table, to_record(record))) return true;
+  report_write_failure();
+  return false;
 }
 
 // The account record of (side, name) made current on "Normal"; false when there is none.
@@ -83,7 +92,86 @@ bool find_account(std::string_view side, std::string_view name, AccountRecord& a
   return retrieve_row(state.account_table, account);
 }
 
+// Writes the sums `sums_of` gives into every record of `table` that `wanted` picks, in one
+// transaction; a record whose figures are already right is not written again.
+template <typename Cached, typename Wanted, typename SumsOf>
+bool store_in_table(Table* table, Wanted wanted, SumsOf sums_of) {
+  bool written = true;
+  {
+    StoreScope scope;
+    set_index(table, "LEARN");
+    Cached record, updated;
+    for (move_first(table); !end_of_table(table) && written; move_next(table)) {
+      retrieve_row(table, record);
+      if (!wanted(record)) continue;
+      updated = record;
+      store_sums(updated, sums_of(record));
+      if (to_record(updated) != to_record(record)) written = update(table, to_record(updated));
+    }
+    written = scope.commit() && written;
+  }
+  if (!written) report_write_failure();
+  return written;
+}
+
 }  // namespace
+
+const CachedSums& LedgerSums::account(std::string_view io, std::string_view kamoku) const {
+  const auto found = accounts.find(account_key(io, kamoku));
+  return found == accounts.end() ? no_sums() : found->second;
+}
+
+const CachedSums& LedgerSums::description(std::string_view io, std::string_view kamoku,
+                                          std::string_view tekiyou) const {
+  const auto found = descriptions.find(description_key(io, kamoku, tekiyou));
+  return found == descriptions.end() ? no_sums() : found->second;
+}
+
+LedgerSums sum_ledger(Table* ledger) {
+  LedgerSums sums;
+  if (ledger == nullptr) return sums;
+  LedgerRow row;
+  for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
+    retrieve_row(ledger, row);
+    if (!row_counts_in_totals(row)) continue;
+    add_row(sums.accounts[account_key(row.io, row.kamoku)], row);
+    add_row(sums.descriptions[description_key(row.io, row.kamoku, row.tekiyou)], row);
+  }
+  return sums;
+}
+
+void store_sums(AccountRecord& account, const CachedSums& sums) { store_cached(account, sums); }
+void store_sums(DescriptionRecord& description, const CachedSums& sums) { store_cached(description, sums); }
+
+bool recompute_account_totals() {
+  if (state.ledger_table == nullptr || state.account_table == nullptr) return false;
+  const LedgerSums sums = sum_ledger(state.ledger_table);
+  return store_in_table<AccountRecord>(
+      state.account_table, [](const AccountRecord&) { return true; },
+      [&sums](const AccountRecord& account) -> const CachedSums& { return sums.account(account.io, account.kname); });
+}
+
+bool recompute_description_totals(std::string_view side, std::int32_t account_code, std::string_view account_name) {
+  if (state.ledger_table == nullptr || state.description_table == nullptr) return false;
+  const std::string io = fit_to_width(side, 1);
+  const std::string kamoku = fit_to_width(account_name, 10);
+  std::unordered_map<std::string, CachedSums> by_description;
+  select_ledger_index("KAMOKUIDX");
+  seek_equal(state.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
+  LedgerRow row;
+  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
+    retrieve_row(state.ledger_table, row);
+    if (row.io != io || row.kamoku != kamoku) break;
+    if (row_counts_in_totals(row)) add_row(by_description[row.tekiyou], row);
+  }
+  return store_in_table<DescriptionRecord>(
+      state.description_table,
+      [&](const DescriptionRecord& d) { return d.io == io && d.kcd == account_code; },
+      [&](const DescriptionRecord& d) -> const CachedSums& {
+        const auto found = by_description.find(d.tname);
+        return found == by_description.end() ? no_sums() : found->second;
+      });
+}
 
 bool account_totals(std::string_view side, std::string_view account_name) {
   AccountRecord account;
@@ -91,7 +179,7 @@ bool account_totals(std::string_view side, std::string_view account_name) {
 
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
-  YearSums sums;
+  CachedSums sums;
   select_ledger_index("KAMOKUIDX");
   seek_equal(state.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
   LedgerRow row;
@@ -99,7 +187,7 @@ bool account_totals(std::string_view side, std::string_view account_name) {
     retrieve_row(state.ledger_table, row);
     if (row.mark & mark_delete) continue;
     if (row.io != io || row.kamoku != kamoku) break;
-    add_row(sums, row);
+    if (row_counts_in_totals(row)) add_row(sums, row);
   }
   // The ledger walk leaves the account table's current record alone.
   write_sums(state.account_table, account, sums);
@@ -120,7 +208,7 @@ bool description_totals(std::string_view side, std::string_view account_name, st
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
   const std::string tekiyou = fit_to_width(description, 30);
-  YearSums sums;
+  CachedSums sums;
   select_ledger_index("KTIDX");
   seek_equal(state.ledger_table, {FieldValue{kamoku}, FieldValue{tekiyou}});
   LedgerRow row;
@@ -128,7 +216,7 @@ bool description_totals(std::string_view side, std::string_view account_name, st
     retrieve_row(state.ledger_table, row);
     if (row.kamoku != kamoku || row.tekiyou != tekiyou) break;
     if (row.io != io) continue;
-    add_row(sums, row);
+    if (row_counts_in_totals(row)) add_row(sums, row);
   }
   write_sums(state.description_table, record, sums);
   return true;

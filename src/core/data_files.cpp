@@ -1,13 +1,17 @@
-// Making the three data files and seeding the default accounts. A file is made with its table
-// and every index at once by the store, so a crash never leaves half a file.
+// The book's data files: making the three files and seeding the default accounts, the ledger's
+// index, the files-in-use test and the search-failure screen. A file is made with its table and
+// every index at once by the store, so a crash never leaves half a file.
 #include "core/data_files.h"
 
 #include <array>
 #include <vector>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "settings/settings.h"
+#include "ui/file_helpers.h"
+#include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/platform/file_system.h"
@@ -86,6 +90,18 @@ void seed_default_accounts() {
   scope.commit();
 }
 
+std::string name_is_free(std::string_view name) {
+  if (name.empty()) return "NG";
+  // Compared as full paths, so that a bare name and the same file named from the root agree.
+  const std::string candidate = full_path(name);
+  const std::string* in_use[] = {&state.ledger_file, &state.account_file, &state.description_file,
+                                 &settings.koujyofile, &settings.hikifile};
+  for (const std::string* file : in_use) {
+    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
+  }
+  return "OK";
+}
+
 void select_ledger_index(std::string_view index_name) {
   if (get_index(state.ledger_table) != index_name) set_index(state.ledger_table, index_name);
 }
@@ -93,6 +109,22 @@ void select_ledger_index(std::string_view index_name) {
 void rewind_ledger(std::string_view index_name) {
   select_ledger_index(index_name);
   move_first(state.ledger_table);
+}
+
+void report_search_failure() {
+  beep();  // always, whatever ALARM says: the program is about to end
+  set_text_colour(7, 0);
+  set_reverse(false);
+  place_cursor(1, 1);
+  // Each line is also kept for main, which prints it again once the terminal is restored.
+  auto say = [](const std::string& line) {
+    print_line(line);
+    farewell_lines().push_back(line);
+  };
+  say("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
+  auto has_current_record = [](const Table* table) { return table != nullptr && !end_of_table(table); };
+  if (!has_current_record(state.account_table)) say("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
+  if (!has_current_record(state.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
 }
 
 }  // namespace zumoka

@@ -1,4 +1,5 @@
-// Making the book's data files and seeding the account table.
+// The book's data files: making them, seeding the account table, choosing the ledger's index,
+// telling whether a name is one of the files in use, and the fatal screen of a failed search.
 #pragma once
 
 #include <string>
@@ -19,5 +20,12 @@ std::string register_account(std::string_view side, std::string_view name);
 // Selects the ledger index only when it differs; rewind also moves to the first record.
 void select_ledger_index(std::string_view index_name);
 void rewind_ledger(std::string_view index_name);
+// "NG" when the name is empty or names a file in use (the ledger, account and description
+// files, the deduction and withdrawal lists), as given or completed to a full path; else "OK".
+std::string name_is_free(std::string_view name);
+// The fatal screen of a search that found nothing: always beeps, names the account and the
+// description tables when they have no current record, and keeps the lines for main to print
+// after the terminal is restored. The caller then ends the program (throw FatalEnd).
+void report_search_failure();
 
 }  // namespace zumoka

@@ -91,11 +91,12 @@ std::int32_t long_value(std::string_view text) {
 bool uses_principal(std::string_view side) { return side != "I" || settings.motoin == "ON"; }
 
 // A field opened again and again while its exit key is a page movement.
-std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys) {
+std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys,
+                             NumberFieldOpening& opening) {
   for (;;) {
     int position = 1;
-    const std::string key =
-        edit_number_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6, text, exit_keys);
+    const std::string key = edit_number_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6,
+                                              text, exit_keys, opening);
     if (navigate_from_field(key) == 0) return key;
   }
 }
@@ -131,15 +132,18 @@ std::string description_with_remark(const EntryTexts& texts) {
 }
 
 // A picked description brings its registered amount and rate.
-void take_picked_description(const PickedDescription& picked, EntryTexts& texts) {
+void take_picked_description(const PickedDescription& picked, EntryTexts& texts, EntryOpenings& openings) {
   texts.description = fit_to_width(picked.tname, 30);
   const int rate = std::clamp(picked.rate, 0, 10);
   if (uses_principal(texts.side)) {
-    if (picked.amount != 0)
+    if (picked.amount != 0) {
       texts.principal = right_in(picked.amount, 8);
-    else if (leading_number(texts.principal) == 0)
+      openings.principal.offered = true;
+    } else if (leading_number(texts.principal) == 0) {
       texts.principal = std::string(8, ' ');
+    }
     texts.rate = right_in(rate, 2);
+    openings.rate.offered = true;
     learn_description(texts.side, state.current_account_code, texts.description);
     show_at(description_column, texts.description);
     show_at(principal_column, texts.principal);
@@ -148,6 +152,7 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts)
     texts.principal = std::string(8, ' ');
     texts.rate = "10";
     texts.amount = right_in(picked.amount, 8);
+    openings.amount.offered = true;
     learn_description(texts.side, state.current_account_code, texts.description);
     show_at(description_column, texts.description);
     show_at(amount_column, texts.amount);
@@ -206,13 +211,14 @@ RowEnd write_row() {
 // One row on the entry line, from the date to its write.
 RowEnd type_row() {
   EntryTexts& texts = entry_state.texts;
+  EntryOpenings& openings = entry_state.openings;
   const bool new_mode = entry_state.mode == EntryMode::new_row;
   bool remark_asked = false;
   Step step = Step::date;
   for (;;) {
     switch (step) {
       case Step::date: {
-        if (edit_number_here(date_column, 4, texts.date, date_keys) == "e") return RowEnd::escaped;
+        if (edit_number_here(date_column, 4, texts.date, date_keys, openings.date) == "e") return RowEnd::escaped;
         if (!take_date(texts.date)) {
           alarm_beep();
           continue;
@@ -260,7 +266,7 @@ RowEnd type_row() {
             continue;
           }
           if (pick != "z" && pick != "r") continue;  // ESC: the description field again
-          take_picked_description(picked, texts);
+          take_picked_description(picked, texts, openings);
         } else if (blank) {
           continue;  // nothing typed and nothing to pick from
         }
@@ -292,7 +298,7 @@ RowEnd type_row() {
         continue;
       }
       case Step::principal: {
-        const std::string key = edit_number_here(principal_column, 8, texts.principal, signed_keys);
+        const std::string key = edit_number_here(principal_column, 8, texts.principal, signed_keys, openings.principal);
         if (key == "e") return RowEnd::escaped;
         if (key == "l") {
           step = remark_asked ? Step::remark : Step::description;
@@ -308,7 +314,7 @@ RowEnd type_row() {
         if (settings.jwskip != "OFF") {
           texts.rate = "10";
         } else {
-          const std::string key = edit_number_here(rate_column, 2, texts.rate, rate_keys);
+          const std::string key = edit_number_here(rate_column, 2, texts.rate, rate_keys, openings.rate);
           if (key == "e") return RowEnd::escaped;
           if (key == "l") {
             step = Step::principal;
@@ -331,7 +337,7 @@ RowEnd type_row() {
         continue;
       }
       case Step::amount: {
-        const std::string key = edit_number_here(amount_column, 8, texts.amount, signed_keys);
+        const std::string key = edit_number_here(amount_column, 8, texts.amount, signed_keys, openings.amount);
         if (key == "e") return RowEnd::escaped;
         if (key == "l") {
           step = remark_asked ? Step::remark : Step::description;
@@ -354,6 +360,12 @@ std::string today_mmdd() {
   return zero_pad(now.month, 2) + zero_pad(now.day, 2);
 }
 
+// A line as it opens: nothing on it has been typed yet.
+EntryOpenings all_offered() {
+  const NumberFieldOpening offered{.offered = true};
+  return {offered, offered, offered, offered};
+}
+
 void start_new_line(std::int32_t number) {
   show_entry_heading();
   clear_rows(entry_row, entry_row);
@@ -367,6 +379,7 @@ void start_new_line(std::int32_t number) {
   texts.rate = "10";
   texts.amount = std::string(8, ' ');
   texts.remark = std::string(30, ' ');
+  entry_state.openings = all_offered();
 }
 
 // The end of every entry: what is pending goes to disk, the two work lines are cleared.
@@ -476,6 +489,7 @@ void edit_current_row() {
   texts.rate = right_in(row.wariai, 2);
   texts.amount = right_in(row.kingaku, 8);
   texts.remark = fit_to_width(row.bikou, 30);
+  entry_state.openings = all_offered();
   state.old_principal = row.motokin;
   state.old_amount = row.kingaku;
 

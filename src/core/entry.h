@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "ui/field_editor.h"
+
 namespace zumoka {
 
 enum class EntryMode { new_row, edit_row };
@@ -24,11 +26,19 @@ struct EntryTexts {
   std::string remark;       // 30
 };
 
+// The digit fields of the line whose value was offered rather than typed: the date carried
+// from the row before, the rate 10, what a picked description fills in, the stored values of
+// an edited row. The first digit typed into such a field replaces its value.
+struct EntryOpenings {
+  NumberFieldOpening date, principal, rate, amount;
+};
+
 // Entry's own part of the program state. last_entry_date carries the date from row to row for
 // the whole run; the counter says how many rows were inserted since the tables were flushed.
 struct EntryState {
   EntryMode mode = EntryMode::new_row;
   EntryTexts texts;
+  EntryOpenings openings;
   std::string last_entry_date;  // "" until the first date is typed
   int new_rows_since_flush = 0;
   int insert_mode = 1;          // kept from field to field, as the editors hand it back

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/data_files.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"

@@ -13,8 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"

@@ -12,7 +12,7 @@
 
 #include "build_info.h"
 #include "core/data_files.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "settings/configuration.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"

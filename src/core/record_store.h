@@ -19,6 +19,8 @@
 #include <variant>
 #include <vector>
 
+#include "ui/platform/collation.h"  // the order of the text indexes: text_compare
+
 namespace zumoka {
 
 // INTEGER is 16-bit, LONG 32-bit, a group is twelve LONGs (months 1..12) stored as the
@@ -106,21 +108,6 @@ bool delete_current(Table* table);
 int record_count(const Table* table);
 // Commits whatever is pending on every open table.
 bool flush_all_tables();
-// -1, 0 or 1 in the collation of the text indexes, a total order in three levels:
-//  1. characters by primary weight: ASCII in byte order first; then the kana in 50-sound
-//     (gojuon) order, hiragana, full-width and half-width katakana alike, small kana as
-//     large, voiced and semi-voiced as plain (a half-width kana with its following sound
-//     mark is one character; ヴ is う), the long-vowel mark ー/ｰ as the vowel of the kana
-//     before it; full-width digits, letters and the full-width blank as their ASCII forms;
-//     then every other double-byte character (symbols, kanji) in code order; last, bytes
-//     that are not CP932;
-//  2. on a tie, voicing character by character: plain before voiced before semi-voiced;
-//  3. on a tie, the bytes.
-// Trailing blanks are not compared, except that of two texts otherwise equal the one with
-// fewer comes first; so a key sorts the same padded to its width or trimmed.
-// Texts equal in this order are equal byte for byte. A text that is a prefix of another
-// comes first. ASCII texts without trailing blanks are in byte order.
-int text_compare(std::string_view a, std::string_view b);
 // What went wrong last (for messages and tests).
 std::string last_store_error();
 

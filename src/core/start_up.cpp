@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/data_files.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
@@ -25,6 +25,7 @@
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
 #include "ui/platform/file_system.h"
+#include "ui/platform/folder_lock.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 
@@ -68,17 +69,42 @@ bool write_run_marker(const std::string& value) { return write_text_lines(run_ma
   throw FatalEnd{1};
 }
 
+// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+constexpr int confirm_text_width = 70;
+
+// "before" + the name + "after", the name cut to its tail when the whole would not fit.
+std::string message_naming(const std::string& before, std::string_view name, const std::string& after) {
+  const int room = confirm_text_width - static_cast<int>(before.size() + after.size());
+  return before + name_for_message(name, room) + after;
+}
+
 // Step 4: a marker that is present and not "OFF" means the last run did not end normally.
+// A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
+// named, and the user is told what to do, since no start could get past it.
 void check_run_marker() {
   if (!path_exists(run_marker)) return;
   std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
-  if (lines && !lines->empty() && (*lines)[0] == "OFF") return;
+  if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
+  if (!lines->empty() && (*lines)[0] == "OFF") return;
   settings.display = "MONO";
+  copy_settings_to_toolkit();
   apply_display_mode();
   show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
   show_confirm_box("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙと入替えて再起動してください."_sj, 25);
-  delete_file(run_marker);
+  if (!delete_file(run_marker)) show_confirm_box("「ZUMOKA.PWR」を削除できません.手で削除してください."_sj, 25);
   throw FatalEnd{1};
+}
+
+// The normal end is recorded as "OFF"; where that cannot be written (a full disk), a missing
+// marker records it as well. Only when neither can be done does the next start take the run
+// for a crash, and the user is told so now.
+void record_normal_end() {
+  if (write_run_marker("OFF")) return;
+  if (delete_file(run_marker)) {
+    show_confirm_box("「ZUMOKA.PWR」にOFFを書込めないため,削除しました."_sj, 24);
+    return;
+  }
+  show_confirm_box("「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです."_sj, 24);
 }
 
 // Step 9: the ledger file's extension must be the two last digits of its year.
@@ -110,15 +136,22 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const DataFile& file : data_files()) {
     const std::string& name = state.*file.name;
-    if (check_table_file(name, file.table_layout()) != StoreStatus::ok) refuse(file.refusal + name + "]");
+    const std::string refusal = message_naming(file.refusal, name, "]");
+    if (check_table_file(name, file.table_layout()) != StoreStatus::ok) refuse(refusal);
     if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
     Table* table = open_table(name, file.table_layout());
-    if (table == nullptr) refuse(file.refusal + name + "]");
+    if (table == nullptr) refuse(refusal);
     state.*file.table = table;
   }
 }
 
 }  // namespace
+
+void claim_book_folder() {
+  const std::string folder = current_directory();
+  if (lock_folder(folder) != FolderLock::held_elsewhere) return;
+  refuse(message_naming("ﾌｫﾙﾀﾞ「"_sj, folder, "」は他のズモカナが使用中です."_sj));
+}
 
 void start_up(std::string_view command_line) {
   reset_console();
@@ -126,6 +159,7 @@ void start_up(std::string_view command_line) {
   show_message_line("11"_sj + title_text(), 1, black, white);
   show_message_line("11》起動処理中《 "_sj, 3, white, black);
   init_key_codes("MSB");
+  claim_book_folder();
   check_run_marker();
 
   copy_missing_resources();
@@ -154,7 +188,7 @@ void start_up(std::string_view command_line) {
 
   // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
 
-  if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません."_sj);
+  if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj);
   build_full_view(25);
 }
 
@@ -199,7 +233,7 @@ void exit_dialog() {
                                 "ZVSCR01.SEL", "ZVSCR01.NYU", "ZVSCR01.HEL"})
     delete_if_present(work_file);
 
-  write_run_marker("OFF");
+  record_normal_end();
   set_text_colour(white, black);
   clear_rows(1, 25);
   show_message_line("11"_sj + title_text(), 1, black, white);

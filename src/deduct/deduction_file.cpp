@@ -88,17 +88,22 @@ bool create_default_deductions() {
 }
 
 int load_deductions() {
+  deductions = DeductionItems();
+  if (exists_unreadable(settings.koujyofile)) {
+    deductions.file_unreadable = true;
+    show_confirm_box(unreadable_file_message(settings.koujyofile), 25);
+    return 0;
+  }
   if (file_exists(settings.koujyofile) == 0) create_default_deductions();
   std::vector<std::string> lines(deduction_limit + 1);
   int taken = load_lines(lines, settings.koujyofile, "", deduction_line_length);
-  deductions = DeductionItems();
   for (int i = 1; i <= taken; ++i) take_deduction_line(deductions, i, lines[i]);
   deductions.count = taken;
   return taken;
 }
 
 void save_deductions() {
-  if (deductions.count == 0) return;
+  if (deductions.count == 0 || deductions.file_unreadable) return;
   std::vector<std::string> lines(deductions.count + 1);
   for (int i = 1; i <= deductions.count; ++i) lines[i] = deduction_line(deductions, i);
   save_lines(lines, settings.koujyofile, deductions.count);

@@ -16,6 +16,9 @@ struct DeductionItems {
   std::array<std::string, deduction_limit + 1> names{};   // 34 bytes each
   std::array<std::int32_t, deduction_limit + 1> amounts{};
   int count = 0;
+  // The file stood there but could not be read: the items are empty for this run and the
+  // file is never written over.
+  bool file_unreadable = false;
 };
 
 extern DeductionItems deductions;
@@ -23,9 +26,11 @@ extern DeductionItems deductions;
 // Writes the 15 default items (wait box on line 25). False when the file could not be written.
 bool create_default_deductions();
 // Reads the file named by KOUJYOFILE (creating the defaults first when it is missing); only
-// lines of exactly 43 bytes count, at most 50. Returns the number of items.
+// lines of exactly 43 bytes count, at most 50. Returns the number of items. A file that exists
+// but cannot be read gives no items and a confirmation box that says so.
 int load_deductions();
-// Writes the items back, replacing the file; nothing happens when there are none.
+// Writes the items back, replacing the file; nothing happens when there are none or when the
+// file could not be read.
 void save_deductions();
 // The items as the file's 43-byte lines, and back (used by load/save and their tests).
 std::string deduction_line(const DeductionItems& items, int index);

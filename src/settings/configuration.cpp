@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
+#include <unordered_map>
 
 #include "core/program_state.h"
 #include "ui/platform/clock.h"
@@ -134,24 +134,12 @@ void set_from_text(const SettingKey& key, Settings& to, const std::string& value
   }
 }
 
-// The trimmed names before "=" of every setting line, so that an empty value found after the
-// current position can tell "the key is in the file" from "it is not".
-std::set<std::string> names_in(const std::vector<std::string>& lines) {
-  std::set<std::string> names;
-  for (const std::string& line : lines) {
-    std::size_t equals = line.find('=');
-    if (equals != std::string::npos) names.insert(trim_both(std::string_view(line).substr(0, equals)));
-  }
-  return names;
-}
-
 // A key's value: the first occurrence from the current position on (one rewind at the end of
 // the file); when that one is empty, the first occurrence from the start of the file.
-std::string lookup(const std::string& key, const std::string& default_value, TextChannel& channel,
-                   const std::set<std::string>& present) {
+std::string lookup(const std::string& key, const std::string& default_value, TextChannel& channel) {
   if (!channel.open) return default_value;
   std::string value = read_setting(key, "", channel);
-  if (value.empty() && present.count(key) != 0) {
+  if (value.empty() && channel_names(channel, key)) {
     channel.position = 0;
     value = read_setting(key, "", channel);
   }
@@ -183,10 +171,15 @@ std::string* directory_entry(std::string_view key, Settings& from) {
   return nullptr;
 }
 
-const SettingKey* written_key_named(std::string_view name) {
-  for (const SettingKey& key : setting_keys())
-    if (key.written_back && key.kind != SettingKind::directory && key.key == name) return &key;
-  return nullptr;
+const SettingKey* written_key_named(const std::string& name) {
+  static const std::unordered_map<std::string, const SettingKey*> written = [] {
+    std::unordered_map<std::string, const SettingKey*> keys;
+    for (const SettingKey& key : setting_keys())
+      if (key.written_back && key.kind != SettingKind::directory) keys.emplace(key.key, &key);
+    return keys;
+  }();
+  const auto found = written.find(name);
+  return found == written.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -237,13 +230,12 @@ std::int64_t configuration_number(std::string_view text) {
 
 void read_configuration_from(TextChannel& channel) {
   const Settings defaults;
-  const std::set<std::string> present = names_in(channel.lines);
   channel.position = 0;
   for (const SettingKey& key : setting_keys()) {
     if (key.key == "DATAFILE" && !settings.datafile.empty()) continue;
     std::string default_value =
         key.key == "DATAFILE" ? default_ledger_file_name() : setting_value_text(key, defaults);
-    set_from_text(key, settings, lookup(key.key, default_value, channel, present));
+    set_from_text(key, settings, lookup(key.key, default_value, channel));
   }
   for (const SettingKey& key : setting_keys())
     if (key.completed_path) key.text(settings) = full_path(key.text(settings));
@@ -253,14 +245,17 @@ void read_configuration_from(TextChannel& channel) {
   state.description_file = settings.tekiyoufile;
   state.ledger_year = ledger_year_of(settings.datafile);
   settings.bak_at_start = settings.bak;
+  copy_settings_to_toolkit();
 }
 
 void read_configuration() {
   show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
   TextChannel channel = open_text_channel(configuration_file);
   read_configuration_from(channel);
+  settings.configuration_unreadable = !channel.open && exists_unreadable(configuration_file);
   apply_display_mode();
   clear_rows(25, 25);
+  if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);
 }
 
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {
@@ -298,7 +293,14 @@ std::vector<std::string> fresh_configuration_lines() {
 }
 
 void write_configuration() {
+  // A file this run could not read is not replaced by what the run holds: that would put
+  // defaults over the user's settings and comments.
+  if (settings.configuration_unreadable) return;
   std::optional<std::vector<std::string>> old_lines = read_text_lines(configuration_file);
+  if (!old_lines && exists_unreadable(configuration_file)) {
+    show_confirm_box("「ZUMOKA.CFG」を読込めないため,書戻しません."_sj, 25);
+    return;
+  }
   std::vector<std::string> lines =
       old_lines ? rewrite_configuration_lines(*old_lines) : fresh_configuration_lines();
   if (write_text_lines(rewrite_file, lines) && rename_file(rewrite_file, configuration_file)) return;

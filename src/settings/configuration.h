@@ -21,12 +21,13 @@ namespace zumoka {
 // Shows the wait line on row 25, reads ZUMOKA.CFG of the current directory (all defaults when
 // it is missing), completes the five file names, sets the derived values (ledger, account and
 // description file names, ledger_year, bak_at_start, the palette) and clears row 25.
-// DATAFILE is not read when it is already set (the command line named the ledger).
+// DATAFILE is not read when it is already set (the command line named the ledger). A file that
+// stands there but cannot be read gives the defaults and one confirmation box that says so.
 void read_configuration();
 // Rewrites ZUMOKA.CFG from `settings` through ZUMOKA.CFB, which exists only during the rewrite.
 // A missing ZUMOKA.CFG is written whole from the key table, so that the settings persist. When
 // it cannot be written, ZUMOKA.CFG stays as it was, ZUMOKA.CFB is removed and the confirmation
-// box says so on row 25.
+// box says so on row 25. A file that could not be read, at start-up or now, is left as it is.
 void write_configuration();
 
 enum class SettingKind { text, directory, month, macro, colour, long_number };

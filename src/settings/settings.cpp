@@ -1,7 +1,10 @@
-// The settings' defaults; the one Settings object of the program.
+// The settings' defaults; the one Settings object of the program, and the copies of it the
+// screen toolkit follows.
 #include "settings/settings.h"
 
 #include "ui/date_number.h"
+#include "ui/input_front_end.h"
+#include "ui/message_box.h"
 
 namespace zumoka {
 
@@ -14,6 +17,15 @@ Settings::Settings() {
   }
 }
 
-void reset_settings() { settings = Settings(); }
+void reset_settings() {
+  settings = Settings();
+  copy_settings_to_toolkit();
+}
+
+void copy_settings_to_toolkit() {
+  display_mode = settings.display;
+  alarm_on = settings.alarm == "ON";
+  front_end_wanted = settings.fep == "ON";
+}
 
 }  // namespace zumoka

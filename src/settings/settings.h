@@ -62,11 +62,19 @@ struct Settings {
 
   // Derived while reading: the BAK value that governs this run.
   std::string bak_at_start = "OFF";
+  // ZUMOKA.CFG stood in the book but could not be read: the run goes on defaults, and the
+  // file is left exactly as it is at the end.
+  bool configuration_unreadable = false;
 
   Settings();
 };
 
 extern Settings settings;
+// Every setting back to its default (and the toolkit's copies with them).
 void reset_settings();
+// Hands DISPLAY, ALARM and FEP to the screen toolkit, which keeps its own copies of them
+// (display_mode, alarm_on, front_end_wanted). Whoever changes one of the three calls it: the
+// configuration reader, the settings screen, the start-up recovery.
+void copy_settings_to_toolkit();
 
 }  // namespace zumoka

@@ -49,24 +49,27 @@ Step edit_name(std::string& name) {
   }
 }
 
-Step edit_amount(std::string& amount) {
+// A figure the box opens with was put there for the user: the first digit typed replaces it.
+NumberFieldOpening opening_of(const std::string& text, bool blank_kept) {
+  return {.offered = !is_blank(text), .blank_kept = blank_kept};
+}
+
+Step edit_amount(std::string& amount, NumberFieldOpening& opening) {
   int position = 1, insert_mode = 1;
   const std::string key = edit_number_field(field_row, amount_column, amount_width, position, insert_mode,
-                                            field_fg, field_bg, amount, "zerl");
+                                            field_fg, field_bg, amount, "zerl", opening);
   if (key == "e") return Step::escaped;
   if (key == "l") return Step::name;
   if (is_blank(amount)) amount = align_right("0", amount_width);
   return Step::rate;
 }
 
-Step edit_rate(std::string& rate) {
-  // A blank rate stands for 10. The digit editor gives an empty field back as 0, so a blank
-  // left untouched could not be told from a 0 typed once the field has closed: the field opens
-  // showing the 10 that the blank stands for, and whatever the user leaves in it is the rate.
-  if (is_blank(rate)) rate = "10";
+// A rate left blank is a full rate. The field keeps its blank, so that a blank is never taken
+// for a 0 typed, and a rate of 0 handed in shows as 0.
+Step edit_rate(std::string& rate, NumberFieldOpening& opening) {
   int position = 1, insert_mode = 1;
-  const std::string key =
-      edit_number_field(field_row, rate_column, rate_width, position, insert_mode, field_fg, field_bg, rate, "zel");
+  const std::string key = edit_number_field(field_row, rate_column, rate_width, position, insert_mode, field_fg,
+                                            field_bg, rate, "zel", opening);
   if (key == "e") return Step::escaped;
   if (key == "l") return Step::amount;
   if (is_blank(rate) || leading_number(rate) > 10) rate = "10";
@@ -85,12 +88,14 @@ int edit_description(std::string& name, std::string& amount_text, std::string& r
   print_at(amount_column, fit_to_width(amount_text, amount_width));
   print_at(rate_column, fit_to_width(rate_text, rate_width));
 
+  NumberFieldOpening amount_opening = opening_of(amount_text, false);
+  NumberFieldOpening rate_opening = opening_of(rate_text, true);
   Step step = Step::name;
   while (step != Step::done && step != Step::escaped) {
     switch (step) {
       case Step::name: step = edit_name(name); break;
-      case Step::amount: step = edit_amount(amount_text); break;
-      case Step::rate: step = edit_rate(rate_text); break;
+      case Step::amount: step = edit_amount(amount_text, amount_opening); break;
+      case Step::rate: step = edit_rate(rate_text, rate_opening); break;
       default: break;
     }
   }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/record_store.h"
+#include "ui/platform/collation.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {

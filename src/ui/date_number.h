@@ -43,7 +43,8 @@ std::string join_description_and_remark(std::string_view description, std::strin
 // Comb sorts of elements 1..n (index 0 unused, as the lists are 1-based).
 void sort_text_list(std::vector<std::string>& list, int n);
 void sort_text_list_descending(std::vector<std::string>& list, int n);
-// Ascending in the record store's text collation, moving the parallel entries along.
+// Ascending in the Japanese sort order of the text indexes (text_compare), moving the parallel
+// entries along.
 void sort_names_collated(std::vector<std::string>& names, std::vector<std::int32_t>& parallel, int n);
 
 // Value of the leading decimal digits of a text (after leading blanks, with an optional sign);

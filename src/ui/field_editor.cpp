@@ -361,6 +361,13 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
 
 std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode, int fg,
                               int bg, std::string& text, std::string_view exit_keys) {
+  NumberFieldOpening typed;
+  return edit_number_field(row, column, width, position, insert_mode, fg, bg, text, exit_keys, typed);
+}
+
+std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode, int fg,
+                              int bg, std::string& text, std::string_view exit_keys,
+                              NumberFieldOpening& opening) {
   width = field_width(width);
   const bool is_signed = in_set(exit_keys, '-');
   text = align_left(text, width);
@@ -372,20 +379,24 @@ std::string edit_number_field(int row, int column, int width, int& position, int
     text = std::string(value < 0 ? "-" : " ") + align_left(std::to_string(magnitude), width - 1);
     text.resize(static_cast<std::size_t>(width), ' ');
   }
-  if (value == 0) text.assign(static_cast<std::size_t>(width), ' ');  // zero shows as an empty field
+  // Zero shows as an empty field, unless blank is a value of its own and the 0 was given.
+  if (value == 0 && !(opening.blank_kept && text.find_first_not_of(' ') != std::string::npos))
+    text.assign(static_cast<std::size_t>(width), ' ');
   position = std::clamp(position, 1, width);
   insert_mode = insert_mode != 0 ? 1 : 0;
   // The first position that holds a digit.
   const int first_digit = is_signed && width >= 2 ? 2 : 1;
+  // A sign typed over the offered value is the new value's; any other sign goes with the old.
+  bool sign_typed = false;
 
   auto finish = [&](char letter) {
     // The field's value is its digits closed up, with the sign when it is set; no digit at all
-    // reads as 0.
+    // reads as 0 (or stays blank where blank is kept).
     std::string digits;
     for (char byte : text)
       if (byte >= '0' && byte <= '9') digits.push_back(byte);
     if (digits.empty())
-      digits = "0";
+      digits = opening.blank_kept ? "" : "0";
     else if (text[0] == '-')
       digits.insert(digits.begin(), '-');
     text = align_right(digits, width);
@@ -408,6 +419,8 @@ std::string edit_number_field(int row, int column, int width, int& position, int
     const KeyName name = key_name_of(key);
 
     if (auto letter = editor_exit(name, exit_keys)) return finish(*letter);
+    // Moving, deleting or clearing makes an offered value the user's; INS changes no value.
+    if (name != KeyName::none && name != KeyName::ins) opening.offered = false;
 
     switch (name) {
       case KeyName::left:
@@ -439,10 +452,21 @@ std::string edit_number_field(int row, int column, int width, int& position, int
     if (const char digit = kana_digit(key)) typed = digit;
 
     if (typed == '-') {
-      if (is_signed) text[0] = text[0] == '-' ? ' ' : '-';
+      if (is_signed) {
+        text[0] = text[0] == '-' ? ' ' : '-';
+        sign_typed = true;
+      }
       continue;
     }
     if (typed < '0' || typed > '9' || position < first_digit) continue;
+    if (opening.offered) {
+      // The first digit typed over an offered value starts a new one.
+      opening.offered = false;
+      if (is_signed && !sign_typed) text[0] = ' ';
+      text.replace(static_cast<std::size_t>(first_digit - 1), std::string::npos,
+                   static_cast<std::size_t>(width - first_digit + 1), ' ');
+      position = first_digit;
+    }
     if (insert_mode != 0 && position < width) open_room(text, position, 1);
     text[static_cast<std::size_t>(position - 1)] = typed;
     if (position < width) ++position;

@@ -32,6 +32,23 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
                             int fg, int bg, std::string& text, std::string_view exit_keys);
 std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode,
                               int fg, int bg, std::string& text, std::string_view exit_keys);
+
+// What the text a digit field opens with is to the user; in/out like the cursor position.
+struct NumberFieldOpening {
+  // The value was put there for the user (a default such as the rate 10, a figure filled in
+  // from a registered description, the stored value of a row being edited), not typed. While it
+  // is untouched, the first digit typed replaces it whole; a "-" sets the sign and leaves it
+  // untouched. A movement key, BS, DEL, HOME/CLR or CTRL+K first makes it the user's, edited as
+  // usual. Cleared once the value is the user's, so a field opened again after a page move
+  // offers a value that is still untouched.
+  bool offered = false;
+  // A blank field is a value of its own that the caller gives a meaning (a rate left blank is
+  // a full rate): the field shows a 0 handed to it as 0, and comes back blank when left blank.
+  bool blank_kept = false;
+};
+std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode,
+                              int fg, int bg, std::string& text, std::string_view exit_keys,
+                              NumberFieldOpening& opening);
 std::string edit_field_in_box(int row, int column, int box_width, int field_width, int& position,
                               std::string& text, std::string title, std::string key_help);
 std::string choose_option(int row, int column, std::string_view options, int& index, int fg,

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/program_state.h"
-#include "settings/settings.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/platform/file_system.h"
@@ -75,22 +73,35 @@ std::string has_number_extension(std::string_view path) {
   return extension.size() == 2 && digit(extension[0]) && digit(extension[1]) ? "OK" : "NG";
 }
 
-std::string name_is_free(std::string_view name) {
-  if (name.empty()) return "NG";
-  // Compared as full paths, so that a bare name and the same file named from the root agree.
-  const std::string candidate = full_path(name);
-  const std::string* in_use[] = {&state.ledger_file, &state.account_file, &state.description_file,
-                                 &settings.koujyofile, &settings.hikifile};
-  for (const std::string* file : in_use) {
-    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
-  }
-  return "OK";
-}
-
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text) {
   if (position < 1 || text.empty()) return "NG";
   const std::optional<std::string> found = read_file_range(file_name, static_cast<std::uint64_t>(position) - 1, text.size());
   return found && *found == text ? "OK" : "NG";
+}
+
+std::string name_for_message(std::string_view name, int width) {
+  if (width < 0) width = 0;
+  if (name.size() <= static_cast<std::size_t>(width)) return std::string(name);
+  const std::string_view ellipsis = "...";
+  if (width <= static_cast<int>(ellipsis.size())) return std::string(ellipsis.substr(0, static_cast<std::size_t>(width)));
+  const std::size_t room = static_cast<std::size_t>(width) - ellipsis.size();
+  // The first character boundary from which the rest fits: boundaries are found from the
+  // start, as a trailing byte of CP932 can look like a lead byte.
+  std::size_t at = 0;
+  while (name.size() - at > room) {
+    const bool pair = is_lead_byte_value(static_cast<unsigned char>(name[at])) && at + 1 < name.size();
+    at += pair ? 2 : 1;
+  }
+  return std::string(ellipsis) + std::string(name.substr(at));
+}
+
+bool exists_unreadable(std::string_view name) { return path_exists(name) && !read_file_bytes(name); }
+
+std::string unreadable_file_message(std::string_view name) {
+  const std::string before = "「"_sj, after = "」を読込めません.標準の値で続け,書戻しません."_sj;
+  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+  const int room = 70 - static_cast<int>(before.size() + after.size());
+  return before + name_for_message(name, room) + after;
 }
 
 TextChannel open_text_channel(std::string_view file_name) {
@@ -102,22 +113,43 @@ TextChannel open_text_channel(std::string_view file_name) {
   return channel;
 }
 
+namespace {
+
+void index_lines_by_name(TextChannel& channel) {
+  if (channel.indexed) return;
+  channel.lines_by_name.clear();
+  for (std::size_t i = 0; i < channel.lines.size(); ++i) {
+    const std::string& line = channel.lines[i];
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) channel.lines_by_name[trim_both(std::string_view(line).substr(0, equals))].push_back(i);
+  }
+  channel.indexed = true;
+}
+
+}  // namespace
+
 std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel) {
   if (!channel.open) return std::string(default_value);
-  const bool from_start = channel.position == 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    while (channel.position < channel.lines.size()) {
-      const std::string& line = channel.lines[channel.position++];
-      const std::size_t equals = line.find('=');
-      if (equals == std::string::npos || trim_both(std::string_view(line).substr(0, equals)) != key) continue;
-      std::string value = trim_both(std::string_view(line).substr(equals + 1));
-      return value.empty() ? std::string(default_value) : value;
-    }
-    // One rewind to the start; a search that began there has seen every line already.
-    if (pass == 1 || from_start) break;
-    channel.position = 0;
+  index_lines_by_name(channel);
+  const auto named = channel.lines_by_name.find(std::string(key));
+  if (named == channel.lines_by_name.end()) {
+    channel.position = channel.lines.size();
+    return std::string(default_value);
   }
-  return std::string(default_value);
+  // The first such line at or after the position; else, once back at the start, the first of all.
+  const std::vector<std::size_t>& at = named->second;
+  const auto next = std::lower_bound(at.begin(), at.end(), channel.position);
+  const std::size_t found = next != at.end() ? *next : at.front();
+  channel.position = found + 1;
+  const std::string& line = channel.lines[found];
+  std::string value = trim_both(std::string_view(line).substr(line.find('=') + 1));
+  return value.empty() ? std::string(default_value) : value;
+}
+
+bool channel_names(TextChannel& channel, std::string_view key) {
+  if (!channel.open) return false;
+  index_lines_by_name(channel);
+  return channel.lines_by_name.count(std::string(key)) != 0;
 }
 
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,

@@ -1,12 +1,13 @@
-// File-name and text-file helpers: splitting and completing path names, comparing a name with
-// the files in use, the configuration key lookup, line lists, copying, deleting, testing and
-// listing files. Paths are POSIX ("/" separators, no drives); case is kept for opening and
-// comparing, and upper-cased only where a name is shown. None of them reports an error.
+// File-name and text-file helpers: splitting and completing path names, the configuration key
+// lookup, line lists, copying, deleting, testing and listing files. Paths are POSIX ("/"
+// separators, no drives); case is kept for opening and comparing, and upper-cased only where a
+// name is shown. None of them reports an error.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zumoka {
@@ -16,17 +17,35 @@ std::string directory_part(std::string_view path);   // before the last "/"; "/X
 std::string extension_part(std::string_view name);   // after the first "."
 std::string full_path(std::string_view name);        // completed with the current directory
 std::string has_number_extension(std::string_view path);  // "OK" / "NG"
-std::string name_is_free(std::string_view name);     // "OK" / "NG" against the files in use
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
+// A name as a message of `width` bytes can show it: the name itself when it fits, else "..."
+// and as much of its end as fits, cut at a character boundary, so that the file's own name
+// stays visible however long the folder before it.
+std::string name_for_message(std::string_view name, int width);
+// True when something stands under the name but cannot be read as a text file (a directory,
+// a file without read permission). Such a file is never written back over: its bytes are
+// the user's, whatever they hold.
+bool exists_unreadable(std::string_view name);
+// "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
+std::string unreadable_file_message(std::string_view name);
 
 // An open text file for `read_setting`: its lines and the position of the next line to read.
+// The first search indexes the lines by the name before their "=", so that each later one
+// costs no more than a look-up, whatever the size of the file; `lines` is not changed once
+// searched.
 struct TextChannel {
   std::vector<std::string> lines;
   std::size_t position = 0;
   bool open = false;
+  std::unordered_map<std::string, std::vector<std::size_t>> lines_by_name;  // ascending
+  bool indexed = false;
 };
 TextChannel open_text_channel(std::string_view file_name);  // open == false when missing
+// The value of the first line named `key` from the channel's position on, going back to the
+// start once; the position moves past that line (to the end of the lines when none is found).
 std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel);
+// Whether any line of the channel is named `key`.
+bool channel_names(TextChannel& channel, std::string_view key);
 
 // Line lists are 1-based: list[lower .. upper] with lower = 1 unless given.
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,

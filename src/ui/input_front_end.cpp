@@ -3,10 +3,11 @@
 // since a terminal program has none it can switch.
 #include "ui/input_front_end.h"
 
-#include "settings/settings.h"
 #include "ui/platform/console.h"
 
 namespace zumoka {
+
+bool front_end_wanted = true;
 
 namespace {
 
@@ -32,7 +33,7 @@ void front_end_command(std::string_view command) {
 
 void front_end_on() {
   place_cursor(1, 1);
-  if (settings.fep == "ON") front_end_command("ON");
+  if (front_end_wanted) front_end_command("ON");
 }
 
 void front_end_off() { front_end_command("OFF"); }

@@ -10,7 +10,11 @@
 
 namespace zumoka {
 
-void front_end_on();    // cursor to row 1, column 1; "ON" only when FEP is "ON"
+// The front end's copy of the setting FEP: true when FEP is "ON". The settings module keeps it
+// equal to FEP (copy_settings_to_toolkit); the front end never reads the settings themselves.
+extern bool front_end_wanted;
+
+void front_end_on();    // cursor to row 1, column 1; "ON" only when front_end_wanted
 void front_end_off();   // "OFF" whatever FEP says
 void front_end_command(std::string_view command);  // "ON" / "OFF"; other texts do nothing
 

@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/fatal_end.h"
-#include "core/program_state.h"
-#include "core/record_store.h"
-#include "settings/settings.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
@@ -18,6 +14,8 @@
 
 namespace zumoka {
 
+std::string display_mode = "MONO";
+bool alarm_on = true;
 std::array<int, 8> palette{0, 3, 3, 3, 3, 3, 6, 7};
 std::array<int, 10> frame_colours{0, 2, 0, 2, 2, 0, 7, 0, 0, 6};
 
@@ -138,7 +136,7 @@ void show_message_line(std::string_view coded_text, int row, int fg, int bg) {
   if (fg != 0 && bg != 0) {
     // A coloured bar on the graphics plane with the text over it on background 0. MONO
     // shows every bar in colour 1.
-    fill_text_row_graphics(row, settings.display != "MONO" ? bg : 1);
+    fill_text_row_graphics(row, display_mode != "MONO" ? bg : 1);
     set_plain_colour(fg, 0);
   } else {
     set_plain_colour(fg, bg);
@@ -149,7 +147,7 @@ void show_message_line(std::string_view coded_text, int row, int fg, int bg) {
 }
 
 void alarm_beep() {
-  if (settings.alarm == "ON") beep();
+  if (alarm_on) beep();
 }
 
 std::string ask_yes_no(std::string_view question, int row) {
@@ -176,7 +174,7 @@ void show_confirm_box(std::string_view text, int row) {
 
 void show_title(std::string_view title) {
   clear_rows(1, 24);
-  if (settings.display == "COLOR") {
+  if (display_mode == "COLOR") {
     fill_graphics_rect(16, 0, 623, 16, palette[1]);
   } else {
     outline_graphics_rect(16, 0, 623, 16, 7);
@@ -202,7 +200,7 @@ void clear_rows(int first, int last) {
 void apply_display_mode() {
   palette = other_display_palette;
   for (const DisplayPalette& entry : display_palettes)
-    if (settings.display == entry.display) palette = entry.colours;
+    if (display_mode == entry.display) palette = entry.colours;
   set_frame_colours({0, palette[2], 0, palette[2], palette[2], 0, 7, 0, 0, palette[6]});
 }
 
@@ -234,21 +232,6 @@ void draw_frame(int top, int left, int bottom, int right, std::string_view top_t
       print_graphic(135);
     }
   }
-}
-
-void report_search_failure() {
-  beep();  // always, whatever ALARM says: the program is about to end
-  set_plain_colour(7, 0);
-  place_cursor(1, 1);
-  // Each line is also kept for main, which prints it again once the terminal is restored.
-  auto say = [](const std::string& line) {
-    print_line(line);
-    farewell_lines().push_back(line);
-  };
-  say("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
-  auto has_current_record = [](const Table* table) { return table != nullptr && !end_of_table(table); };
-  if (!has_current_record(state.account_table)) say("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
-  if (!has_current_record(state.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
 }
 
 }  // namespace zumoka

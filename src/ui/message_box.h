@@ -1,9 +1,10 @@
 // One-row messages, the yes/no question, wait and confirmation boxes, titles, frames, the
-// colour palette chosen by DISPLAY, and the fatal search-failure screen.
+// colour palette chosen by DISPLAY.
 //
 // Coded texts begin with a two-character layout code: "10" left, "01" right, "11" centred
 // (halves rounded to even); any other code prints nothing in a message line. Rows are 1..25;
-// texts are CP932. These keep no state beyond `palette` and `frame_colours`.
+// texts are CP932. These keep no state beyond `palette`, `frame_colours` and the copies of the
+// two settings they follow.
 #pragma once
 
 #include <array>
@@ -11,6 +12,12 @@
 #include <string_view>
 
 namespace zumoka {
+
+// The toolkit's copies of the settings DISPLAY ("COLOR", "MONO" or any other text) and ALARM
+// (true when "ON"). The settings module keeps them equal to the settings whenever those change
+// (copy_settings_to_toolkit); the toolkit never reads the settings themselves.
+extern std::string display_mode;
+extern bool alarm_on;
 
 // palette[0..7] by DISPLAY: COLOR 0-7; MONO 0,3,3,3,3,3,6,7; other 0,7,7,...
 extern std::array<int, 8> palette;
@@ -33,7 +40,5 @@ void apply_display_mode();
 void set_frame_colours(const std::array<int, 10>& colours);
 void draw_frame(int top, int left, int bottom, int right, std::string_view top_text,
                 std::string_view bottom_text);
-// Shows the fatal screen; the caller then ends the program (throw FatalEnd).
-void report_search_failure();
 
 }  // namespace zumoka

@@ -65,6 +65,8 @@ std::string describe(const DescriptionRecord& d) {
 
 using testing::make_row;
 
+struct EntryCase;
+
 // A headless screen over a fresh book: the three tables open, the 24 default accounts, no
 // descriptions, the clock on 15 March 1995.
 class EntryTest : public testing::LedgerBook {
@@ -117,6 +119,10 @@ class EntryTest : public testing::LedgerBook {
     return sums_of_view([](const LedgerRow& row) { return (row.mark & mark_selected) != 0; });
   }
 
+  // A fresh book prepared by the case, the case's keys through enter_new_rows, and the book
+  // after them.
+  void check_entry_case(const EntryCase& c);
+
   // Runs a command on the keys; false when the keys ran out while it still waited.
   static bool run(void (*command)(), const std::string& keys) {
     testing::type_keys(keys);
@@ -140,6 +146,21 @@ struct EntryCase {
 };
 
 void expense_first() { settings.inout = "OUT"; }
+
+void EntryTest::check_entry_case(const EntryCase& c) {
+  SCOPED_TRACE(c.what);
+  start_again();
+  c.prepare(*this);
+  ASSERT_TRUE(run(enter_new_rows, c.keys)) << "the keys ran out\n" << testing::screen_dump();
+  EXPECT_EQ(stored_rows(), c.rows);
+  EXPECT_EQ(stored_descriptions(), c.descriptions);
+  // Every written row is in the view, and the totals line is what a recomputation gives.
+  EXPECT_EQ(state.display_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(state.totals, view_sums());
+  EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
+  EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
+}
 
 TEST_F(EntryTest, WholeRowsTypedByKeysLeaveTheirRows) {
   const std::vector<EntryCase> cases = {
@@ -267,20 +288,41 @@ TEST_F(EntryTest, WholeRowsTypedByKeysLeaveTheirRows) {
        "{RET}JX{RET}{RET}100{RET}{RET}{ESC}{RET}JY{RET}{RET}100{RET}{ESC}",
        {"1 0315 O 旅費交通費 X 100x10=100 m2"}, {}},
   };
-  for (const EntryCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    start_again();
-    c.prepare(*this);
-    ASSERT_TRUE(run(enter_new_rows, c.keys)) << "the keys ran out\n" << testing::screen_dump();
-    EXPECT_EQ(stored_rows(), c.rows);
-    EXPECT_EQ(stored_descriptions(), c.descriptions);
-    // Every written row is in the view, and the totals line is what a recomputation gives.
-    EXPECT_EQ(state.display_count, static_cast<int>(c.rows.size()));
-    EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
-    EXPECT_EQ(state.totals, view_sums());
-    EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
-    EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
-  }
+  for (const EntryCase& c : cases) check_entry_case(c);
+}
+
+// A figure the line offers (the rate 10, the carried date, what a picked description brings,
+// the stored values of an edited row) gives way to the first digit typed; RET alone keeps it.
+TEST_F(EntryTest, OfferedFiguresGiveWayToTheFirstDigitTyped) {
+  const auto gasoline = [](EntryTest& t) {
+    expense_first();
+    t.add_description("O", code_travel, "ガソリン代", 3000, 7);
+  };
+  const std::vector<EntryCase> cases = {
+      {"5 typed into the fresh rate", [](EntryTest&) { expense_first(); },
+       "{RET}JX{RET}{RET}1000{RET}5{RET}{ESC}{ESC}", {"1 0315 O 旅費交通費 X 1000x5=500 m2"}, {}},
+      {"the rate opened again after a page key still gives way", [](EntryTest&) { expense_first(); },
+       "{RET}JX{RET}{RET}1000{RET}{UP}5{RET}{ESC}{ESC}", {"1 0315 O 旅費交通費 X 1000x5=500 m2"}, {}},
+      {"a date typed over the carried one", [](EntryTest&) { expense_first(); },
+       "401{RET}JX{RET}{RET}1000{RET}{RET}{ESC}{ESC}", {"1 0401 O 旅費交通費 X 1000x10=1000 m2"}, {}},
+      {"a picked amount replaced", gasoline, "{RET}J{RET}A{RET}4500{RET}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 4500x7=3150 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"a picked rate replaced", gasoline, "{RET}J{RET}A{RET}{RET}9{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 3000x9=2700 m2"}, {"O 10 ガソリン代 3000x7"}},
+      {"a picked income amount replaced",
+       [](EntryTest& t) { t.add_description("I", code_sales, "工事代金", 120000, 10); },
+       "{RET}A{RET}A{RET}90000{RET}{ESC}", {"1 0315 I 売上高 工事代金 90000x10=90000 m2"},
+       {"I 20 工事代金 120000x10"}},
+      {"a move first edits the offered rate in place", gasoline, "{RET}J{RET}A{RET}{RET}{RIGHT}{BS}{RET}{ESC}",
+       {"1 0315 O 旅費交通費 ガソリン代 3000x0=0 m2"}, {"O 10 ガソリン代 3000x7"}},
+  };
+  for (const EntryCase& c : cases) check_entry_case(c);
+
+  // Editing a row: its stored principal and rate give way the same way.
+  start_again();
+  add_rows({make_row(1, "0310", "O", "消耗品費", "文具", 1000, 10, 1000)});
+  ASSERT_TRUE(run(edit_current_row, "{RET}{RET}{RET}{RET}2000{RET}8{RET}{ESC}")) << testing::screen_dump();
+  EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0310 O 消耗品費 文具 2000x8=1600 m4"});
 }
 
 TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {

@@ -11,7 +11,7 @@
 
 #include "build_info.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
@@ -199,6 +199,7 @@ TEST_F(PageTest, BandsFollowTheDisplaySetting) {
   settings.display = "COLOR";
   settings.iro_title = red;
   settings.iro_jyouken = cyan;
+  copy_settings_to_toolkit();
   apply_display_mode();
   draw_status();
   EXPECT_EQ(cell_at(2, 40).graphics, red);
@@ -286,6 +287,7 @@ TEST_F(PageTest, CursorMoveWithinThePageChangesOnlyTwoLinesAttributes) {
 TEST_F(PageTest, HighlightUsesIroSelectOnAColourDisplay) {
   settings.display = "COLOR";
   settings.iro_select = green;
+  copy_settings_to_toolkit();
   apply_display_mode();
   fill_view(5);
   first_page();

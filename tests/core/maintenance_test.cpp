@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"

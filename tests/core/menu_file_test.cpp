@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
 #include "ui/platform/console.h"

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/main_loop.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
+#include "support/file_size_limit.h"
 #include "support/temp_book.h"
 #include "ui/platform/cp932.h"
 
@@ -589,25 +590,7 @@ TEST_F(RecordStoreTest, MissingFileInAFolderThatCannotBeMadeIsReported) {
   EXPECT_FALSE(last_store_error().empty());
 }
 
-// Makes files stop growing past their present size, as a full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previous_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previous_signal_);
-  }
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_signal_;
-};
+using testing::FileSizeLimit;
 
 TEST_F(RecordStoreTest, FailedWritesOnAFullDiskLeaveFileAndTableAsTheyWere) {
   Table* table = ledger_with({});

@@ -14,12 +14,13 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
 #include "ui/platform/clock.h"
@@ -271,6 +272,103 @@ TEST_F(StartUpTest, AReadOnlyFolderEndsWithAMessageAndNoHalfWrittenFile) {
   chmod(book.path().c_str(), 0755);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(book.exists("ZUMOKA.26"));
+}
+
+TEST_F(StartUpTest, ARunMarkerThatCannotBeReadIsNamedAndLeftNotTakenForACrash) {
+  ASSERT_EQ(mkdir("ZUMOKA.PWR", 0755), 0);
+  for (int start_number = 1; start_number <= 2; ++start_number) {
+    SCOPED_TRACE(start_number);
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    std::string shown = line_25_when_refused("");
+    EXPECT_NE(shown.find("「ZUMOKA.PWR」を読込めません.削除してから起動してください."), std::string::npos) << shown;
+    EXPECT_EQ(start("", "{RET}"), 1);
+    struct stat info {};
+    EXPECT_TRUE(stat("ZUMOKA.PWR", &info) == 0 && S_ISDIR(info.st_mode));
+    EXPECT_FALSE(book.exists("ZUMOKA.KAM"));
+  }
+  ASSERT_EQ(rmdir("ZUMOKA.PWR"), 0);
+  EXPECT_EQ(start(""), std::nullopt);
+}
+
+TEST_F(StartUpTest, AnEndThatCannotWriteOffRecordsTheEndByRemovingTheMarkerOrSaysItCannot) {
+  struct Case {
+    const char* label;
+    bool full_disk;          // else the marker became a directory during the run
+    const char* keys;        // the exit choice and every box before the marker's
+    const char* message;
+    bool marker_left;
+  };
+  for (const Case& c : {Case{"full disk", true, "{RET}{RET}", "「ZUMOKA.PWR」にOFFを書込めないため,削除しました.", false},
+                        Case{"marker now a directory", false, "{RET}",
+                             "「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです.", true}}) {
+    SCOPED_TRACE(c.label);
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    rmdir("ZUMOKA.PWR");
+    std::remove("ZUMOKA.PWR");
+    ASSERT_EQ(start(""), std::nullopt);
+    std::string shown;
+    {
+      std::optional<testing::FileSizeLimit> full;
+      if (c.full_disk) {
+        full.emplace(2);
+      } else {
+        ASSERT_EQ(std::remove("ZUMOKA.PWR"), 0);
+        ASSERT_EQ(mkdir("ZUMOKA.PWR", 0755), 0);
+      }
+      testing::type_keys(c.keys);
+      try {
+        exit_dialog();
+      } catch (const ScriptExhausted&) {
+        shown = utf8(screen_row_text(24));
+      } catch (const NormalEnd&) {
+      }
+    }
+    close_all_tables();
+    EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
+    EXPECT_EQ(book.exists("ZUMOKA.PWR"), c.marker_left);
+  }
+}
+
+TEST_F(StartUpTest, ARefusedFileInALongFolderIsShownByItsOwnName) {
+  const std::string folder(90, 'f');
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  book.write(folder + "/ZUMOKA.95", "This is not a cash book.\r\n");
+  const std::string shown = line_25_when_refused(book.path() + "/" + folder + "/ZUMOKA.95");
+  EXPECT_NE(shown.find("出納ﾃﾞｰﾀﾌｧｲﾙ不正[..."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("fff/ZUMOKA.95]"), std::string::npos) << shown;
+}
+
+TEST_F(StartUpTest, TextFilesThatCannotBeReadAreSaidOnceAndNeverWrittenBack) {
+  // Directories stand in for files nobody may read: they cannot be read by anyone, root too.
+  ASSERT_EQ(mkdir("ZUMOKA.CFG", 0755), 0);
+  ASSERT_EQ(mkdir("ZUMOKA.KOU", 0755), 0);
+  std::string shown = line_25_when_refused("");
+  EXPECT_NE(shown.find("「ZUMOKA.CFG」を読込めません.標準の値で続け,書戻しません."), std::string::npos) << shown;
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  std::string deduction_message;
+  try {
+    testing::type_keys("{RET}");
+    start_up("");
+  } catch (const ScriptExhausted&) {
+    deduction_message = utf8(screen_row_text(25));
+  }
+  EXPECT_NE(deduction_message.find("ZUMOKA.KOU」を読込めません."), std::string::npos) << deduction_message;
+
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  ASSERT_EQ(start("", "{RET}{RET}"), std::nullopt);
+  EXPECT_EQ(settings.kpage, "BOTTOM");
+  EXPECT_EQ(deductions.count, 0);
+  deductions.count = 1;  // as if an item had been added on the screen
+  ASSERT_TRUE(end_normally());
+  struct stat info {};
+  EXPECT_TRUE(stat("ZUMOKA.CFG", &info) == 0 && S_ISDIR(info.st_mode));
+  EXPECT_TRUE(stat("ZUMOKA.KOU", &info) == 0 && S_ISDIR(info.st_mode));
+  EXPECT_FALSE(book.exists("ZUMOKA.CFB"));
+  EXPECT_EQ(run_marker(), "OFF\r\n");
 }
 
 }  // namespace

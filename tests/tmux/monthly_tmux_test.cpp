@@ -62,6 +62,8 @@ TEST_F(MonthlyTmuxTest, TheTotalsMenuOpensTheMonthlyTotalsOfASmallBook) {
   TmuxSession session({ZUMOKA_BINARY, "ZUMOKA.95"}, in_book());
   ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
   session.send_keys({"F2"});
+  // The menu drops keys typed before it is drawn: RET only once it shows.
+  ASSERT_TRUE(session.wait_for_text("ESC:ｸﾛｰｽﾞ")) << session.capture();
   session.send_keys({"Enter"});
   ASSERT_TRUE(session.wait_for_text("[月別集計]")) << session.capture();
   ASSERT_TRUE(session.wait_for_text("納税額")) << session.capture();

@@ -50,6 +50,11 @@ TEST_F(DescriptionBoxTest, FieldsInTurn) {
        "10"},
       {"a rate of 0 typed stays 0", "釘", "       ", "  ", "{RET}{RET}{HOME}0{RET}", 0, "釘", "      0", " 0"},
       {"a rate above 10 is 10", "釘", "       ", "  ", "{RET}{RET}{HOME}12{RET}", 0, "釘", "      0", "10"},
+      // The figures the box opens with give way to the first digit typed.
+      {"7 typed into the blank rate", "釘", "       ", "  ", "{RET}{RET}7{RET}", 0, "釘", "      0", " 7"},
+      {"7 typed over the rate 10", "", "       ", "10", "X{RET}{RET}7{RET}", 1, "X", "      0", " 7"},
+      {"a registered amount replaced", "釘", "   1000", " 8", "{RET}2000{RET}{RET}", 0, "釘", "   2000", " 8"},
+      {"a registered rate of 0 kept", "釘", "   1000", "0 ", "{RET}{RET}{RET}", 0, "釘", "   1000", " 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "support/headless.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"
@@ -191,6 +191,48 @@ TEST_F(FieldEditorTest, SignedDigitFieldKeepsItsSignPosition) {
       {"a sign with no digits reads 0", "", 5, 2, 1, sign_set, "-{RET}", "    0", 2, "z"},
       {"zero enters empty", "0", 5, 2, 1, sign_set, "-3{RET}", "   -3", 3, "z"},
   });
+}
+
+// A value put into a digit field for the user gives way to the first digit typed; a key that
+// moves, deletes or clears first edits it in place, and RET alone keeps it.
+TEST_F(FieldEditorTest, OfferedValueIsReplacedByTheFirstDigitTyped) {
+  struct Case {
+    const char* name;
+    const char* initial;
+    int width;
+    const char* exit_keys;
+    bool blank_kept;
+    const char* script;
+    const char* text;
+    bool still_offered;
+  } cases[] = {
+      {"a digit replaces the rate 10", "10", 2, "zel", false, "5{RET}", " 5", false},
+      {"RET alone keeps it", "10", 2, "zel", false, "{RET}", "10", true},
+      {"so does a page key, for the field opened again", "10", 2, "zeu", false, "{UP}", "10", true},
+      {"INS changes no value", "10", 2, "zel", false, "{INS}7{RET}", " 7", false},
+      {"a move first edits in place", "10", 2, "zel", false, "{RIGHT}5{RET}", "15", false},
+      {"CTRL+K first edits in place", "12", 3, "zel", false, "{C-K}3{RET}", "312", false},
+      {"BS first edits in place", "123", 4, "zel", false, "{RIGHT}{BS}{RET}", "  23", false},
+      {"HOME/CLR first empties it", "10", 2, "zel", false, "{HOME}{RET}", " 0", false},
+      {"a whole new amount", "5000", 8, "zeuopntrl-", false, "300{RET}", "     300", false},
+      {"a typed sign goes with the new amount", "5000", 8, "zeuopntrl-", false, "-3{RET}", "      -3", false},
+      {"the old sign does not", "-5000", 8, "zeuopntrl-", false, "3{RET}", "       3", false},
+      {"a kana digit counts as a digit", "10", 2, "zel", false, "ﾔ{RET}", " 7", false},
+      {"a kept blank comes back blank", "", 2, "zel", true, "{RET}", "  ", false},
+      {"a kept blank emptied by BS too", "", 2, "zel", true, "5{BS}{RET}", "  ", false},
+      {"a given 0 shows and stays", "0", 2, "zel", true, "{RET}", " 0", true},
+  };
+  for (const Case& c : cases) {
+    testing::reset_headless();
+    type_keys(c.script);
+    std::string text = sj(c.initial);
+    int position = 1, insert_mode = 1;
+    NumberFieldOpening opening{.offered = text.find_first_not_of(' ') != std::string::npos,
+                               .blank_kept = c.blank_kept};
+    edit_number_field(10, 5, c.width, position, insert_mode, 0, 6, text, c.exit_keys, opening);
+    EXPECT_EQ(utf8(text), c.text) << c.name;
+    EXPECT_EQ(opening.offered, c.still_offered) << c.name;
+  }
 }
 
 TEST_F(FieldEditorTest, CursorShapeFollowsTheInsertMode) {

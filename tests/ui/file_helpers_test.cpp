@@ -1,5 +1,5 @@
-// File-name splitting and completion, the files-in-use test, the key lookup, line lists,
-// copying and the 12-column directory list.
+// File-name splitting and completion, the key lookup, line lists, copying and the 12-column
+// directory list.
 #include "ui/file_helpers.h"
 
 #include <sys/stat.h>
@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
-#include "settings/settings.h"
 #include "support/temp_book.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
@@ -60,6 +58,23 @@ TEST(FileNames, NumberExtension) {
   for (const Case& c : cases) EXPECT_EQ(has_number_extension(c.path), c.result) << c.path;
 }
 
+TEST(FileNames, NameForMessageKeepsTheTailAndWholeCharacters) {
+  struct Case {
+    std::string name;
+    int width;
+    std::string shown;
+  } cases[] = {
+      {"/books/ZUMOKA.95", 16, "/books/ZUMOKA.95"},
+      {"/books/ZUMOKA.95", 15, "...ks/ZUMOKA.95"},
+      {"/very/long/folder/ZUMOKA.95", 12, "...ZUMOKA.95"},
+      // Cutting at byte 5 would leave the second byte of 本 in front: the cut moves past it.
+      {"ab" + "日本"_sj + "/X.95", 9, ".../X.95"},
+      {"ab" + "日本"_sj + "/X.95", 10, "..." + "本"_sj + "/X.95"},
+      {"/x/ZUMOKA.95", 2, ".."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_for_message(c.name, c.width), c.shown) << c.name << " " << c.width;
+}
+
 TEST_F(FileHelpers, FullPathCompletesWithTheCurrentDirectoryAndKeepsCase) {
   EXPECT_EQ(full_path("x.dat"), book.path() + "/x.dat");
   EXPECT_EQ(full_path("sub/X.Dat"), book.path() + "/sub/X.Dat");
@@ -68,26 +83,6 @@ TEST_F(FileHelpers, FullPathCompletesWithTheCurrentDirectoryAndKeepsCase) {
   ASSERT_TRUE(change_directory("/"));
   EXPECT_EQ(full_path("x.dat"), "/x.dat");
   ASSERT_TRUE(change_directory(book.path()));
-}
-
-TEST_F(FileHelpers, NameIsFreeAgainstTheFilesInUse) {
-  reset_program_state();
-  reset_settings();
-  state.ledger_file = full_path("ZUMOKA.95");
-  state.account_file = full_path("ZUMOKA.KAM");
-  state.description_file = full_path("ZUMOKA.TEK");
-  settings.koujyofile = "ZUMOKA.KOU";  // a bare name names the same file as its full path
-  settings.hikifile = full_path("ZUMOKA.HIK");
-  for (const char* used : {"ZUMOKA.95", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.KOU", "ZUMOKA.HIK"}) {
-    EXPECT_EQ(name_is_free(used), "NG") << used;
-    EXPECT_EQ(name_is_free(full_path(used)), "NG") << used;
-  }
-  EXPECT_EQ(name_is_free(""), "NG");
-  EXPECT_EQ(name_is_free("ZUMOKA.96"), "OK");
-  EXPECT_EQ(name_is_free("zumoka.95"), "OK");  // another file on a case-sensitive file system
-  EXPECT_EQ(name_is_free("/elsewhere/ZUMOKA.95"), "OK");
-  reset_program_state();
-  reset_settings();
 }
 
 TEST_F(FileHelpers, FileHasTextAt) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
 #include "support/headless.h"
 #include "ui/platform/console.h"
 
@@ -14,7 +13,7 @@ namespace {
 class InputFrontEndTest : public testing::HeadlessTest {};
 
 TEST_F(InputFrontEndTest, FepOffStillMovesTheCursorAndStillSwitchesOff) {
-  settings.fep = "OFF";
+  front_end_wanted = false;
   place_cursor(12, 40);
   front_end_on();
   EXPECT_EQ(screen.cursor_row, 1);
@@ -26,7 +25,7 @@ TEST_F(InputFrontEndTest, FepOffStillMovesTheCursorAndStillSwitchesOff) {
 }
 
 TEST_F(InputFrontEndTest, CommandsKeepTheirOrderAndDetectionRunsOnce) {
-  settings.fep = "ON";
+  front_end_wanted = true;
   EXPECT_EQ(front_end_record().type, FrontEndType::undecided);
   front_end_on();
   EXPECT_EQ(front_end_record().last_command, "ON");

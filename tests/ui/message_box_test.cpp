@@ -6,12 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/program_state.h"
-#include "core/record_store.h"
-#include "settings/settings.h"
 #include "support/headless.h"
-#include "support/temp_book.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -91,7 +86,7 @@ TEST_F(MessageBoxTest, MessageLineColoursTheRowOnTheGraphicsPlane) {
   };
   for (const Case& c : cases) {
     testing::reset_headless();
-    settings.display = c.display;
+    display_mode = c.display;
     show_message_line(sj(c.coded), 12, c.fg, c.bg);
     for (int column : {1, 40, 80}) {
       EXPECT_EQ(cell_at(12, column).graphics, c.expected_graphics) << c.display << " " << c.coded;
@@ -119,7 +114,7 @@ TEST_F(MessageBoxTest, YesNoAnswersOnlyToReturnAndEscapeAndBlanksItsRow) {
   };
   for (const Case& c : cases) {
     testing::reset_headless();
-    settings.display = "COLOR";
+    display_mode = "COLOR";
     apply_display_mode();
     show_message_line("10something"_sj, 22, 7, 0);
     type_keys(c.script);
@@ -131,7 +126,7 @@ TEST_F(MessageBoxTest, YesNoAnswersOnlyToReturnAndEscapeAndBlanksItsRow) {
 }
 
 TEST_F(MessageBoxTest, YesNoShowsTheQuestionWhileWaiting) {
-  settings.display = "COLOR";
+  display_mode = "COLOR";
   apply_display_mode();
   type_keys("y");
   EXPECT_THROW(ask_yes_no("消しますか?"_sj, 22), ScriptExhausted);
@@ -147,14 +142,14 @@ TEST_F(MessageBoxTest, YesNoTakesKeysTypedAhead) {
 }
 
 TEST_F(MessageBoxTest, AlarmOffKeepsQuestionsAndConfirmationsSilent) {
-  settings.alarm = "OFF";
+  alarm_on = false;
   type_keys("{RET}{RET}");
   ask_yes_no("q"_sj, 24);
   show_confirm_box("done"_sj, 24);
   EXPECT_EQ(screen.beeps, 0);
   alarm_beep();
   EXPECT_EQ(screen.beeps, 0);
-  settings.alarm = "ON";
+  alarm_on = true;
   alarm_beep();
   EXPECT_EQ(screen.beeps, 1);
 }
@@ -191,7 +186,7 @@ TEST_F(MessageBoxTest, ClearRowsBlanksTextAndGraphics) {
 TEST_F(MessageBoxTest, TitleClearsTheScreenAndDrawsTheBarForEitherDisplay) {
   for (const char* display : {"COLOR", "MONO"}) {
     testing::reset_headless();
-    settings.display = display;
+    display_mode = display;
     apply_display_mode();
     show_message_line("10old text"_sj, 24, 7, 0);
     show_message_line("10status"_sj, 25, 7, 0);
@@ -233,44 +228,11 @@ TEST_F(MessageBoxTest, DisplayModeChoosesPaletteAndFrameColours) {
       {"", {0, 7, 7, 7, 7, 7, 7, 7}, {0, 7, 0, 7, 7, 0, 7, 0, 0, 7}},
   };
   for (const Case& c : cases) {
-    settings.display = c.display;
+    display_mode = c.display;
     apply_display_mode();
     EXPECT_EQ(palette, c.palette) << c.display;
     EXPECT_EQ(frame_colours, c.frame) << c.display;
   }
-}
-
-TEST_F(MessageBoxTest, SearchFailureNamesBothTablesWhenNeitherHasACurrentRecord) {
-  settings.alarm = "OFF";
-  show_message_line("10" + repeat('z', 80), 3, 7, 0);
-  report_search_failure();
-  EXPECT_EQ(screen.beeps, 1) << "beeps whatever ALARM says";
-  EXPECT_TRUE(screen_row_utf8(1).starts_with("検索異常が発生して強制終了しました. 再度起動して下さい. "));
-  EXPECT_TRUE(screen_row_utf8(2).starts_with("科目ﾃﾞｰﾀﾌｧｲﾙ異常. "));
-  EXPECT_TRUE(screen_row_utf8(3).starts_with("摘要ﾃﾞｰﾀﾌｧｲﾙ異常.zzz")) << screen_row_utf8(3);
-}
-
-TEST_F(MessageBoxTest, SearchFailureNamesOnlyTheTableWithoutACurrentRecord) {
-  testing::TempBook book;
-  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
-  Table* descriptions = open_table("ZUMOKA.TEK", description_table_spec());
-  ASSERT_NE(accounts, nullptr);
-  ASSERT_NE(descriptions, nullptr);
-  AccountRecord account;
-  account.io = "I";
-  account.cd = 1;
-  account.kname = "売上      "_sj;
-  ASSERT_TRUE(insert(accounts, to_record(account)));
-  move_first(accounts);
-  move_first(descriptions);  // an empty table: no current record
-  state.account_table = accounts;
-  state.description_table = descriptions;
-  report_search_failure();
-  EXPECT_TRUE(screen_row_utf8(2).starts_with("摘要ﾃﾞｰﾀﾌｧｲﾙ異常. ")) << screen_row_utf8(2);
-  EXPECT_EQ(screen_row_utf8(3), blanks(80));
-  close_table(accounts);
-  close_table(descriptions);
-  reset_program_state();
 }
 
 }  // namespace

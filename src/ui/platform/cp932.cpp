@@ -17,7 +17,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 
 namespace zumoka {
 namespace {

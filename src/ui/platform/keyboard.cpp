@@ -13,7 +13,6 @@
 #include <chrono>
 #include <optional>
 
-#include "core/fatal_end.h"
 #include "ui/platform/console.h"
 
 namespace zumoka {
@@ -121,7 +120,7 @@ std::string wait_terminal_key() {
     if (usable) {
       if (std::optional<DecodedKey> key = take_key(keyboard.terminal_keys)) return deliver(std::move(*key));
     }
-    if (keyboard.input_ended && !keyboard.decoder.has_pending_bytes()) throw FatalEnd{1};
+    if (keyboard.input_ended && !keyboard.decoder.has_pending_bytes()) throw InputEnded();
     int timeout_ms = -1;
     if (keyboard.decoder.has_pending_bytes()) {
       auto left = escape_timeout - (Clock::now() - keyboard.last_byte_time);
@@ -135,7 +134,7 @@ std::string wait_terminal_key() {
       continue;
     }
     pollfd entry{keyboard.fd, POLLIN, 0};
-    if (poll(&entry, 1, timeout_ms) < 0 && errno != EINTR) throw FatalEnd{1};
+    if (poll(&entry, 1, timeout_ms) < 0 && errno != EINTR) throw InputEnded();
     // EINTR (a resize signal) and timeouts alike go round: the screen is shown again first.
   }
 }

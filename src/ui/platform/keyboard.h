@@ -12,16 +12,24 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/platform/fatal_end.h"
+
 namespace zumoka {
 
 enum class Modifier { shift, ctrl, grph };
+
+// The terminal's input has ended (hang-up, end of file) or can no longer be read: no key can
+// come, so the program ends as in any fatal end (status 1), wherever it was waiting.
+struct InputEnded : FatalEnd {
+  InputEnded() : FatalEnd{1} {}
+};
 
 // Returns at once: the next pending key or "". While the console is not usable (terminal too
 // small) no key is delivered.
 std::string read_key();
 // Shows the screen (refresh_screen), then blocks until a key arrives and returns it. The
 // script's {GRPH} (GRPH held with no key) is returned as "" with GRPH held. When the terminal
-// input has ended (hang-up, end of file) no key can come: FatalEnd is thrown.
+// input has ended (hang-up, end of file) no key can come: InputEnded is thrown.
 std::string wait_key();
 // Drops every pending key (the terminal's buffered bytes and decoded keys alike). The first
 // bytes of a sequence still arriving (within the ESC timeout) stay, so its rest never turns

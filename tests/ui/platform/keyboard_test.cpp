@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"

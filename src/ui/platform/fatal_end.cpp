@@ -1,5 +1,5 @@
 // The lines main prints after the terminal is given back.
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 
 namespace zumoka {
 
