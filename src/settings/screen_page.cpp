@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"

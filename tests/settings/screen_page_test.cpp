@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fatal_end.h"
+#include "ui/platform/fatal_end.h"
 #include "settings/screen_definition.h"
 #include "support/headless.h"
 #include "support/screen.h"
