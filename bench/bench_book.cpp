@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/data_files.h"
+#include "core/ledger_view.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
@@ -67,16 +68,18 @@ std::string make_book(const std::filesystem::path& directory, const BookContents
 
   state.ledger_table = open_table(state.ledger_file, ledger_table_spec());
   if (state.ledger_table == nullptr) return "the ledger table could not be made: " + last_store_error();
+  std::vector<std::int32_t> numbers;
   {
     StoreScope scope;
     for (std::int32_t position = 1; position <= contents.rows; ++position) {
       const LedgerRow row = contents.make_row(position);
       if (!insert(state.ledger_table, to_record(row))) return "a ledger row was refused: " + last_store_error();
-      state.display_list[position] = row.number;
+      numbers.push_back(row.number);
     }
     if (!scope.commit()) return "the ledger rows were not committed: " + last_store_error();
   }
-  state.display_count = state.record_count = contents.rows;
+  ledger_view.replace(numbers);
+  state.record_count = contents.rows;
 
   if (contents.default_accounts) {
     if (create_account_file(state.account_file, 25))

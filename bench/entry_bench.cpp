@@ -9,6 +9,7 @@
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/entry_write.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
@@ -57,7 +58,8 @@ void BM_WriteNewRow(benchmark::State& bench) {
     select_ledger_index("Hyouji");
     seek_equal(state.ledger_table, {FieldValue{std::int32_t{full_year_rows + 1}}});
     delete_current(state.ledger_table);
-    state.display_count = state.record_count = full_year_rows;
+    ledger_view.remove(ledger_view.count(), row);
+    state.record_count = full_year_rows;
     bench.ResumeTiming();
   }
 }

@@ -9,6 +9,7 @@
 #include "bench_book.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -67,15 +68,15 @@ void shuffle_numbers() {
 // Deletion marks on every ninth row of the view, 1000 in all, counted as SPACE counts them.
 void mark_for_deletion() {
   StoreScope scope;
-  LedgerRow row;
-  state.delete_mark_count = 0;
-  for (int position = 1; position <= state.display_count && state.delete_mark_count < 1000; position += 9) {
-    fetch_view_row(position, row);
-    row.mark |= mark_delete;
-    update(state.ledger_table, to_record(row));
-    ++state.delete_mark_count;
-  }
+  int marked = 0;
+  walk_view([&](const ViewRow& r) {
+    if ((r.position - 1) % 9 != 0) return true;
+    r.row.mark |= mark_delete;
+    update(state.ledger_table, to_record(r.row));
+    return ++marked < 1000;
+  });
   scope.commit();
+  ledger_view.recount();
 }
 
 // The rows deleted put back (unmarked), so that the table has 9999 rows again.

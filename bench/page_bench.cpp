@@ -6,6 +6,7 @@
 
 #include "bench_book.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "ui/platform/console.h"
 #include "ui/platform/terminal.h"
@@ -45,7 +46,7 @@ void BM_NextPage(benchmark::State& bench) {
   time_page_key(
       bench, [] { return false; }, [] {},
       [] {
-        if (state.page_top + 16 >= state.display_count - 17) state.page_top = 1;
+        if (state.page_top + 16 >= ledger_view.count() - 17) state.page_top = 1;
         state.last_key.clear();
         next_page();
       });
@@ -67,7 +68,7 @@ void BM_CursorDownScroll(benchmark::State& bench) {
   state.cursor_row = 17;
   draw_page();
   time_page_key(
-      bench, [] { return state.page_top + 16 >= state.display_count; },
+      bench, [] { return state.page_top + 16 >= ledger_view.count(); },
       [] {
         state.page_top = 1;
         draw_page();

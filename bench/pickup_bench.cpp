@@ -6,6 +6,7 @@
 
 #include "bench_book.h"
 #include "core/data_model.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "pickup/view_builder.h"
 #include "ui/platform/cp932.h"
@@ -33,9 +34,9 @@ void BM_BuildViewFiltered9999(benchmark::State& bench) {
   state.filters.account = "通信費"_sj;
   for (auto _ : bench) {
     build_view(24);
-    benchmark::DoNotOptimize(state.display_count);
+    benchmark::DoNotOptimize(ledger_view.count());
   }
-  bench.counters["rows_in_view"] = state.display_count;
+  bench.counters["rows_in_view"] = ledger_view.count();
 }
 BENCHMARK(BM_BuildViewFiltered9999)->Unit(benchmark::kMillisecond);
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "bench_book.h"
-#include "ui/platform/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -39,7 +40,7 @@ bool first_start_up(const std::string& ledger_file) {
   } catch (const ScriptExhausted&) {
     return false;
   }
-  return state.display_count == full_year_rows;
+  return ledger_view.count() == full_year_rows;
 }
 
 void BM_StartupToFirstPage(benchmark::State& bench) {

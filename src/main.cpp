@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "build_info.h"
+#include "core/batch_report.h"
 #include "ui/platform/fatal_end.h"
 #include "core/main_loop.h"
 #include "core/record_store.h"
@@ -20,14 +22,16 @@ const char* const usage =
     "Usage: zumoka [LEDGER-FILE]\n"
     "\n"
     "ズモカナ — a cash book (出納帳) for self-employed tradespeople.\n"
-    "Run it in a book folder: the current directory holds the ledger, the account and\n"
-    "description files, ZUMOKA.CFG and the other files of the book; missing ones are made.\n"
+    "Run it in a book folder: the current directory holds the ledger, the account\n"
+    "and description files, ZUMOKA.CFG and the other files of the book; missing\n"
+    "ones are made.\n"
     "\n"
-    "  LEDGER-FILE   the ledger to open, e.g. ZUMOKA.26 (its extension is the last two\n"
-    "                digits of the year); default: DATAFILE in ZUMOKA.CFG, else ZUMOKA.YY\n"
-    "                for the current year\n"
+    "  LEDGER-FILE   the ledger to open, e.g. ZUMOKA.26 (its extension is the last\n"
+    "                two digits of the year); default: DATAFILE in ZUMOKA.CFG, else\n"
+    "                ZUMOKA.YY for the current year\n"
     "  --help        show this text and end\n"
-    "  --version     show the version and end\n";
+    "  --version     show the version and end\n"
+    "\n";
 
 // The command line as the program takes it: the arguments joined by blanks, in CP932.
 std::string command_line_text(int argc, char** argv) {
@@ -48,7 +52,20 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage, stdout);
+    std::fputs(zumoka::report_usage(), stdout);
     return 0;
+  }
+  const zumoka::ReportArguments report = zumoka::parse_report_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (report.asked) {
+    if (!report.request) {
+      std::fprintf(stderr, "zumoka: %s\n(zumoka --help lists the reports)\n", report.error.c_str());
+      return 2;
+    }
+    std::string out, error;
+    const int status = zumoka::run_report(*report.request, out, error);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    return std::fflush(stdout) == 0 ? status : 1;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("zumoka: needs a terminal (standard input and output)\n", stderr);

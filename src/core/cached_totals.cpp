@@ -13,9 +13,9 @@
 #include <string>
 
 #include "core/data_files.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
-#include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 

@@ -12,6 +12,7 @@
 #include "core/data_files.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
@@ -466,10 +467,10 @@ void enter_new_rows() {
 }
 
 void edit_current_row() {
-  if (state.display_count <= 0 || state.ledger_table == nullptr) return;
+  if (ledger_view.empty() || state.ledger_table == nullptr) return;
   const int position = state.page_top + state.cursor_row - 1;
-  if (position < 1 || position > state.display_count) return;
-  state.edit_number = state.display_list[position];
+  if (position < 1 || position > ledger_view.count()) return;
+  state.edit_number = ledger_view.number_at(position);
   draw_cursor_row();
   const LedgerRow row = state.current_row;
   if (build_account_list(row.io, 1) == 0) {

@@ -12,12 +12,12 @@
 #include "core/data_files.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
-#include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/list_selector.h"
@@ -36,19 +36,6 @@ bool same_text(std::string_view a, std::string_view b) {
   a = end_a == std::string_view::npos ? std::string_view{} : a.substr(0, end_a + 1);
   b = end_b == std::string_view::npos ? std::string_view{} : b.substr(0, end_b + 1);
   return a == b;
-}
-
-// Adds (sign 1) or takes away (sign -1) a row's principal and amount on its side.
-void add_row(Totals& totals, const LedgerRow& row, int sign) {
-  const std::int64_t principal = std::int64_t{row.motokin} * sign;
-  const std::int64_t amount = std::int64_t{row.kingaku} * sign;
-  if (row.io != "O") {
-    totals.income_principal += principal;
-    totals.income_amount += amount;
-  } else {
-    totals.expense_principal += principal;
-    totals.expense_amount += amount;
-  }
 }
 
 void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24); }
@@ -117,10 +104,7 @@ WriteResult write_new_row(LedgerRow& row) {
   }
   state.record_count = record_count(state.ledger_table);
   // A new row joins the view whatever the filters say, so the user sees what was typed.
-  if (state.display_count < row_limit_default) state.display_list[++state.display_count] = row.number;
-  // While rows are selected the totals line shows the selection; the view's sums wait in
-  // saved_totals and take the new row there.
-  add_row(state.selection_count == 0 ? state.totals : state.saved_totals, row, 1);
+  ledger_view.append(row);
   state.new_rows_flag = 1;
   last_page();
   return WriteResult::written;
@@ -156,13 +140,8 @@ bool write_edited_row(const LedgerRow& entered) {
   state.current_row = row;
   // The row leaves what it counted before and counts anew: on its old side and its new one,
   // in the view's sums and, when it is selected, in the selection's.
-  Totals& view_sums = state.selection_count == 0 ? state.totals : state.saved_totals;
-  if (row_counts_in_totals(stored)) add_row(view_sums, stored, -1);
-  if (row_counts_in_totals(row)) add_row(view_sums, row, 1);
-  if (state.selection_count != 0 && (stored.mark & mark_selected) != 0) {
-    add_row(state.totals, stored, -1);
-    add_row(state.totals, row, 1);
-  }
+  ledger_view.count_row(stored, -1);
+  ledger_view.count_row(row, 1);
   state.changed_flag = 1;
   draw_status();
   return true;

@@ -27,8 +27,8 @@ enum class WriteResult {
 };
 
 // With 2JYUU "YES" asks before writing a duplicate (line 25). Gives the row MARK N and inserts
-// it under row.number, appends it to the view (whatever the filters), adds it to the totals
-// (to saved_totals while rows are selected, so the view's sums stay exact), sets
+// it under row.number, appends it to the view (whatever the filters) with its contribution to
+// the totals (to the view's own sums while rows are selected, so they stay exact), sets
 // new_rows_flag and shows the last page.
 WriteResult write_new_row(LedgerRow& row);
 

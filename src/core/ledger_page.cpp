@@ -12,7 +12,7 @@
 
 #include "build_info.h"
 #include "core/data_files.h"
-#include "ui/platform/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -38,7 +38,7 @@ constexpr int menu_bar_last_column = 65;   // "[HELP:ﾍﾙﾌﾟ表示]" starts
 
 int current_position() { return state.page_top + state.cursor_row - 1; }
 
-bool view_is_empty() { return state.display_count <= 0; }
+bool view_is_empty() { return ledger_view.empty(); }
 
 // The highlight of the cursor line: IRO_SELECT on a colour display, otherwise palette[6]
 // (yellow on a monochrome display), always in reverse video.
@@ -156,7 +156,7 @@ std::string credit_filter_text() {
 std::string file_column(const std::string& path) { return fit_to_width(file_name_part(path), 12); }
 
 std::string information_line() {
-  const int shown = state.selection_count != 0 ? state.selection_count : state.display_count;
+  const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
   return "   "  + "出納>"_sj + file_column(state.ledger_file) + " " + "科目>"_sj +
          file_column(state.account_file) + " " + "摘要>"_sj + file_column(state.description_file) +
          "    " + " [" + number_column(shown, 5) + "/" + number_column(state.record_count, 5) + "] ";
@@ -174,14 +174,14 @@ std::string totals_line() {
     return "合計 収元[***********] "_sj + "収金[***********] "_sj + "支元[***********] "_sj +
            "支金[***********]"_sj;
   // A sum too wide for its ten columns is marked like a row's amount, never shown cut.
-  const Totals& t = state.totals;
+  const Totals& t = ledger_view.totals();
   return "合計 収元["_sj + amount_column(t.income_principal, 10) + "] " + "収金["_sj +
          amount_column(t.income_amount, 10) + "] " + "支元["_sj + amount_column(t.expense_principal, 10) +
          "] " + "支金["_sj + amount_column(t.expense_amount, 10) + "]";
 }
 
 std::string title_line() {
-  const bool changed = state.new_rows_flag != 0 || state.changed_flag != 0 || state.delete_mark_count != 0;
+  const bool changed = state.new_rows_flag != 0 || state.changed_flag != 0 || ledger_view.delete_mark_count() != 0;
   return title_text() + (changed ? "《変》"_sj : std::string(6, ' '));
 }
 
@@ -263,20 +263,10 @@ void draw_status() {
   show_message_line("11" + totals_line(), 21, white, black);
 }
 
-void fetch_view_row(int position, LedgerRow& row) {
-  if (state.ledger_table != nullptr && position >= 1 && position <= state.display_count) {
-    select_ledger_index("Hyouji");
-    seek_equal(state.ledger_table, {FieldValue{std::int32_t(state.display_list[position])}});
-    if (retrieve_row(state.ledger_table, row)) return;
-  }
-  report_search_failure();
-  throw FatalEnd{};
-}
-
 void draw_cursor_row() {
   if (view_is_empty() || state.cursor_row < 1 || state.cursor_row > page_lines) return;
   const int position = current_position();
-  if (position < 1 || position > state.display_count) return;
+  if (position < 1 || position > ledger_view.count()) return;
   fetch_view_row(position, state.current_row);
   print_page_line(state.cursor_row, format_row(state.current_row), true);
 }
@@ -302,7 +292,7 @@ void draw_page() {
       }
     }
     const int position = state.page_top + line - 1;
-    if (position > state.display_count || position < 1) {
+    if (position > ledger_view.count() || position < 1) {
       print_page_line(line, std::string(screen_columns, ' '), false);
     } else {
       fetch_view_row(position, row);
@@ -315,7 +305,7 @@ void draw_page() {
 }
 
 void cursor_down() {
-  if (view_is_empty() || current_position() >= state.display_count) return;
+  if (view_is_empty() || current_position() >= ledger_view.count()) return;
   if (state.cursor_row >= page_lines) {
     ++state.page_top;
     scroll_rect_up(first_page_screen_line, 1, last_page_screen_line, screen_columns);
@@ -342,8 +332,8 @@ void cursor_up() {
 
 void next_page() {
   if (view_is_empty()) return;
-  if (state.page_top + page_lines - 1 < state.display_count) {
-    state.page_top = std::min(state.page_top + page_lines, state.display_count - (page_lines - 1));
+  if (state.page_top + page_lines - 1 < ledger_view.count()) {
+    state.page_top = std::min(state.page_top + page_lines, ledger_view.count() - (page_lines - 1));
     draw_page();
     return;
   }
@@ -369,23 +359,23 @@ void first_page() {
 }
 
 void last_page() {
-  if (state.display_count < page_lines) {
+  if (ledger_view.count() < page_lines) {
     state.page_top = 1;
-    state.cursor_row = std::max(state.display_count, 0);
+    state.cursor_row = std::max(ledger_view.count(), 0);
   } else {
-    state.page_top = state.display_count - (page_lines - 1);
+    state.page_top = ledger_view.count() - (page_lines - 1);
     state.cursor_row = page_lines;
   }
   draw_page();
 }
 
 void next_month() {
-  if (view_is_empty() || current_position() >= state.display_count) return;
+  if (view_is_empty() || current_position() >= ledger_view.count()) return;
   draw_cursor_row();
   const std::string month = month_of(state.current_row);
   if (month == "12") return;
   LedgerRow row;
-  for (int position = current_position() + 1; position <= state.display_count; ++position) {
+  for (int position = current_position() + 1; position <= ledger_view.count(); ++position) {
     fetch_view_row(position, row);
     if (month_of(row) != month) {
       state.page_top = position;

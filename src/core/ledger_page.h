@@ -58,8 +58,4 @@ void previous_month();
 // The page after the view was built: first page when KPAGE is "TOP", otherwise the last.
 void initial_page();
 
-// Fetches the row at view position `position` (1..display_count) into `row`; a missing row
-// ends the program as an index inconsistency.
-void fetch_view_row(int position, LedgerRow& row);
-
 }  // namespace zumoka

@@ -11,6 +11,7 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -155,13 +156,13 @@ void delete_descriptions_of_account(std::int32_t account_code) {
 }
 
 void register_descriptions_of_view() {
-  if (state.display_count <= 0 || state.account_table == nullptr || state.description_table == nullptr) return;
+  if (ledger_view.empty() || state.account_table == nullptr || state.description_table == nullptr) return;
   show_message_line("11[摘要自動登録中]  ESC:中断"_sj, message_row, 7, palette[4]);
   for (;;) {
     draw_cursor_row();
     offer_registration(state.current_row);
     if (read_key() == key_esc) break;
-    if (state.page_top + state.cursor_row - 1 >= state.display_count) break;
+    if (state.page_top + state.cursor_row - 1 >= ledger_view.count()) break;
     cursor_down();
   }
   clear_rows(message_row, message_row);

@@ -2,11 +2,9 @@
 // the balances, the learning orders, the cached account and description totals, names carried
 // through the ledger, and registering the descriptions of the view.
 //
-// Keeps totals / saved_totals, selection_count and delete_mark_count consistent with the marks:
-// with no selection `totals` is the sums of the counted rows of the view (no D, credit rows only
-// when URIKAKE / KAIKAKE are "ON"); while rows are selected `totals` is the sums of the selected
-// rows and `saved_totals` the counted sums. Each operation over many records runs in one
-// StoreScope (one transaction); a failed write is said on line 24 and leaves nothing half done.
+// A mark set or cleared here reaches the view's sums and counts (ledger_view) once the row is
+// written. Each operation over many records runs in one StoreScope (one transaction); a failed
+// write is said on line 24 and leaves nothing half done.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@ namespace zumoka {
 
 ProgramState state;
 
-void reset_program_state() { state = ProgramState(); }
+void reset_program_state() {
+  state = ProgramState();
+  ledger_view.clear();
+}
 
 }  // namespace zumoka

@@ -1,6 +1,6 @@
 // The program state that every part of the cash book shares from start-up to shutdown: the
-// open tables and their record buffers, the current view, the page position, the running
-// totals, the mark counts, the file names and the pickup filters.
+// open tables and their record buffers, the page position, the file names and the pickup
+// filters. The current view with its totals and mark counts is ledger_view (core/ledger_view.h).
 //
 // Whoever changes one of these keeps the others that depend on it consistent. Tests start from
 // reset_program_state().
@@ -11,21 +11,12 @@
 #include <string>
 
 #include "core/data_model.h"
+#include "core/ledger_view.h"
 #include "core/record_store.h"
 
 namespace zumoka {
 
 inline constexpr int row_limit_default = 9999;
-
-// The four running totals of the totals line: income principal (収元), expense principal
-// (支元), income amount (収金), expense amount (支金). 64 bits, so that a year never overflows.
-struct Totals {
-  std::int64_t income_principal = 0;
-  std::int64_t expense_principal = 0;
-  std::int64_t income_amount = 0;
-  std::int64_t expense_amount = 0;
-  bool operator==(const Totals&) const = default;
-};
 
 struct PickupFilters {
   std::string date_from;    // MMDD or "" (open)
@@ -50,14 +41,8 @@ struct ProgramState {
 
   int row_limit = row_limit_default;
   int record_count = 0;
-  // NUMBERs of the rows in view, 1-based: display_list[1 .. display_count].
-  std::array<std::int32_t, row_limit_default + 1> display_list{};
-  int display_count = 0;
   int page_top = 1;
   int cursor_row = 1;  // 1..17; 0 only on an empty view after last_page
-  Totals totals, saved_totals;
-  int selection_count = 0;
-  int delete_mark_count = 0;
   int new_rows_flag = 0;
   int changed_flag = 0;
   std::int32_t edit_number = 0;

@@ -191,6 +191,7 @@ struct Table {
   std::optional<Order::iterator> current;  // into orders[current_index], which is built
 
   bool in_transaction = false;  // a StoreScope's transaction is open on this file
+  bool read_only = false;       // opened for reading: every change fails
 };
 
 namespace {
@@ -675,6 +676,10 @@ void fail_scope() {
 
 // Readies a file for one change: inside a scope its transaction is opened on first use.
 bool begin_change(Table& table) {
+  if (table.read_only) {
+    set_error(table.file_name + " is open for reading only");
+    return false;
+  }
   if (g_scope_depth == 0) return true;
   if (g_scope_failed) {
     set_error("the operation was already undone after a failed change");
@@ -1039,14 +1044,18 @@ StoreStatus create_file(const std::string& path, const TableSpec& table_layout, 
 }
 
 bool open_connection(Table& table) {
-  // One thread runs the whole program: the connection needs no locking of its own.
-  if (sqlite3_open_v2(table.path.c_str(), &table.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  // One thread runs the whole program: the connection needs no locking of its own. A reader
+  // neither writes the file nor plays back a journal left beside it.
+  const int flags = (table.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(table.path.c_str(), &table.db, flags, nullptr) != SQLITE_OK) {
     set_error(sqlite_message(table.db, "opening " + table.path));
     return false;
   }
   sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
   // A cache that holds a whole ledger keeps a long transaction from spilling pages early.
-  if (!exec(table.db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384")) return false;
+  if (!exec(table.db, table.read_only ? "PRAGMA cache_size=-16384"
+                                      : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384"))
+    return false;
   std::string names, marks;
   int parameter = 0;
   for (const Column& column : columns_of(table.fields)) {
@@ -1137,7 +1146,9 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
   return status;
 }
 
-Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+namespace {
+
+Table* open_table_as(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status, bool read_only) {
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
   auto table = std::make_unique<Table>();
@@ -1157,9 +1168,10 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
 
   struct stat info;
   if (::stat(table->path.c_str(), &info) != 0) {
-    if (errno != ENOENT) {
-      set_error(table->path + ": " + std::strerror(errno));
-      result = StoreStatus::io_error;
+    const int error = errno;
+    if (error != ENOENT || read_only) {
+      set_error(table->path + ": " + std::strerror(error));
+      result = error == ENOENT ? StoreStatus::missing : StoreStatus::io_error;
       return nullptr;
     }
     result = create_file(table->path, table_layout, table->fields);
@@ -1187,6 +1199,7 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
   if (result != StoreStatus::ok) return nullptr;
   table->device = info.st_dev;
   table->inode = info.st_ino;
+  table->read_only = read_only;
   if (!open_connection(*table) || !load_mirror(*table)) {
     close_connection(*table);
     result = StoreStatus::io_error;
@@ -1195,6 +1208,16 @@ Table* open_table(std::string_view file_name, const TableSpec& table_layout, Sto
   result = StoreStatus::ok;
   g_tables.push_back(std::move(table));
   return g_tables.back().get();
+}
+
+}  // namespace
+
+Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+  return open_table_as(file_name, table_layout, status, false);
+}
+
+Table* open_table_for_reading(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+  return open_table_as(file_name, table_layout, status, true);
 }
 
 void close_table(Table* table) {

@@ -75,6 +75,11 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
 // of the same file unchanged since, it checks only the mark and the layout again, and reading
 // the records refuses a damaged page. An index's order is made the first time it is used.
 Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status = nullptr);
+// Opens an existing file for reading only, after the same checks as open_table; never makes
+// the file and never writes to it, so it may run beside the program that has the book open.
+// Every change through the handle fails. A missing file gives StoreStatus::missing.
+Table* open_table_for_reading(std::string_view file_name, const TableSpec& table_layout,
+                              StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();
 // Adds an SQL index to the file (the order the program sees comes from the layout's indexes).

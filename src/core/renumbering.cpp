@@ -10,12 +10,11 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "pickup/view_builder.h"
-#include "settings/settings.h"
-#include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
@@ -33,29 +32,21 @@ std::int32_t held_balance(std::int64_t sum) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// The running balance takes a row as income when its IO is "I" and as an expense otherwise;
-// it leaves out rows bearing D and the credit rows of a side whose setting is not "ON".
-bool is_balance_income(const LedgerRow& row) { return row.io == "I"; }
-bool counts_in_balance(const LedgerRow& row) {
-  if (row.mark & mark_delete) return false;
-  if (is_balance_income(row)) return !(row.mark & mark_credit_sale) || settings.urikake == "ON";
-  return !(row.mark & mark_credit_purchase) || settings.kaikake == "ON";
-}
-
 // Balances in view order; false when a row could not be written.
 bool write_balances() {
   std::int64_t sum = 0;
-  LedgerRow row;
-  for (int position = 1; position <= state.display_count; ++position) {
-    fetch_view_row(position, row);
-    if (counts_in_balance(row))
+  bool written = true;
+  walk_view([&](const ViewRow& r) {
+    LedgerRow& row = r.row;
+    if (row_counts_in_balance(row))
       sum += is_balance_income(row) ? std::int64_t{row.kingaku} : -std::int64_t{row.kingaku};
     const std::int32_t balance = held_balance(sum);
-    if (row.zankin == balance) continue;
+    if (row.zankin == balance) return true;
     row.zankin = balance;
-    if (!update(state.ledger_table, to_record(row))) return false;
-  }
-  return true;
+    written = update(state.ledger_table, to_record(row));
+    return written;
+  });
+  return written;
 }
 
 // NUMBER 1, 2, 3, ... in "Normal" order, writing only the rows whose number changes; false
@@ -77,7 +68,7 @@ bool write_numbers() {
 // The balances with their wait box; false when a row could not be written.
 bool run_balances() {
   show_wait_box("残高計算中"_sj, message_row);
-  return state.display_count <= 0 || write_balances();
+  return ledger_view.empty() || write_balances();
 }
 
 }  // namespace

@@ -36,24 +36,6 @@ namespace {
 const std::string run_marker = "ZUMOKA.PWR";
 const std::string backup_directory = "ZUMBAK";
 
-// One of the three data files, in the order they are checked and opened.
-struct DataFile {
-  std::string ProgramState::*name;
-  Table* ProgramState::*table;
-  const TableSpec& (*table_layout)();
-  const std::string& refusal;  // "…不正[" message
-};
-
-const std::vector<DataFile>& data_files() {
-  static const std::vector<DataFile> files = {
-      {&ProgramState::ledger_file, &ProgramState::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::account_file, &ProgramState::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::description_file, &ProgramState::description_table, description_table_spec,
-       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-  };
-  return files;
-}
-
 // The bare name as it stands (case kept: the file system is case-sensitive).
 std::string bare_name(const std::string& path) {
   std::size_t slash = path.rfind('/');
@@ -107,15 +89,6 @@ void record_normal_end() {
   show_confirm_box("「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです."_sj, 24);
 }
 
-// Step 9: the ledger file's extension must be the two last digits of its year.
-bool ledger_name_has_year_extension(const std::string& path) {
-  std::string name = bare_name(path);
-  std::size_t dot = name.find('.');
-  if (dot == std::string::npos || dot == 0 || name.size() != dot + 3) return false;
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return digit(name[dot + 1]) && digit(name[dot + 2]);
-}
-
 void create_missing_data_files() {
   create_ledger_file(state.ledger_file, 25);
   if (!path_exists(state.account_file) && create_account_file(state.account_file, 25)) {
@@ -134,7 +107,7 @@ void create_missing_data_files() {
 // Step 13: check, back up and open each file; a file that fails ends the program.
 void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
-  for (const DataFile& file : data_files()) {
+  for (const BookDataFile& file : book_data_files()) {
     const std::string& name = state.*file.name;
     const std::string refusal = message_naming(file.refusal, name, "]");
     if (check_table_file(name, file.table_layout()) != StoreStatus::ok) refuse(refusal);
@@ -146,6 +119,28 @@ void open_data_files() {
 }
 
 }  // namespace
+
+const std::vector<BookDataFile>& book_data_files() {
+  static const std::vector<BookDataFile> files = {
+      {&ProgramState::ledger_file, &ProgramState::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&ProgramState::account_file, &ProgramState::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&ProgramState::description_file, &ProgramState::description_table, description_table_spec,
+       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+  };
+  return files;
+}
+
+const std::string& ledger_extension_refusal() {
+  return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;
+}
+
+bool ledger_name_has_year_extension(const std::string& path) {
+  std::string name = bare_name(path);
+  std::size_t dot = name.find('.');
+  if (dot == std::string::npos || dot == 0 || name.size() != dot + 3) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return digit(name[dot + 1]) && digit(name[dot + 2]);
+}
 
 void claim_book_folder() {
   const std::string folder = current_directory();
@@ -175,7 +170,7 @@ void start_up(std::string_view command_line) {
   apply_display_mode();
 
   if (!ledger_name_has_year_extension(state.ledger_file))
-    refuse("出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj);
+    refuse(ledger_extension_refusal());
 
   create_missing_data_files();
   load_deductions();
@@ -183,7 +178,6 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  state.delete_mark_count = state.selection_count = 0;
   state.record_count = record_count(state.ledger_table);
 
   // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
@@ -220,7 +214,7 @@ void exit_dialog() {
   state.ledger_table = state.account_table = state.description_table = nullptr;
 
   if (forced) {
-    for (const DataFile& file : data_files()) {
+    for (const BookDataFile& file : book_data_files()) {
       const std::string& name = state.*file.name;
       if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
     }

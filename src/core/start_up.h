@@ -2,9 +2,29 @@
 // and checking the three data files, opening them, and the exit dialog that ends the program.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/program_state.h"
 
 namespace zumoka {
+
+// One of the book's three data files (ledger, accounts, descriptions), in the order start-up
+// checks and opens them: where its name and its open table are kept, its layout, and the
+// start of the message that refuses it ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
+struct BookDataFile {
+  std::string ProgramState::*name;
+  Table* ProgramState::*table;
+  const TableSpec& (*table_layout)();
+  const std::string& refusal;
+};
+const std::vector<BookDataFile>& book_data_files();
+
+// Whether the ledger file's bare name ends in "." and the two last digits of its year, with
+// at least one byte before the dot; and the message that refuses a name that does not.
+bool ledger_name_has_year_extension(const std::string& path);
+const std::string& ledger_extension_refusal();
 
 // Makes this run the only one on the book folder (the current directory) until the process
 // ends: when another running program holds it, shows a message naming the folder and ends

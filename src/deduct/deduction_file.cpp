@@ -70,19 +70,23 @@ void take_deduction_line(DeductionItems& items, int index, const std::string& gi
   items.amounts[index] = static_cast<std::int32_t>(amount);
 }
 
+DeductionItems default_deductions() {
+  DeductionItems items;
+  for (const DefaultItem& item : default_items()) {
+    ++items.count;
+    items.flags[items.count] = "*";
+    items.names[items.count] = item.name;
+    items.amounts[items.count] = item.amount;
+  }
+  return items;
+}
+
 bool create_default_deductions() {
   show_wait_box("控除ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
-  DeductionItems items;
-  int index = 0;
-  for (const DefaultItem& item : default_items()) {
-    ++index;
-    items.flags[index] = "*";
-    items.names[index] = item.name;
-    items.amounts[index] = item.amount;
-  }
-  std::vector<std::string> lines(index + 1);
-  for (int i = 1; i <= index; ++i) lines[i] = deduction_line(items, i);
-  save_lines(lines, settings.koujyofile, index);
+  const DeductionItems items = default_deductions();
+  std::vector<std::string> lines(items.count + 1);
+  for (int i = 1; i <= items.count; ++i) lines[i] = deduction_line(items, i);
+  save_lines(lines, settings.koujyofile, items.count);
   clear_rows(25, 25);
   return file_exists(settings.koujyofile) == 1;
 }
@@ -95,6 +99,15 @@ int load_deductions() {
     return 0;
   }
   if (file_exists(settings.koujyofile) == 0) create_default_deductions();
+  return read_deductions();
+}
+
+int read_deductions() {
+  deductions = DeductionItems();
+  if (file_exists(settings.koujyofile) == 0) {
+    deductions = default_deductions();
+    return deductions.count;
+  }
   std::vector<std::string> lines(deduction_limit + 1);
   int taken = load_lines(lines, settings.koujyofile, "", deduction_line_length);
   for (int i = 1; i <= taken; ++i) take_deduction_line(deductions, i, lines[i]);

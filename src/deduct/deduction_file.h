@@ -23,12 +23,17 @@ struct DeductionItems {
 
 extern DeductionItems deductions;
 
+// The 15 fixed items a new file starts with.
+DeductionItems default_deductions();
 // Writes the 15 default items (wait box on line 25). False when the file could not be written.
 bool create_default_deductions();
 // Reads the file named by KOUJYOFILE (creating the defaults first when it is missing); only
 // lines of exactly 43 bytes count, at most 50. Returns the number of items. A file that exists
 // but cannot be read gives no items and a confirmation box that says so.
 int load_deductions();
+// The same reading without writing anything and without a message: a missing file gives the
+// default items, a file that cannot be read none.
+int read_deductions();
 // Writes the items back, replacing the file; nothing happens when there are none or when the
 // file could not be read.
 void save_deductions();

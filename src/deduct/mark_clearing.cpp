@@ -1,14 +1,15 @@
 // Mark clearing: bulk changes of the MARK bits over the rows of the view or the whole table.
 //
-// Keeps true: a walk that writes rows is one transaction, and the mark counts change only when
-// it was committed; delete_mark_count and selection_count describe the rows of the view; the
-// totals line is recomputed after every walk of the view. While rows are selected for a total
-// the line keeps the selection's sums, and the view's sums it gives back when the selection
-// ends are recomputed here too, so that marks set or cleared in bulk are never counted wrong.
+// Keeps true: a walk that writes rows is one transaction; after every walk of the view its sums
+// and its D and * counts are recounted from the table, so they follow what was committed and
+// nothing else. While rows are selected for a total the line keeps the selection's sums, and
+// the view's sums it gives back when the selection ends are recounted too, so that marks set or
+// cleared in bulk are never counted wrong.
 #include "deduct/mark_clearing.h"
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "totals/view_totals.h"
@@ -44,13 +45,11 @@ void clear_marks_in_table(int mask) {
 template <typename Change>
 bool change_view_rows(Change change) {
   StoreScope scope;
-  select_ledger_index("Hyouji");
   bool written = true;
-  LedgerRow row;
-  for (int k = 1; k <= state.display_count && written; ++k) {
-    fetch_view_row(k, row);
-    if (change(row)) written = update(state.ledger_table, to_record(row));
-  }
+  walk_view([&](const ViewRow& r) {
+    if (change(r.row)) written = update(state.ledger_table, to_record(r.row));
+    return written;
+  });
   const bool committed = scope.commit();
   return written && committed;
 }
@@ -63,22 +62,16 @@ void finish_view_walk() {
   draw_page();
 }
 
-// D on (`set` true) or off on every row of the view, counting the rows changed.
+// D on (`set` true) or off on every row of the view.
 void change_delete_marks(bool set) {
   if (state.ledger_table == nullptr) return;
   show_wait_box(set ? "削除マーク設定中"_sj : "削除マーク解除中"_sj, message_row);
-  int changed = 0;
   const bool done = change_view_rows([&](LedgerRow& row) {
     if (((row.mark & mark_delete) != 0) == set) return false;
     row.mark ^= mark_delete;
-    ++changed;
     return true;
   });
-  if (done) {
-    state.delete_mark_count += set ? changed : -changed;
-  } else {
-    report_write_failure();
-  }
+  if (!done) report_write_failure();
   finish_view_walk();
 }
 
@@ -115,12 +108,7 @@ void clear_marks(int choice) {
     row.mark = kept;
     return true;
   });
-  if (done) {
-    if ((chosen.mask & mark_delete) == 0) state.delete_mark_count = 0;
-    if ((chosen.mask & mark_selected) == 0) state.selection_count = 0;
-  } else {
-    report_write_failure();
-  }
+  if (!done) report_write_failure();
   finish_view_walk();
 }
 

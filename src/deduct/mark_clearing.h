@@ -23,12 +23,13 @@ const std::vector<MarkClearingChoice>& mark_clearing_choices();
 
 // A negative choice is itself a 16-bit mask ANDed into MARK of every row of the whole table,
 // silently, as one transaction (shutdown uses -34: clears D and *). Choices 1-7 clear the bits
-// of that choice in the rows of the view, with the wait box on line 24; choices 1 and 7 set
-// delete_mark_count to 0, choices 6 and 7 selection_count. Any other choice does nothing.
+// of that choice in the rows of the view, with the wait box on line 24, and recount the view's
+// sums and marks (so choices 1 and 7 leave no D counted, 6 and 7 no selection). Any other
+// choice does nothing.
 void clear_marks(int choice);
 // SHIFT+M: every mark of the rows of the view (choice 7).
 void clear_all_marks();
-// D: the delete mark on every row of the view that lacks it, counted in delete_mark_count.
+// D: the delete mark on every row of the view that lacks it, counted in the view's D count.
 void mark_all_deleted();
 // SHIFT+D: the delete mark off every row of the view that bears it.
 void unmark_all_deleted();

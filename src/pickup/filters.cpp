@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 #include "pickup/view_builder.h"
@@ -71,7 +72,7 @@ std::string edit_date(int column, std::string& date, std::string_view exit_keys)
 // The row under the cursor into state.current_row, drawn highlighted; false on an empty view.
 bool fetch_cursor_row() {
   const int position = state.page_top + state.cursor_row - 1;
-  if (state.display_count == 0 || position < 1 || position > state.display_count) return false;
+  if (ledger_view.empty() || position < 1 || position > ledger_view.count()) return false;
   draw_cursor_row();
   return true;
 }

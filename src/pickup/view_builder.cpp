@@ -1,12 +1,15 @@
 // Building the view of the ledger, in NUMBER order: every row, or the rows that pass the pickup
-// filters. Keeps true: display_list[1 .. display_count] holds NUMBERs in ascending order, at
-// most row_limit of them, and the totals line and the page agree with it when a build returns.
+// filters. Keeps true: the view holds NUMBERs in ascending order, at most row_limit of them,
+// and its totals, its mark counts and the page agree with it when a build returns.
 #include "pickup/view_builder.h"
+
+#include <cstdint>
+#include <vector>
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "totals/view_totals.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
@@ -54,19 +57,19 @@ bool row_passes_filters(const LedgerRow& row, const PickupFilters& f) {
 namespace {
 
 // Reads the ledger in NUMBER order into the view, every row or those that pass the filters,
-// with the wait box on `row`, and counts the view's totals.
+// with the wait box on `row`, and counts the view's totals and marks anew.
 void read_view(int row, const PickupFilters* filters) {
   show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
   rewind_ledger("Hyouji");
-  state.display_count = 0;
+  std::vector<std::int32_t> numbers;
   LedgerRow ledger_row;
-  for (; !end_of_table(state.ledger_table) && state.display_count < state.row_limit;
+  for (; !end_of_table(state.ledger_table) && static_cast<int>(numbers.size()) < state.row_limit;
        move_next(state.ledger_table)) {
     retrieve_row(state.ledger_table, ledger_row);
-    if (filters == nullptr || row_passes_filters(ledger_row, *filters))
-      state.display_list[++state.display_count] = ledger_row.number;
+    if (filters == nullptr || row_passes_filters(ledger_row, *filters)) numbers.push_back(ledger_row.number);
   }
-  recount_view_totals(row);
+  show_wait_box("計算中"_sj, row);
+  ledger_view.replace(numbers);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Building the view: display_list from the ledger table, in NUMBER order, through the pickup
+// Building the view: ledger_view from the ledger table, in NUMBER order, through the pickup
 // filters of state.filters.
 //
-// Both builders leave display_count rows in display_list[1 ..], never more than row_limit,
-// recompute the totals line over the new view and place the page with initial_page. `row` is
+// Both builders replace the rows of the view (never more than row_limit), which recounts the
+// totals line and the D and * counts over the new view, and place the page with initial_page. `row` is
 // the screen row of the wait box: 24 from the dialogs, 25 at start-up.
 #pragma once
 

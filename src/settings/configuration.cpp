@@ -248,11 +248,16 @@ void read_configuration_from(TextChannel& channel) {
   copy_settings_to_toolkit();
 }
 
-void read_configuration() {
-  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
+bool read_configuration_file() {
   TextChannel channel = open_text_channel(configuration_file);
   read_configuration_from(channel);
   settings.configuration_unreadable = !channel.open && exists_unreadable(configuration_file);
+  return !settings.configuration_unreadable;
+}
+
+void read_configuration() {
+  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
+  read_configuration_file();
   apply_display_mode();
   clear_rows(25, 25);
   if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);

@@ -24,6 +24,9 @@ namespace zumoka {
 // DATAFILE is not read when it is already set (the command line named the ledger). A file that
 // stands there but cannot be read gives the defaults and one confirmation box that says so.
 void read_configuration();
+// The same reading without the screen: false when ZUMOKA.CFG exists but cannot be read, and
+// every setting then has its default (configuration_unreadable is set).
+bool read_configuration_file();
 // Rewrites ZUMOKA.CFG from `settings` through ZUMOKA.CFB, which exists only during the rewrite.
 // A missing ZUMOKA.CFG is written whole from the key table, so that the settings persist. When
 // it cannot be written, ZUMOKA.CFG stays as it was, ZUMOKA.CFB is removed and the confirmation

@@ -10,10 +10,10 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
-#include "totals/view_totals.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -40,12 +40,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Money with the sign column (11 bytes) and a count or tax without it.
 std::string money(std::int64_t value) { return fit_amount(value, 10, 1); }
 std::string count(std::int64_t value) { return fit_amount(value, 5, 0); }
-
-void print_at(int row, int column, int fg, int bg, const std::string& text) {
-  set_text_colour(fg, bg);
-  place_cursor(row, column);
-  print_text(text);
-}
 
 // The five columns of a table line after its label: income (count) principal expense
 // (count), then the difference column.
@@ -77,38 +71,37 @@ std::string average_line(const MonthlyTotals& t, AveragingMonths months) {
          " " + std::string(11, ' ');
 }
 
-void draw_table(const MonthlyTotals& totals, AveragingMonths months) {
-  print_at(heading_row, heading_column, 0, palette[6],
-           "           収入     件数     元金        支出     件数   収入-支出   "_sj);
-  print_at(footer_row, heading_column, 0, palette[6],
-           "                                                            ESC:戻る "_sj);
+void add_table(std::vector<PlacedText>& page, const MonthlyTotals& totals, AveragingMonths months) {
+  page.push_back({heading_row, heading_column, 0, palette[6],
+                  "           収入     件数     元金        支出     件数   収入-支出   "_sj});
   for (int m = 1; m <= 12; ++m) {
     const int fg = m % 2 == 1 ? 7 : palette[3];
-    print_at(heading_row + m, table_column, fg, 0, month_line(totals, m));
+    page.push_back({heading_row + m, table_column, fg, 0, month_line(totals, m)});
   }
-  print_at(total_row, table_column, 0, 7, total_line(totals));
-  print_at(average_row, table_column, 0, 7, average_line(totals, months));
-  print_at(rule_row, table_column, 7, 0, std::string(line_width, '-'));
+  page.push_back({total_row, table_column, 0, 7, total_line(totals)});
+  page.push_back({average_row, table_column, 0, 7, average_line(totals, months)});
+  page.push_back({rule_row, table_column, 7, 0, std::string(line_width, '-')});
 }
 
 // The labels carry "予想" wherever a projected value stands behind them.
-void draw_estimate(const YearEstimate& e, AveragingMonths months) {
+void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, AveragingMonths months) {
   const bool income_projected = months.income != 12;
   const bool expense_projected = months.expense != 12;
   const bool any_projected = income_projected || expense_projected;
-  print_at(estimate_row, left_block_column, 7, 0,
-           (income_projected ? " 予想収入額:"_sj : "     収入額:"_sj) + money(e.income));
-  print_at(estimate_row + 1, left_block_column, 7, 0,
-           (expense_projected ? " 予想支出額:"_sj : "     支出額:"_sj) + money(e.expense));
-  print_at(estimate_row + 2, left_block_column, 7, 0,
-           (any_projected ? "   予想差額:"_sj : "       差額:"_sj) + money(e.profit));
-  print_at(estimate_row, right_block_column, 7, 0, "     控除額:"_sj + money(e.deductions));
-  print_at(estimate_row + 1, right_block_column, 7, 0, " 課税対象額:"_sj + money(e.taxable));
-  set_text_colour(0, 7);
-  print_text("  減税後 "_sj);
-  print_at(estimate_row + 2, right_block_column, 7, 0,
-           (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
-               fit_amount(e.tax - e.reduction, 9, 0) + "]");
+  page.push_back({estimate_row, left_block_column, 7, 0,
+                  (income_projected ? " 予想収入額:"_sj : "     収入額:"_sj) + money(e.income)});
+  page.push_back({estimate_row + 1, left_block_column, 7, 0,
+                  (expense_projected ? " 予想支出額:"_sj : "     支出額:"_sj) + money(e.expense)});
+  page.push_back({estimate_row + 2, left_block_column, 7, 0,
+                  (any_projected ? "   予想差額:"_sj : "       差額:"_sj) + money(e.profit)});
+  page.push_back({estimate_row, right_block_column, 7, 0, "     控除額:"_sj + money(e.deductions)});
+  const std::string taxable = " 課税対象額:"_sj + money(e.taxable);
+  page.push_back({estimate_row + 1, right_block_column, 7, 0, taxable});
+  // Directly above the bracketed reduced tax of the next row.
+  page.push_back({estimate_row + 1, right_block_column + static_cast<int>(taxable.size()), 0, 7, "  減税後 "_sj});
+  page.push_back({estimate_row + 2, right_block_column, 7, 0,
+                  (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
+                      fit_amount(e.tax - e.reduction, 9, 0) + "]"});
 }
 
 }  // namespace
@@ -121,13 +114,11 @@ int month_of_date(std::string_view hizuke) {
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
-  if (state.ledger_table != nullptr) rewind_ledger("Hyouji");
-  LedgerRow row;
   std::string previous_month;
   bool first = true;
-  for (int k = 1; k <= state.display_count; ++k) {
-    fetch_view_row(k, row);
-    if (row.mark & mark_delete) continue;
+  walk_view([&](const ViewRow& r) {
+    const LedgerRow& row = r.row;
+    if (row.mark & mark_delete) return true;
     const std::string month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
@@ -136,8 +127,8 @@ MonthlyTotals collect_monthly_totals() {
       previous_month = month_text;
       first = false;
     }
-    if (!row_counts_in_totals(row)) continue;
-    if (row.io == "O") {
+    if (!row_counts_in_totals(row)) return true;
+    if (!is_totals_income(row)) {
       t.year_expense_count += 1;
       t.year_principal += row.motokin;
       t.year_expense += row.kingaku;
@@ -154,7 +145,8 @@ MonthlyTotals collect_monthly_totals() {
         t.income[m] += row.kingaku;
       }
     }
-  }
+    return true;
+  });
   clear_rows(wait_row, wait_row);
   return t;
 }
@@ -211,14 +203,41 @@ YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, 
   return e;
 }
 
-void show_monthly_totals() {
-  show_title("[月別集計]"_sj);
+std::vector<PlacedText> monthly_totals_page() {
   const MonthlyTotals totals = collect_monthly_totals();
-  const std::int64_t deductions_sum = deduction_total();
   const AveragingMonths months =
       months_of_averaging(totals, ledger_year_is_over(state.ledger_year, current_date_time().year));
-  draw_table(totals, months);
-  draw_estimate(estimate_year(totals, months, deductions_sum), months);
+  std::vector<PlacedText> page;
+  add_table(page, totals, months);
+  add_estimate(page, estimate_year(totals, months, deduction_total()), months);
+  return page;
+}
+
+std::vector<std::string> monthly_totals_report() {
+  std::vector<std::string> lines;
+  for (const PlacedText& text : monthly_totals_page()) {
+    // Each screen row is one line, from the heading's column on.
+    const std::size_t row = static_cast<std::size_t>(text.row - heading_row);
+    if (lines.size() <= row) lines.resize(row + 1);
+    std::string& line = lines[row];
+    const std::size_t at = static_cast<std::size_t>(text.column - heading_column);
+    if (line.size() < at + text.text.size()) line.resize(at + text.text.size(), ' ');
+    line.replace(at, text.text.size(), text.text);
+  }
+  for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+void show_monthly_totals() {
+  show_title("[月別集計]"_sj);
+  for (const PlacedText& text : monthly_totals_page()) {
+    set_text_colour(text.fg, text.bg);
+    place_cursor(text.row, text.column);
+    print_text(text.text);
+  }
+  set_text_colour(0, palette[6]);
+  place_cursor(footer_row, heading_column);
+  print_text("                                                            ESC:戻る "_sj);
   while (wait_key() != key_esc) {
   }
   clear_rows(1, 24);

@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zumoka {
 
@@ -53,6 +55,19 @@ struct YearEstimate {
 };
 YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months,
                            std::int64_t deductions);
+
+// One text of the screen, where it stands and in which colours.
+struct PlacedText {
+  int row = 0, column = 0, fg = 0, bg = 0;
+  std::string text;  // CP932
+};
+// The screen's figures over the current view, as placed texts in drawing order: the column
+// heading (row 3), the month lines, the total and average lines, the rule and the estimate
+// block (rows 19-21). Walks the view as collect_monthly_totals does.
+std::vector<PlacedText> monthly_totals_page();
+// The same figures as text lines, one per screen row from the heading on, each from the
+// heading's column, without trailing blanks (CP932): what the batch report prints.
+std::vector<std::string> monthly_totals_report();
 
 // The screen itself: totals the view, draws the table and the estimate, waits for ESC (other
 // keys are ignored), then clears rows 1-24 and redraws the ledger page.

@@ -1,24 +1,18 @@
-// The totals line's four running sums over the view, and the rule for which rows count in any
-// total of the view.
+// The totals line's four running sums over the view, recomputed with their wait box. Which rows
+// count, and on which side, is the view's rule (core/ledger_view.h).
 #pragma once
-
-#include "core/data_model.h"
 
 namespace zumoka {
 
-// Whether a row counts in the totals of the view: never with the delete mark D; an income row
-// (IO other than "O") with the credit-sale mark U only when URIKAKE is "ON"; an expense row
-// with the credit-purchase mark K only when KAIKAKE is "ON".
-bool row_counts_in_totals(const LedgerRow& row);
-
-// Recomputes `totals` over the rows of the view that count (see above), with a wait box on
-// `row`. While rows are selected for a total (selection_count > 0) the totals are left as they
-// are and no box shows. Leaves the ledger's "Hyouji" index selected.
+// Recounts the view's sums and its D and * counts over the rows of the view as they stand in
+// the table (ledger_view.recount), with a wait box on `row`, then clears that row. While rows
+// are selected for a total (selection_count > 0) nothing is recounted and no box shows.
+// Leaves the ledger's "Hyouji" index selected.
 void recalc_list_totals(int row);
 
-// The totals after the view or its marks changed: without a selection, recalc_list_totals;
-// with one, the selection's sums stay on the totals line and the view's own sums, which come
-// back when the selection ends, are recounted into saved_totals.
+// The same recount after the marks of the view changed in bulk, also while rows are selected:
+// the selection's sums stay on the totals line and the view's own sums, which come back when
+// the selection ends, are recounted with them.
 void recount_view_totals(int row);
 
 }  // namespace zumoka

@@ -20,6 +20,7 @@
 #include "core/data_model.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -106,7 +107,7 @@ class EntryTest : public testing::LedgerBook {
   static Totals sums_of_view(bool (*counts)(const LedgerRow&)) {
     Totals sums;
     LedgerRow row;
-    for (int k = 1; k <= state.display_count; ++k) {
+    for (int k = 1; k <= ledger_view.count(); ++k) {
       fetch_view_row(k, row);
       if (!counts(row)) continue;
       (row.io != "O" ? sums.income_principal : sums.expense_principal) += row.motokin;
@@ -155,9 +156,9 @@ void EntryTest::check_entry_case(const EntryCase& c) {
   EXPECT_EQ(stored_rows(), c.rows);
   EXPECT_EQ(stored_descriptions(), c.descriptions);
   // Every written row is in the view, and the totals line is what a recomputation gives.
-  EXPECT_EQ(state.display_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(ledger_view.count(), static_cast<int>(c.rows.size()));
   EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
-  EXPECT_EQ(state.totals, view_sums());
+  EXPECT_EQ(ledger_view.totals(), view_sums());
   EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
   EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
 }
@@ -333,7 +334,7 @@ TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {
   ASSERT_TRUE(run(enter_new_rows, "{RET}Jガソリン代{RET}社用車{RET}5000{RET}{HOME}8{RET}{ESC}{ESC}"));
   EXPECT_EQ(state.page_top, 5);
   EXPECT_EQ(state.cursor_row, 17);
-  EXPECT_EQ(state.display_list[21], 21);
+  EXPECT_EQ(ledger_view.number_at(21), 21);
   EXPECT_EQ(testing::screen_text(19, 1, 80),
             "N  21. 0315 旅費交通費 ガソリン代:社用車                   5,000 8      4,000   ");
   EXPECT_EQ(state.new_rows_flag, 1);
@@ -403,9 +404,10 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   state.ledger_table = open_table("TEST.95", ledger_table_spec());
   state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
   state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
-  for (int i = 1; i <= 40; ++i) state.display_list[i] = i;
-  state.display_count = state.record_count = 40;
-  recalc_list_totals(24);
+  std::vector<std::int32_t> numbers;
+  for (int i = 1; i <= 40; ++i) numbers.push_back(i);
+  ledger_view.replace(numbers);
+  state.record_count = 40;
   last_page();
   ASSERT_TRUE(run(enter_new_rows, "{RET}J電車賃{S-UP}{RET}{RET}200{S-ROLLUP}{RET}{DOWN}{RET}{ESC}{ESC}"));
   const std::vector<std::string> stored = stored_rows();
@@ -418,7 +420,7 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   EXPECT_EQ(written.nendo, "1995");
   EXPECT_EQ(written.zankin, 40);
   EXPECT_EQ(state.page_top, 25);  // the last page again
-  EXPECT_EQ(state.totals, view_sums());
+  EXPECT_EQ(ledger_view.totals(), view_sums());
 }
 
 TEST_F(EntryTest, CharactersTheBookCannotHoldAreRefusedWithTheBeep) {
@@ -459,21 +461,21 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
-  EXPECT_EQ(state.display_count, 0);
+  EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_EQ(state.record_count, 0);
-  EXPECT_EQ(state.totals, Totals{});
+  EXPECT_EQ(ledger_view.totals(), Totals{});
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_TRUE(stored_rows().empty());
 
   // An edit the store refuses leaves the row, its marks and the totals as they were.
   add_rows({make_row(1, "0301", "O", "雑費", "A", 100, 10, 100)});
-  const Totals before = state.totals;
+  const Totals before = ledger_view.totals();
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(edit_current_row, "{RET}{RET}{RET}{RET}{HOME}900{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0301 O 雑費 A 100x10=100 m0"});
-  EXPECT_EQ(state.totals, before);
+  EXPECT_EQ(ledger_view.totals(), before);
   EXPECT_EQ(state.changed_flag, 0);
 }
 
@@ -513,7 +515,7 @@ TEST_F(EntryTest, EditsKeepTheNumberMarkTheRowAndKeepTheTotalsExact) {
     const std::vector<std::string> rows = stored_rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[static_cast<std::size_t>(c.cursor_number - 1)], c.edited);
-    EXPECT_EQ(state.totals, view_sums());
+    EXPECT_EQ(ledger_view.totals(), view_sums());
     EXPECT_EQ(state.changed_flag, 1);
   }
 }
@@ -529,20 +531,20 @@ TEST_F(EntryTest, AnEditWhileRowsAreSelectedKeepsBothSumsExact) {
   ASSERT_TRUE(retrieve_row(state.ledger_table, row));
   row.mark |= mark_selected;
   ASSERT_TRUE(update(state.ledger_table, to_record(row)));
-  state.saved_totals = state.totals;
-  state.selection_count = 1;
-  state.totals = selection_sums();
+  ledger_view.recount();
+  ASSERT_EQ(ledger_view.selection_count(), 1);
+  ASSERT_EQ(ledger_view.totals(), selection_sums());
 
   for (int number : {2, 3}) {  // the selected row, then one that is not
     state.cursor_row = number;
     ASSERT_TRUE(run(edit_current_row, "{RET}{TAB}A{RET}{RET}{HOME}7777{RET}{ESC}")) << testing::screen_dump();
-    EXPECT_EQ(state.totals, selection_sums()) << number;
-    EXPECT_EQ(state.saved_totals, view_sums()) << number;
+    EXPECT_EQ(ledger_view.totals(), selection_sums()) << number;
+    EXPECT_EQ(ledger_view.saved_totals(), view_sums()) << number;
   }
   // A new row while the selection stands joins the view's sums, not the selection's.
   ASSERT_TRUE(run(enter_new_rows, "{RET}A工事代金{RET}{RET}100{RET}{ESC}{ESC}"));
-  EXPECT_EQ(state.totals, selection_sums());
-  EXPECT_EQ(state.saved_totals, view_sums());
+  EXPECT_EQ(ledger_view.totals(), selection_sums());
+  EXPECT_EQ(ledger_view.saved_totals(), view_sums());
 }
 
 TEST_F(EntryTest, AnEditOpensWithTheRowOnTheLineAndEscChangesNothing) {

@@ -11,7 +11,7 @@
 
 #include "build_info.h"
 #include "core/data_model.h"
-#include "ui/platform/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
@@ -19,6 +19,7 @@
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
@@ -55,13 +56,13 @@ class PageTest : public testing::LedgerBook {
     for (int line = 1; line <= 17; ++line) {
       const int row = line + 2;
       const int position = state.page_top + line - 1;
-      if (position > state.display_count) {
+      if (position > ledger_view.count()) {
         EXPECT_EQ(screen_row_text(row), std::string(80, ' ')) << "line " << line;
       } else {
         EXPECT_EQ(testing::screen_text(row, 2, 4), std::string(4 - std::to_string(position).size(), ' ') + std::to_string(position))
             << "line " << line << "\n" << testing::screen_dump();
       }
-      const bool cursor = line == state.cursor_row && position <= state.display_count;
+      const bool cursor = line == state.cursor_row && position <= ledger_view.count();
       EXPECT_TRUE(cursor ? testing::row_has_attribute(row, 1, 80, palette[6], black, true)
                          : testing::row_has_attribute(row, 1, 80, white, black, false))
           << "line " << line << " cursor_row " << state.cursor_row;
@@ -138,9 +139,15 @@ TEST(FormatRow, BothLayoutsMarksAndDescriptionColumn) {
 
 TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
   state.ledger_file = "/home/user/book/zumoka.95";
-  state.display_count = 20;
-  state.record_count = 25;
-  state.totals = {250000, -12345, 180000, 99999};
+  // Twenty rows in view whose sums are the four totals below; five more outside it.
+  std::vector<LedgerRow> rows = {testing::make_row(1, "0401", "I", "売上高", "A", 250000, 10, 180000),
+                                 testing::make_row(2, "0401", "O", "雑費", "B", -12345, 10, 99999)};
+  for (int i = 3; i <= 25; ++i) rows.push_back(testing::make_row(i, "0401", "O", "雑費", "C", 0, 10, 0));
+  insert_rows(rows);
+  std::vector<std::int32_t> in_view;
+  for (int i = 1; i <= 20; ++i) in_view.push_back(i);
+  show_numbers(in_view);
+  ASSERT_EQ(state.record_count, 25);
   state.filters = {"0401", "0430", "O", sj("雑費"), sj("ガソリン"), 192};
   state.changed_flag = 1;
   draw_status();
@@ -168,7 +175,9 @@ TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
 
   // A sum of nine digits or more does not fit its column: it is marked, never shown without
   // its leading digits.
-  state.totals = {1234567890, -100000000, 99999999, 0};
+  insert_rows({testing::make_row(26, "0401", "I", "売上高", "A", 1234567890, 10, 99999999),
+               testing::make_row(27, "0401", "O", "雑費", "B", -100000000, 10, 0)});
+  show_numbers({26, 27});
   draw_status();
   EXPECT_EQ(utf8(screen_row_text(21)),
             "  合計 収元[########## ] 収金[99,999,999 ] 支元[##########*] 支金[         0 ]  ");
@@ -421,7 +430,9 @@ TEST_F(PageTest, KeysTypedBeforeThePageAreDroppedAndPollingOffDrawsItAll) {
 
 TEST_F(PageTest, AViewEntryWithoutItsRowEndsTheProgram) {
   fill_view(3);
-  state.display_list[2] = 77;
+  set_index(state.ledger_table, "Hyouji");
+  seek_equal(state.ledger_table, {FieldValue{std::int32_t{2}}});
+  ASSERT_TRUE(delete_current(state.ledger_table));  // the view still names row 2
   EXPECT_THROW(first_page(), FatalEnd);
   EXPECT_TRUE(testing::find_on_screen("検索異常が発生して強制終了しました").has_value()) << testing::screen_dump();
 }

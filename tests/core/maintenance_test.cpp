@@ -14,6 +14,7 @@
 
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"
 #include "pickup/view_builder.h"
@@ -34,21 +35,17 @@ class MaintenanceTest : public testing::MaintenanceBook {
  protected:
   // The sums of the counted rows of the view, as a full recomputation gives them.
   Totals recomputed() {
-    const Totals kept = state.totals;
-    const int selection = state.selection_count;
-    state.selection_count = 0;
-    recalc_list_totals(24);
-    const Totals sums = state.totals;
-    state.totals = kept;
-    state.selection_count = selection;
-    return sums;
+    LedgerView recounted = ledger_view;
+    recounted.recount();
+    return recounted.selection_count() > 0 ? recounted.saved_totals() : recounted.totals();
   }
   void cursor_to(int position) {
     state.page_top = 1;
     state.cursor_row = position;
   }
   std::vector<int> numbers_in_view() {
-    return std::vector<int>(state.display_list.begin() + 1, state.display_list.begin() + state.display_count + 1);
+    const std::vector<std::int32_t> numbers = view();
+    return std::vector<int>(numbers.begin(), numbers.end());
   }
 };
 
@@ -73,7 +70,7 @@ TEST_F(MaintenanceTest, DeleteAndCreditMarksKeepTheTotalsExact) {
   add_row("0104", "O", "消耗品費", "", 2000, 5, 1000);
   view_all();
   recalc_list_totals(24);
-  ASSERT_EQ(state.totals, sums(5000, 5000, 3000, 2000));
+  ASSERT_EQ(ledger_view.totals(), sums(5000, 5000, 3000, 2000));
 
   struct Step {
     int position;
@@ -95,17 +92,17 @@ TEST_F(MaintenanceTest, DeleteAndCreditMarksKeepTheTotalsExact) {
     cursor_to(step.position);
     step.toggle();
     EXPECT_EQ(row_numbered(step.position).mark, step.expected_mark);
-    EXPECT_EQ(state.delete_mark_count, step.delete_marks);
-    EXPECT_EQ(state.totals, recomputed());
+    EXPECT_EQ(ledger_view.delete_mark_count(), step.delete_marks);
+    EXPECT_EQ(ledger_view.totals(), recomputed());
     EXPECT_EQ(state.cursor_row, std::min(step.position + 1, 4));  // the cursor moves on
   }
-  EXPECT_EQ(state.totals, sums(5700, 5700, 3000, 2000));
+  EXPECT_EQ(ledger_view.totals(), sums(5700, 5700, 3000, 2000));
 
   // With the settings "ON" a credit mark moves nothing.
   settings.kaikake = "ON";
   cursor_to(4);
   toggle_credit_mark();
-  EXPECT_EQ(state.totals, sums(5700, 5700, 3000, 2000));
+  EXPECT_EQ(ledger_view.totals(), sums(5700, 5700, 3000, 2000));
 }
 
 TEST_F(MaintenanceTest, SelectionShowsOnlyTheSelectedSums) {
@@ -114,33 +111,33 @@ TEST_F(MaintenanceTest, SelectionShowsOnlyTheSelectedSums) {
   add_row("0103", "O", "消耗品費", "", 2000, 5, 1000);
   view_all();
   recalc_list_totals(24);
-  const Totals view_totals = state.totals;
+  const Totals view_totals = ledger_view.totals();
 
   cursor_to(1);
   toggle_selection();
   toggle_selection();  // rows 1 and 2
-  EXPECT_EQ(state.selection_count, 2);
-  EXPECT_EQ(state.totals, sums(5000, 5000, 1000, 1000));
-  EXPECT_EQ(state.saved_totals, view_totals);
+  EXPECT_EQ(ledger_view.selection_count(), 2);
+  EXPECT_EQ(ledger_view.totals(), sums(5000, 5000, 1000, 1000));
+  EXPECT_EQ(ledger_view.saved_totals(), view_totals);
   EXPECT_EQ(row_numbered(1).mark, mark_selected);
 
   // D while selecting: the view's sums are kept aside and follow the mark.
   cursor_to(3);
   toggle_delete_mark();
-  EXPECT_EQ(state.totals, sums(5000, 5000, 1000, 1000));
-  EXPECT_EQ(state.saved_totals, sums(5000, 5000, 1000, 1000));
+  EXPECT_EQ(ledger_view.totals(), sums(5000, 5000, 1000, 1000));
+  EXPECT_EQ(ledger_view.saved_totals(), sums(5000, 5000, 1000, 1000));
   cursor_to(3);
   toggle_delete_mark();
-  EXPECT_EQ(state.saved_totals, view_totals);
+  EXPECT_EQ(ledger_view.saved_totals(), view_totals);
 
   cursor_to(2);
   toggle_selection();
-  EXPECT_EQ(state.selection_count, 1);
-  EXPECT_EQ(state.totals, sums(0, 0, 1000, 1000));
+  EXPECT_EQ(ledger_view.selection_count(), 1);
+  EXPECT_EQ(ledger_view.totals(), sums(0, 0, 1000, 1000));
   cursor_to(1);
   toggle_selection();
-  EXPECT_EQ(state.selection_count, 0);
-  EXPECT_EQ(state.totals, view_totals);
+  EXPECT_EQ(ledger_view.selection_count(), 0);
+  EXPECT_EQ(ledger_view.totals(), view_totals);
   EXPECT_EQ(row_numbered(1).mark, 0);
 }
 
@@ -150,8 +147,8 @@ TEST_F(MaintenanceTest, MarksDoNothingOnAnEmptyView) {
   toggle_selection();
   toggle_credit_mark();
   delete_rows();
-  EXPECT_EQ(state.delete_mark_count, 0);
-  EXPECT_EQ(state.selection_count, 0);
+  EXPECT_EQ(ledger_view.delete_mark_count(), 0);
+  EXPECT_EQ(ledger_view.selection_count(), 0);
   EXPECT_EQ(screen.beeps, 0);
 }
 
@@ -175,8 +172,8 @@ TEST_F(MaintenanceTest, DeletingMarkedRowsTouchesOnlyTheViewsMarks) {
   toggle_delete_mark();
   cursor_to(5);
   toggle_delete_mark();
-  ASSERT_EQ(state.delete_mark_count, 3);
-  ASSERT_EQ(state.totals, sums(0, 0, 200, 200));
+  ASSERT_EQ(ledger_view.delete_mark_count(), 3);
+  ASSERT_EQ(ledger_view.totals(), sums(0, 0, 200, 200));
 
   testing::type_keys("");
   EXPECT_THROW(delete_rows(), ScriptExhausted);
@@ -191,11 +188,11 @@ TEST_F(MaintenanceTest, DeletingMarkedRowsTouchesOnlyTheViewsMarks) {
   std::vector<int> left;
   for (const LedgerRow& row : rows()) left.push_back(row.number);
   EXPECT_EQ(left, (std::vector<int>{1, 3, 5}));
-  EXPECT_EQ(state.delete_mark_count, 0);
-  EXPECT_EQ(state.selection_count, 0);
+  EXPECT_EQ(ledger_view.delete_mark_count(), 0);
+  EXPECT_EQ(ledger_view.selection_count(), 0);
   EXPECT_EQ(state.record_count, 3);
   EXPECT_EQ(numbers_in_view(), (std::vector<int>{1, 5}));
-  EXPECT_EQ(state.totals, sums(0, 0, 600, 600));
+  EXPECT_EQ(ledger_view.totals(), sums(0, 0, 600, 600));
   EXPECT_EQ(state.changed_flag, 1);
 }
 
@@ -226,12 +223,12 @@ TEST_F(MaintenanceTest, DeletingTheHighlightedRow) {
     delete_rows();
     for (const LedgerRow& row : rows()) EXPECT_NE(row.number, c.deleted);
     for (int number : numbers_in_view()) EXPECT_NE(number, c.deleted);
-    EXPECT_EQ(state.display_count, static_cast<int>(rows().size()));
+    EXPECT_EQ(ledger_view.count(), static_cast<int>(rows().size()));
     EXPECT_EQ(state.page_top, c.page_top_after);
     EXPECT_EQ(state.cursor_row, c.cursor_row_after);
-    EXPECT_EQ(state.totals, recomputed());
+    EXPECT_EQ(ledger_view.totals(), recomputed());
   }
-  EXPECT_EQ(state.display_count, 17);
+  EXPECT_EQ(ledger_view.count(), 17);
 }
 
 TEST_F(MaintenanceTest, DeletingTheLastSelectedRowBringsBackTheViewTotals) {
@@ -241,12 +238,12 @@ TEST_F(MaintenanceTest, DeletingTheLastSelectedRowBringsBackTheViewTotals) {
   recalc_list_totals(24);
   cursor_to(2);
   toggle_selection();
-  ASSERT_EQ(state.totals, sums(0, 0, 200, 200));
+  ASSERT_EQ(ledger_view.totals(), sums(0, 0, 200, 200));
   cursor_to(2);
   testing::type_keys("{RET}");
   delete_rows();
-  EXPECT_EQ(state.selection_count, 0);
-  EXPECT_EQ(state.totals, sums(0, 0, 100, 100));
+  EXPECT_EQ(ledger_view.selection_count(), 0);
+  EXPECT_EQ(ledger_view.totals(), sums(0, 0, 100, 100));
 }
 
 // --- renumbering and balances ---

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "ui/platform/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/main_loop.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
@@ -37,6 +37,7 @@
 #include "totals/view_totals.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/keyboard.h"
 
@@ -179,27 +180,28 @@ std::string check_book() {
   if (state.record_count != table_count || table_count != static_cast<int>(numbers.size()))
     fault << "record_count " << state.record_count << ", table " << table_count << ", rows read "
           << numbers.size() << "; ";
-  if (state.display_count < 0 || state.display_count > state.record_count)
-    fault << "display_count " << state.display_count << " of " << state.record_count << "; ";
-  for (int i = 1; i <= state.display_count && i <= state.row_limit; ++i)
-    if (numbers.count(state.display_list[static_cast<std::size_t>(i)]) == 0) {
-      fault << "view row " << i << " names NUMBER " << state.display_list[static_cast<std::size_t>(i)]
+  if (ledger_view.count() < 0 || ledger_view.count() > state.record_count)
+    fault << "display_count " << ledger_view.count() << " of " << state.record_count << "; ";
+  for (int i = 1; i <= ledger_view.count() && i <= state.row_limit; ++i)
+    if (numbers.count(ledger_view.number_at(static_cast<std::size_t>(i))) == 0) {
+      fault << "view row " << i << " names NUMBER " << ledger_view.number_at(static_cast<std::size_t>(i))
             << " that the ledger lacks; ";
       break;
     }
-  if (state.selection_count == 0) {
+  if (ledger_view.selection_count() == 0) {
     // A fresh recount, leaving the screen, the index and the program's buffers as they were.
-    const Totals shown = state.totals;
+    const Totals shown = ledger_view.totals();
     const Screen picture = screen;
     const std::string index = get_index(state.ledger_table);
     const LedgerRow current = state.current_row;
-    recalc_list_totals(24);
-    if (!(state.totals == shown))
+    LedgerView recounted_view = ledger_view;
+    recounted_view.recount();
+    const Totals recounted = recounted_view.totals();
+    if (!(recounted == shown))
       fault << "totals shown " << shown.income_principal << "/" << shown.expense_principal << "/"
-            << shown.income_amount << "/" << shown.expense_amount << ", recounted " << state.totals.income_principal
-            << "/" << state.totals.expense_principal << "/" << state.totals.income_amount << "/"
-            << state.totals.expense_amount << "; ";
-    state.totals = shown;
+            << shown.income_amount << "/" << shown.expense_amount << ", recounted " << recounted.income_principal
+            << "/" << recounted.expense_principal << "/" << recounted.income_amount << "/"
+            << recounted.expense_amount << "; ";
     screen = picture;
     set_index(state.ledger_table, index);
     state.current_row = current;
@@ -210,8 +212,8 @@ std::string check_book() {
 // Checks that hold at every wait for a key, without touching a table.
 std::string check_state() {
   std::ostringstream fault;
-  if (state.display_count < 0 || state.display_count > state.row_limit || state.display_count > state.record_count)
-    fault << "display_count " << state.display_count << " of " << state.record_count << "; ";
+  if (ledger_view.count() < 0 || ledger_view.count() > state.row_limit || ledger_view.count() > state.record_count)
+    fault << "display_count " << ledger_view.count() << " of " << state.record_count << "; ";
   if (state.cursor_row < 0 || state.cursor_row > 17) fault << "cursor_row " << state.cursor_row << "; ";
   if (state.page_top < 1) fault << "page_top " << state.page_top << "; ";
   return fault.str();
@@ -421,14 +423,14 @@ TEST_F(SelectionAcrossViews, EndingASelectionShowsTheSumsOfTheViewRebuiltMeanwhi
   toggle_selection();  // row 1 selected
   state.filters.side = "O";
   build_view(24);
-  ASSERT_EQ(state.display_count, 2);
-  EXPECT_EQ(state.totals.expense_amount, 100);  // still the selection's sums
+  ASSERT_EQ(ledger_view.count(), 2);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 100);  // still the selection's sums
   first_page();
   toggle_selection();  // row 1 no longer selected: the selection ends
-  ASSERT_EQ(state.selection_count, 0);
-  const Totals shown = state.totals;
+  ASSERT_EQ(ledger_view.selection_count(), 0);
+  const Totals shown = ledger_view.totals();
   recalc_list_totals(24);
-  EXPECT_EQ(shown, state.totals);
+  EXPECT_EQ(shown, ledger_view.totals());
   EXPECT_EQ(shown.expense_amount, 400);
   EXPECT_EQ(shown.income_amount, 0);
 }

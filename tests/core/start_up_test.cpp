@@ -14,7 +14,7 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "ui/platform/fatal_end.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -25,6 +25,7 @@
 #include "support/temp_book.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -121,7 +122,7 @@ TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
 
   EXPECT_EQ(deductions.count, 15);
   EXPECT_EQ(record_count(state.ledger_table), 0);
-  EXPECT_EQ(state.display_count, 0);
+  EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_NE(utf8(screen_row_text(1)).find("[menu]"), std::string::npos);
 
   ASSERT_TRUE(end_normally());

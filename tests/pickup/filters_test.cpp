@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 #include "pickup/pickup_book.h"
@@ -322,7 +323,7 @@ TEST_F(FiltersTest, EachClearEmptiesItsOwnFilterAndKeepsTheOthers) {
                   c.after.description)
         << c.what;
     EXPECT_EQ(f.credit_mask, c.after.credit_mask) << c.what;
-    EXPECT_EQ(cursor_position(), state.display_count) << c.what << ": the view was rebuilt";
+    EXPECT_EQ(cursor_position(), ledger_view.count()) << c.what << ": the view was rebuilt";
 
     // Cleared again, with its filter already empty: nothing happens.
     if (!any_filter_set(state.filters)) continue;
@@ -383,7 +384,7 @@ TEST_F(FiltersTest, FilterLikeCurrentRowTakesItsSideTextsAndCreditKindAndKeepsTh
   state.filters = PickupFilters();
   state.filters.account = sj("存在しない");
   build_view(24);
-  ASSERT_EQ(state.display_count, 0);
+  ASSERT_EQ(ledger_view.count(), 0);
   filter_like_current_row();
   EXPECT_EQ(utf8(state.filters.account), "存在しない");
   EXPECT_EQ(state.filters.side, "");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "pickup/pickup_book.h"
 #include "settings/settings.h"
@@ -77,8 +78,8 @@ TEST_F(ViewBuilderTest, WithNoFilterTheViewEqualsTheFullViewAndTheWaitRowIsClear
 TEST_F(ViewBuilderTest, TheTotalsLineAndThePageFollowTheNewView) {
   state.filters = make("", "", "I", "", "", 0);
   build_view(24);
-  EXPECT_EQ(state.totals.income_amount, 50000 + 70000 + 900);
-  EXPECT_EQ(state.totals.expense_amount, 0);
+  EXPECT_EQ(ledger_view.totals().income_amount, 50000 + 70000 + 900);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 0);
   // KPAGE "BOTTOM": the cursor on the last row of the view.
   EXPECT_EQ(state.page_top + state.cursor_row - 1, 3);
   EXPECT_EQ(testing::screen_text(24, 1, 80), std::string(80, ' ')) << testing::screen_dump();
@@ -90,14 +91,17 @@ TEST_F(ViewBuilderTest, TheTotalsLineAndThePageFollowTheNewView) {
   build_view(24);
   EXPECT_EQ(state.page_top, 1);
   EXPECT_EQ(state.cursor_row, 1);
-  EXPECT_EQ(state.totals.expense_amount, 1200 + 8000 + 2500);
+  // Row 6 bears *: the new view's selection is that row, and its counted sums wait beside it.
+  EXPECT_EQ(ledger_view.selection_count(), 1);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 2500);
+  EXPECT_EQ(ledger_view.saved_totals().expense_amount, 1200 + 8000 + 2500);
   EXPECT_NE(screen_row_utf8(22).find("K[材料      ]"), std::string::npos) << screen_row_utf8(22);
   EXPECT_NE(screen_row_utf8(3).find("材料費"), std::string::npos) << testing::screen_dump();
 
   state.filters = make("", "", "", "存在しない", "", 0);
   build_view(24);
-  EXPECT_EQ(state.display_count, 0);
-  EXPECT_EQ(state.totals, Totals{});
+  EXPECT_EQ(ledger_view.count(), 0);
+  EXPECT_EQ(ledger_view.totals(), Totals{});
   for (int line = 3; line <= 19; ++line) EXPECT_EQ(screen_row_text(line), std::string(80, ' ')) << line;
 }
 

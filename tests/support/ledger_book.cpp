@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/data_files.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "ui/platform/clock.h"
 
@@ -103,8 +104,7 @@ void LedgerBook::show_rows(const std::vector<LedgerRow>& rows) {
 }
 
 void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) {
-  state.display_count = 0;
-  for (std::int32_t number : numbers) state.display_list[static_cast<std::size_t>(++state.display_count)] = number;
+  ledger_view.replace(numbers);
   state.record_count = record_count(state.ledger_table);
 }
 
@@ -135,7 +135,7 @@ LedgerRow LedgerBook::row_numbered(std::int32_t number) {
 
 std::vector<std::int32_t> LedgerBook::view() {
   std::vector<std::int32_t> numbers;
-  for (int i = 1; i <= state.display_count; ++i) numbers.push_back(state.display_list[static_cast<std::size_t>(i)]);
+  for (int i = 1; i <= ledger_view.count(); ++i) numbers.push_back(ledger_view.number_at(i));
   return numbers;
 }
 

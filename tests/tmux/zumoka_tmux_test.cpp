@@ -92,7 +92,7 @@ TEST_F(ZumokaTmuxTest, ALedgerNameWithoutAYearExtensionIsRefused) {
 TEST_F(ZumokaTmuxTest, HelpAndVersionPrintAndEnd) {
   TmuxSession help({ZUMOKA_BINARY, "--help"}, in_book());
   EXPECT_EQ(help.wait_for_exit(), 0);
-  EXPECT_NE(help.capture().find("Usage: zumoka [LEDGER-FILE]"), std::string::npos);
+  EXPECT_NE(help.capture().find("Usage: zumoka [LEDGER-FILE]"), std::string::npos) << help.capture();
   TmuxSession version({ZUMOKA_BINARY, "--version"}, in_book());
   EXPECT_EQ(version.wait_for_exit(), 0);
   EXPECT_NE(version.capture().find("zumoka 0."), std::string::npos);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -187,19 +188,24 @@ TEST_F(MonthlyTotalsTest, TheTotalsLineCountsTheSameRowsAndWaitsWhileRowsAreSele
   });
   settings.urikake = "OFF";
   recalc_list_totals(24);
-  EXPECT_EQ(state.totals, (Totals{100, 450, 1000, 460}));
+  EXPECT_EQ(ledger_view.totals(), (Totals{100, 450, 1000, 460}));
   EXPECT_EQ(get_index(state.ledger_table), "Hyouji");
   const MonthlyTotals t = collect_monthly_totals();
-  EXPECT_EQ(t.year_income, state.totals.income_amount);
-  EXPECT_EQ(t.year_expense, state.totals.expense_amount);
-  EXPECT_EQ(t.year_principal, state.totals.expense_principal);
+  EXPECT_EQ(t.year_income, ledger_view.totals().income_amount);
+  EXPECT_EQ(t.year_expense, ledger_view.totals().expense_amount);
+  EXPECT_EQ(t.year_principal, ledger_view.totals().expense_principal);
 
   // With a row selected for a total the sums stay and no wait box covers row 24.
-  state.selection_count = 1;
-  state.totals = Totals{1, 2, 3, 4};
+  LedgerRow first;
+  fetch_view_row(1, first);
+  first.mark |= mark_selected;
+  ASSERT_TRUE(update(state.ledger_table, to_record(first)));
+  ledger_view.recount();
+  const Totals selected = ledger_view.totals();
+  ASSERT_EQ(selected, (Totals{100, 0, 1000, 0}));
   show_message_line("10SELECTED"_sj, 24, 7, 0);
   recalc_list_totals(24);
-  EXPECT_EQ(state.totals, (Totals{1, 2, 3, 4}));
+  EXPECT_EQ(ledger_view.totals(), selected);
   EXPECT_EQ(screen_text(24, 1, 8), "SELECTED");
 }
 

@@ -1,0 +1,42 @@
+// The batch monthly report on a book of 9999 rows, in-process: from the closed files to the
+// report's text (configuration, file check, reading the ledger, the view, the totals, the
+// lines in UTF-8).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_book.h"
+#include "core/batch_report.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "ui/platform/console.h"
+
+namespace zumoka {
+namespace {
+
+void BM_ReportMonthly9999(benchmark::State& bench) {
+  set_console_backend(nullptr);
+  BenchBook book;
+  if (!book.ready(bench)) return;
+  ReportRequest request;
+  request.kind = ReportKind::monthly;
+  request.ledger_file = book.ledger_file();
+  std::string out, error;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    close_all_tables();
+    reset_settings();
+    reset_program_state();
+    bench.ResumeTiming();
+    if (run_report(request, out, error) != 0) {
+      bench.SkipWithError(("the report was refused: " + error).c_str());
+      return;
+    }
+  }
+  bench.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_ReportMonthly9999)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zumoka

@@ -1,0 +1,222 @@
+// The batch reports. A report reads the configuration and the deduction items, checks the
+// files it needs as start-up does and opens them for reading, builds the view of every row on
+// the headless console with no keyboard, and turns the same figures the screens show into
+// lines of text.
+//
+// Keeps true: nothing in the book folder is written or created (no resources copied, no
+// ZUMBAK/, no default deduction file, no run marker); a file start-up would refuse gives its
+// start-up message and status 1.
+#include "core/batch_report.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "core/data_model.h"
+#include "ui/platform/fatal_end.h"
+#include "core/ledger_page.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "core/start_up.h"
+#include "deduct/deduction_file.h"
+#include "files/csv_rows.h"
+#include "pickup/view_builder.h"
+#include "settings/configuration.h"
+#include "settings/settings.h"
+#include "totals/monthly_totals.h"
+#include "ui/date_number.h"
+#include "ui/file_helpers.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
+
+namespace zumoka {
+
+namespace {
+
+struct KindName {
+  std::string_view name;
+  ReportKind kind;
+};
+constexpr std::array<KindName, 2> report_kinds = {{
+    {"monthly", ReportKind::monthly},
+    {"csv", ReportKind::csv},
+}};
+
+struct EncodingName {
+  std::string_view name;
+  ReportEncoding encoding;
+};
+constexpr std::array<EncodingName, 5> report_encodings = {{
+    {"utf-8", ReportEncoding::utf8},
+    {"utf8", ReportEncoding::utf8},
+    {"cp932", ReportEncoding::cp932},
+    {"shift_jis", ReportEncoding::cp932},
+    {"sjis", ReportEncoding::cp932},
+}};
+
+std::string lower_ascii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// The value of an option given as "--name value" or "--name=value"; advances `i` past it.
+std::optional<std::string> option_value(const std::vector<std::string>& arguments, std::size_t& i,
+                                        std::string_view name) {
+  const std::string& argument = arguments[i];
+  if (argument == name) {
+    if (i + 1 >= arguments.size()) return std::nullopt;
+    return arguments[++i];
+  }
+  return argument.substr(name.size() + 1);
+}
+
+bool is_option(const std::string& argument, std::string_view name) {
+  return argument == name || (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
+                              argument[name.size()] == '=');
+}
+
+// Opens each file of the book the report reads, as start-up checks it; false with the refusal
+// message when one fails.
+bool open_book_files(ReportKind kind, std::string& refusal) {
+  (void)kind;  // every report so far reads the ledger alone
+  const BookDataFile& ledger = book_data_files()[0];
+  const std::string& name = state.*ledger.name;
+  Table* table = nullptr;
+  if (check_table_file(name, ledger.table_layout()) == StoreStatus::ok)
+    table = open_table_for_reading(name, ledger.table_layout());
+  if (table == nullptr) {
+    refusal = ledger.refusal + name + "]";
+    return false;
+  }
+  state.*ledger.table = table;
+  return true;
+}
+
+std::vector<std::string> csv_report() {
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(state.display_count));
+  LedgerRow row;
+  for (int k = 1; k <= state.display_count; ++k) {
+    fetch_view_row(k, row);
+    lines.push_back(csv_row_text(row));
+  }
+  return lines;
+}
+
+void append_line(std::string& out, const std::string& line, ReportEncoding encoding) {
+  out += encoding == ReportEncoding::utf8 ? cp932_to_utf8(line) : line;
+  out += '\n';
+}
+
+}  // namespace
+
+ReportArguments parse_report_arguments(const std::vector<std::string>& arguments) {
+  ReportArguments parsed;
+  if (arguments.empty() || !is_option(arguments[0], "--report")) return parsed;
+  parsed.asked = true;
+  ReportRequest request;
+  bool have_kind = false, have_ledger = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (is_option(argument, "--report")) {
+      const std::optional<std::string> value = option_value(arguments, i, "--report");
+      if (!value) {
+        parsed.error = "--report needs a report: monthly or csv";
+        return parsed;
+      }
+      have_kind = false;
+      for (const KindName& kind : report_kinds) {
+        if (lower_ascii(*value) == kind.name) {
+          request.kind = kind.kind;
+          have_kind = true;
+        }
+      }
+      if (!have_kind) {
+        parsed.error = "unknown report: " + *value + " (monthly or csv)";
+        return parsed;
+      }
+    } else if (is_option(argument, "--encoding")) {
+      const std::optional<std::string> value = option_value(arguments, i, "--encoding");
+      bool known = false;
+      for (const EncodingName& encoding : report_encodings) {
+        if (value && lower_ascii(*value) == encoding.name) {
+          request.encoding = encoding.encoding;
+          known = true;
+        }
+      }
+      if (!known) {
+        parsed.error = "--encoding takes utf-8 or cp932";
+        return parsed;
+      }
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      parsed.error = "unknown option: " + argument;
+      return parsed;
+    } else if (have_ledger) {
+      parsed.error = "only one ledger file can be named";
+      return parsed;
+    } else {
+      request.ledger_file = trim_both(utf8_to_cp932(argument).value_or(argument));
+      have_ledger = true;
+    }
+  }
+  parsed.request = std::move(request);
+  return parsed;
+}
+
+const char* report_usage() {
+  return "Reports for scripts, printed to standard output (no terminal needed):\n"
+         "  zumoka --report KIND [--encoding utf-8|cp932] [LEDGER-FILE]\n"
+         "  --report monthly  the monthly totals (月別集計): months, total, estimate\n"
+         "  --report csv      every row of the ledger in the CSV exchange form\n"
+         "  --encoding E      utf-8 (the default) or cp932\n"
+         "  A report only reads the book and may run beside the program; a missing or\n"
+         "  refused file gives the start-up message on standard error and status 1.\n";
+}
+
+int run_report(const ReportRequest& request, std::string& out, std::string& error) {
+  out.clear();
+  error.clear();
+  use_scripted_input("");  // no keyboard: nothing waits for a key
+  if (!request.ledger_file.empty()) settings.datafile = request.ledger_file;
+  // As the program does after its message, a configuration that cannot be read leaves every
+  // setting at its default; the report says so and goes on.
+  if (!read_configuration_file()) append_line(error, unreadable_file_message("ZUMOKA.CFG"), request.encoding);
+  std::string refusal;
+  if (!ledger_name_has_year_extension(state.ledger_file)) {
+    refusal = ledger_extension_refusal();
+  } else if (open_book_files(request.kind, refusal)) {
+    try {
+      state.record_count = record_count(state.ledger_table);
+      read_deductions();
+      build_full_view(25);
+      std::vector<std::string> lines;
+      switch (request.kind) {
+        case ReportKind::monthly:
+          lines = monthly_totals_report();
+          break;
+        case ReportKind::csv:
+          lines = csv_report();
+          break;
+      }
+      for (const std::string& line : lines) append_line(out, line, request.encoding);
+    } catch (const FatalEnd& fatal) {
+      // A row of the view that cannot be found: the search-failure lines, and no report.
+      out.clear();
+      for (const std::string& line : farewell_lines()) append_line(error, line, request.encoding);
+      farewell_lines().clear();
+      close_all_tables();
+      state.ledger_table = state.account_table = state.description_table = nullptr;
+      return fatal.exit_status;
+    }
+  }
+  close_all_tables();
+  state.ledger_table = state.account_table = state.description_table = nullptr;
+  if (refusal.empty()) return 0;
+  append_line(error, refusal, request.encoding);
+  return 1;
+}
+
+}  // namespace zumoka

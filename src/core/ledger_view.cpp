@@ -1,0 +1,129 @@
+// The one current view of the ledger and the operations that keep its sums and mark counts
+// equal to what its rows hold in the table.
+#include "core/ledger_view.h"
+
+#include <algorithm>
+
+#include "core/data_files.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "ui/platform/fatal_end.h"
+
+namespace zumoka {
+
+LedgerView ledger_view;
+
+namespace {
+
+// The credit rule with the side a sum puts the row on.
+bool counts_on_side(const LedgerRow& row, bool income) {
+  if (row.mark & mark_delete) return false;
+  if (income) return !(row.mark & mark_credit_sale) || settings.urikake == "ON";
+  return !(row.mark & mark_credit_purchase) || settings.kaikake == "ON";
+}
+
+void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
+  if (state.ledger_table != nullptr && position >= 1 && position <= view.count()) {
+    select_ledger_index("Hyouji");
+    seek_equal(state.ledger_table, {FieldValue{view.number_at(position)}});
+    if (retrieve_row(state.ledger_table, row)) return;
+  }
+  report_search_failure();
+  throw FatalEnd{};
+}
+
+void walk(const LedgerView& view, const std::function<bool(const ViewRow&)>& visit) {
+  LedgerRow row;
+  for (int position = 1; position <= view.count(); ++position) {
+    fetch_row(view, position, row);
+    if (!visit(ViewRow{position, view.number_at(position), row})) return;
+  }
+}
+
+}  // namespace
+
+bool is_balance_income(const LedgerRow& row) { return row.io == "I"; }
+bool is_totals_income(const LedgerRow& row) { return row.io != "O"; }
+
+bool row_counts_in_totals(const LedgerRow& row) { return counts_on_side(row, is_totals_income(row)); }
+bool row_counts_in_balance(const LedgerRow& row) { return counts_on_side(row, is_balance_income(row)); }
+
+void add_to_totals(Totals& sums, const LedgerRow& row, int sign) {
+  const std::int64_t principal = std::int64_t{row.motokin} * sign;
+  const std::int64_t amount = std::int64_t{row.kingaku} * sign;
+  if (is_totals_income(row)) {
+    sums.income_principal += principal;
+    sums.income_amount += amount;
+  } else {
+    sums.expense_principal += principal;
+    sums.expense_amount += amount;
+  }
+}
+
+void LedgerView::replace(const std::vector<std::int32_t>& numbers) {
+  count_ = static_cast<int>(std::min<std::size_t>(numbers.size(), capacity));
+  std::copy_n(numbers.begin(), count_, numbers_.begin() + 1);
+  recount();
+}
+
+void LedgerView::recount() {
+  totals_ = saved_totals_ = Totals{};
+  selection_count_ = delete_mark_count_ = 0;
+  walk(*this, [this](const ViewRow& r) {
+    count_row(r.row, 1);
+    return true;
+  });
+}
+
+bool LedgerView::append(const LedgerRow& row) {
+  if (count_ >= capacity) return false;
+  numbers_[static_cast<std::size_t>(++count_)] = row.number;
+  count_row(row, 1);
+  return true;
+}
+
+void LedgerView::remove(int position, const LedgerRow& row) {
+  if (position < 1 || position > count_) return;
+  count_row(row, -1);
+  std::copy(numbers_.begin() + position + 1, numbers_.begin() + count_ + 1, numbers_.begin() + position);
+  --count_;
+}
+
+void LedgerView::count_row(const LedgerRow& row, int sign) {
+  if (row.mark & mark_delete) delete_mark_count_ = std::max(delete_mark_count_ + sign, 0);
+  const bool counts = row_counts_in_totals(row);
+  const bool selected = (row.mark & mark_selected) != 0;
+  if (sign > 0) {
+    // The first selected row moves the counted sums aside and starts the selection's own.
+    if (selected) {
+      if (selection_count_ == 0) {
+        saved_totals_ = totals_;
+        totals_ = Totals{};
+      }
+      ++selection_count_;
+      add_to_totals(totals_, row, 1);
+    }
+    if (counts) add_to_totals(counted_sums(), row, 1);
+    return;
+  }
+  if (counts) add_to_totals(counted_sums(), row, -1);
+  if (!selected || selection_count_ == 0) return;
+  // The last selected row gives the counted sums back to the totals line.
+  if (selection_count_ == 1) {
+    selection_count_ = 0;
+    totals_ = saved_totals_;
+  } else {
+    --selection_count_;
+    add_to_totals(totals_, row, -1);
+  }
+}
+
+void walk_view(const std::function<bool(const ViewRow&)>& visit) {
+  select_ledger_index("Hyouji");
+  walk(ledger_view, visit);
+}
+
+void fetch_view_row(int position, LedgerRow& row) { fetch_row(ledger_view, position, row); }
+
+}  // namespace zumoka

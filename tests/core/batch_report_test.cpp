@@ -1,0 +1,251 @@
+// The batch reports in-process on a real book folder: reading the command line, the monthly
+// report against the monthly totals screen of the same book, the CSV lines of the view, the
+// two encodings, the refusals start-up would give, and a report leaving every file as it was.
+#include "core/batch_report.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/data_model.h"
+#include "ui/platform/fatal_end.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "deduct/deduction_file.h"
+#include "pickup/view_builder.h"
+#include "settings/settings.h"
+#include "support/headless.h"
+#include "support/ledger_book.h"
+#include "support/temp_book.h"
+#include "totals/monthly_totals.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
+
+namespace zumoka {
+namespace {
+
+using testing::make_row;
+using testing::sj;
+
+TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool asked;
+    bool valid;
+    ReportKind kind = ReportKind::monthly;
+    ReportEncoding encoding = ReportEncoding::utf8;
+    std::string ledger = "";
+  };
+  const std::vector<Case> cases = {
+      {{}, false, false},
+      {{"ZUMOKA.95"}, false, false},
+      {{"--report", "monthly"}, true, true},
+      {{"--report=csv", "--encoding", "cp932", "B.95"}, true, true, ReportKind::csv, ReportEncoding::cp932, "B.95"},
+      {{"--report", "CSV", "--encoding=UTF-8", " A.26 "}, true, true, ReportKind::csv, ReportEncoding::utf8, "A.26"},
+      {{"--report"}, true, false},
+      {{"--report", "weekly"}, true, false},
+      {{"--report", "monthly", "--encoding", "latin1"}, true, false},
+      {{"--report", "monthly", "--encoding"}, true, false},
+      {{"--report", "monthly", "A.95", "B.95"}, true, false},
+      {{"--report", "monthly", "--verbose"}, true, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    SCOPED_TRACE(shown);
+    const ReportArguments parsed = parse_report_arguments(c.arguments);
+    EXPECT_EQ(parsed.asked, c.asked);
+    EXPECT_EQ(parsed.request.has_value(), c.valid);
+    if (!c.asked) continue;
+    EXPECT_EQ(parsed.error.empty(), c.valid);
+    if (!parsed.request) continue;
+    EXPECT_EQ(parsed.request->kind, c.kind);
+    EXPECT_EQ(parsed.request->encoding, c.encoding);
+    EXPECT_EQ(parsed.request->ledger_file, c.ledger);
+  }
+}
+
+// Every file of the folder (no subfolders) with its bytes.
+std::map<std::string, std::string> folder_contents(const testing::TempBook& book) {
+  std::map<std::string, std::string> files;
+  DIR* dir = opendir(book.path().c_str());
+  if (dir == nullptr) return files;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") files[name] = book.read(name);
+  }
+  closedir(dir);
+  return files;
+}
+
+class BatchReportTest : public testing::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    deductions = DeductionItems();
+    set_test_clock(DateTime{1995, 6, 15});
+  }
+  void TearDown() override {
+    close_all_tables();
+    state.ledger_table = nullptr;
+    deductions = DeductionItems();
+    set_test_clock(std::nullopt);
+    HeadlessTest::TearDown();
+  }
+
+  // ZUMOKA.95 with the rows, closed again.
+  void make_ledger(const std::vector<LedgerRow>& rows) {
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    ASSERT_NE(ledger, nullptr) << last_store_error();
+    for (const LedgerRow& row : rows) ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
+    close_table(ledger);
+  }
+
+  // A year of 1995 up to May, with what the totals leave out: a deleted row and a credit sale.
+  void make_working_year() {
+    make_ledger({
+        make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
+        make_row(2, "0220", "O", "消耗品費", "釘", 12'000, 10, 12'000),
+        make_row(3, "0305", "O", "旅費交通費", "ガソリン", 8'000, 5, 4'000),
+        make_row(4, "0312", "I", "売上高", "外壁補修", 0, 10, 300'000, mark_delete),
+        make_row(5, "0401", "I", "売上高", "屋根", 0, 10, 120'000, mark_credit_sale),
+        make_row(6, "0518", "O", "消耗品費", "塗料", -3'000, 10, -3'000),
+    });
+  }
+
+  int report(ReportKind kind, ReportEncoding encoding = ReportEncoding::utf8, std::string ledger = "ZUMOKA.95") {
+    ReportRequest request;
+    request.kind = kind;
+    request.encoding = encoding;
+    request.ledger_file = std::move(ledger);
+    return run_report(request, out, error);
+  }
+
+  static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "the last line ends in LF";
+    return lines;
+  }
+
+  testing::TempBook book;
+  std::string out, error;
+};
+
+TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen) {
+  make_working_year();
+  ASSERT_EQ(report(ReportKind::monthly), 0) << error;
+  EXPECT_EQ(error, "");
+  const std::vector<std::string> lines = lines_of(out);
+
+  // The interactive program on the same book: the view of every row, then the screen.
+  state.ledger_table = open_table(state.ledger_file, ledger_table_spec());
+  ASSERT_NE(state.ledger_table, nullptr);
+  state.record_count = record_count(state.ledger_table);
+  build_full_view(25);
+  testing::type_keys("");
+  EXPECT_THROW(show_monthly_totals(), ScriptExhausted);
+  ASSERT_EQ(lines.size(), 19u) << out;  // screen rows 3-21
+  for (int row = 3; row <= 21; ++row) {
+    std::string shown = screen_row_utf8(row).substr(6);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(lines[row - 3], shown) << "row " << row;
+  }
+  // A few figures by hand: the deleted row stays out, the credit sale counts (URIKAKE is "ON"
+  // by default), income is projected from April, and a folder without deduction items takes
+  // the fifteen of a new book.
+  EXPECT_EQ(lines[3], "   3月:         0 (    0)      8,000       4,000 (    1)      4,000*");
+  EXPECT_EQ(lines[13], "  合計:   620,000 (    2)     17,000      13,000 (    3)    607,000");
+  EXPECT_NE(lines[16].find(" 予想収入額: 1,860,000 "), std::string::npos) << lines[16];
+  EXPECT_NE(lines[16].find("     控除額:   350,000"), std::string::npos) << lines[16];
+}
+
+TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
+  make_working_year();
+  ASSERT_EQ(report(ReportKind::csv), 0) << error;
+  const std::vector<std::string> expected = {
+      "1,0110,I,売上高,工事代金,,0,10,500000,0",
+      "2,0220,O,消耗品費,釘,,12000,10,12000,0",
+      "3,0305,O,旅費交通費,ガソリン,,8000,5,4000,0",
+      "4,0312,I,売上高,外壁補修,,0,10,300000,0",
+      "5,0401,I,売上高,屋根,,0,10,120000,0",
+      "6,0518,O,消耗品費,塗料,,-3000,10,-3000,0",
+  };
+  EXPECT_EQ(lines_of(out), expected);
+
+  ASSERT_EQ(report(ReportKind::csv, ReportEncoding::cp932), 0) << error;
+  const std::vector<std::string> lines = lines_of(out);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], sj(expected[i]));
+}
+
+TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
+  struct Case {
+    const char* what;
+    const char* ledger_bytes;  // nullptr: no ledger file
+    const char* ledger;
+    const char* message;
+    bool names_ledger;  // the message goes on with the ledger's full name and "]"
+  };
+  const std::vector<Case> cases = {
+      {"missing", nullptr, "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
+      {"not a table", "This is not a cash book.\r\n", "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
+      {"no year", nullptr, "ZUMOKA.1995", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::reset_headless();
+    if (c.ledger_bytes) book.write(c.ledger, c.ledger_bytes);
+    const std::string message =
+        std::string(c.message) + (c.names_ledger ? book.path() + "/" + c.ledger + "]" : "") + "\n";
+    for (ReportEncoding encoding : {ReportEncoding::utf8, ReportEncoding::cp932}) {
+      EXPECT_EQ(report(ReportKind::monthly, encoding, c.ledger), 1);
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(error, encoding == ReportEncoding::utf8 ? message : sj(message));
+    }
+    if (c.ledger_bytes)
+      EXPECT_EQ(book.read(c.ledger), c.ledger_bytes);
+    else
+      EXPECT_FALSE(book.exists(c.ledger)) << "a report never makes a file";
+  }
+  // Another of this system's tables under the ledger's name is refused too.
+  testing::reset_headless();
+  Table* accounts = open_table("ZUMOKA.96", account_table_spec());
+  ASSERT_NE(accounts, nullptr);
+  close_table(accounts);
+  EXPECT_EQ(report(ReportKind::csv, ReportEncoding::utf8, "ZUMOKA.96"), 1);
+  EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + book.path() + "/ZUMOKA.96]\n");
+}
+
+TEST_F(BatchReportTest, AReportWritesNothingInTheBookFolder) {
+  make_working_year();
+  // As while the program runs: its run marker "ON", its configuration naming the ledger, and
+  // no deduction file yet.
+  book.write("ZUMOKA.PWR", "ON\r\n");
+  book.write("ZUMOKA.CFG", "DATAFILE = ZUMOKA.95\r\nBAK = ON\r\n");
+  const std::map<std::string, std::string> before = folder_contents(book);
+  for (ReportKind kind : {ReportKind::monthly, ReportKind::csv}) {
+    EXPECT_EQ(report(kind, ReportEncoding::utf8, ""), 0) << error;
+    EXPECT_NE(out, "");
+  }
+  EXPECT_EQ(folder_contents(book), before);
+}
+
+TEST_F(BatchReportTest, AConfigurationThatCannotBeReadIsNamedAndTheDefaultsServe) {
+  make_working_year();
+  ASSERT_EQ(::mkdir("ZUMOKA.CFG", 0700), 0);  // a folder where the file should be
+  EXPECT_EQ(report(ReportKind::csv), 0);
+  EXPECT_NE(error.find("ZUMOKA.CFG"), std::string::npos) << error;
+  EXPECT_EQ(lines_of(out).size(), 6u);
+}
+
+}  // namespace
+}  // namespace zumoka
