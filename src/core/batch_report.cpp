@@ -15,6 +15,7 @@
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
@@ -97,12 +98,11 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
 
 std::vector<std::string> csv_report() {
   std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(state.display_count));
-  LedgerRow row;
-  for (int k = 1; k <= state.display_count; ++k) {
-    fetch_view_row(k, row);
-    lines.push_back(csv_row_text(row));
-  }
+  lines.reserve(static_cast<std::size_t>(ledger_view.count()));
+  walk_view([&lines](const ViewRow& view_row) {
+    lines.push_back(csv_row_text(view_row.row));
+    return true;
+  });
   return lines;
 }
 

@@ -17,6 +17,7 @@
 #include "core/ledger_view.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"
+#include "pickup/filters.h"
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
 #include "support/screen.h"
@@ -194,6 +195,63 @@ TEST_F(MaintenanceTest, DeletingMarkedRowsTouchesOnlyTheViewsMarks) {
   EXPECT_EQ(numbers_in_view(), (std::vector<int>{1, 5}));
   EXPECT_EQ(ledger_view.totals(), sums(0, 0, 600, 600));
   EXPECT_EQ(state.changed_flag, 1);
+}
+
+// The D and * counts are rows of the view shown: a mark on a row the new view leaves out no
+// longer counts, so DEL and the totals line act on what the user sees.
+TEST_F(MaintenanceTest, MarkCountsFollowTheViewWhenItChanges) {
+  add_row("0310", "O", "雑費", 100);
+  add_row("0320", "O", "雑費", 200);
+  add_row("0405", "O", "雑費", 400);
+  add_row("0415", "O", "雑費", 800);
+  view_all();
+  cursor_to(1);
+  toggle_delete_mark();  // D on a March row and an April row
+  cursor_to(3);
+  toggle_delete_mark();
+  ASSERT_EQ(ledger_view.delete_mark_count(), 2);
+
+  show_month(4);
+  ASSERT_EQ(numbers_in_view(), (std::vector<int>{3, 4}));
+  EXPECT_EQ(ledger_view.delete_mark_count(), 1);
+  testing::type_keys("");
+  EXPECT_THROW(delete_rows(), ScriptExhausted);
+  EXPECT_TRUE(testing::find_on_screen("1件のデータを削除してもいいですか.")) << testing::screen_dump();
+  testing::type_keys("{RET}");
+  delete_rows();
+  EXPECT_EQ(numbers_in_view(), (std::vector<int>{4}));
+  EXPECT_EQ(ledger_view.delete_mark_count(), 0);
+  // With no D left in the view, DEL deletes the highlighted row; the March row keeps its D.
+  testing::type_keys("");
+  EXPECT_THROW(delete_rows(), ScriptExhausted);
+  EXPECT_TRUE(testing::find_on_screen("反転中データを削除してもいいですか.")) << testing::screen_dump();
+  testing::type_keys("{RET}");
+  delete_rows();
+  std::vector<int> left;
+  for (const LedgerRow& row : rows()) left.push_back(row.number);
+  EXPECT_EQ(left, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(ledger_view.empty());
+  EXPECT_EQ(row_numbered(1).mark & mark_delete, mark_delete);
+}
+
+// A selected March row is no selection of the April view, and comes back with the whole year.
+TEST_F(MaintenanceTest, TheSelectionIsTheSelectedRowsOfTheViewShown) {
+  add_row("0310", "O", "雑費", 100);
+  add_row("0405", "O", "雑費", 400);
+  add_row("0415", "O", "雑費", 800);
+  view_all();
+  cursor_to(1);
+  toggle_selection();
+  show_month(4);
+  EXPECT_EQ(ledger_view.selection_count(), 0);
+  EXPECT_EQ(ledger_view.totals(), sums(0, 0, 1200, 1200));
+  first_page();
+  toggle_selection();  // row 3 joins the selection
+  clear_date_filter();
+  EXPECT_EQ(ledger_view.selection_count(), 2);
+  EXPECT_EQ(ledger_view.totals(), sums(0, 0, 500, 500));
+  EXPECT_EQ(ledger_view.saved_totals(), sums(0, 0, 1300, 1300));
+  EXPECT_TRUE(testing::find_on_screen("[    2/    3]")) << testing::screen_dump();
 }
 
 TEST_F(MaintenanceTest, DeletingTheHighlightedRow) {
