@@ -74,11 +74,11 @@ const std::vector<PageField>& page_fields() {
       {4, 3, "KAMOKU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 4, "TEKIYOU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
 
-      // The printer kinds follow the printing part's list; a further kind is one more word.
-      {5, 1, "PRINTER", ListKind::longer_unwritten_outside, {"PCPR", "ESCP"}},
+      {5, 1, "PRINTER", ListKind::longer_unwritten_outside, {"PCPR", "ESCP", "PDF"}},
       {5, 2, "YOUSHI", ListKind::longer, {"A4T", "A4Y", "B5T", "B5Y", "A3T", "A3Y", "R11", "R15", "FILE"}},
       {5, 3, "INSATU"},      {5, 4, "PLIGHT"},       {5, 5, "FLINE"},
       {5, 6, "KAIPAGE", ListKind::two_words, {"ON", "OFF"}},
+      {5, 7, "PRINTQUEUE"},
 
       {6, 1, "BAK", ListKind::two_words, {"OFF", "ON"}},
       {6, 2, "HIKIIN", ListKind::two_words, {"OFF", "ON"}},

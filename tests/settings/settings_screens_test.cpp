@@ -47,6 +47,10 @@ TEST(SettingsValuesTest, IndexRulesWriteAndTakeBackEachKindOfSetting) {
        [] { return settings.youshi; }, "A4T"},
       {"an index outside the printer kinds leaves PRINTER unchanged", 5, [] { settings.printer = "ESCP"; }, "1,1",
        {"1,7"}, [] { return settings.printer; }, "ESCP"},
+      {"PDF is the third printer kind", 5, [] { settings.printer = "PDF"; }, "1,2", {"1,2"},
+       [] { return settings.printer; }, "PDF"},
+      {"the print queue is a text, trimmed", 5, [] { settings.printqueue = "office"; }, "7,\"office\"",
+       {"7,\" lp2 \""}, [] { return settings.printqueue; }, "lp2"},
       {"an unknown printer kind writes no line and becomes the first kind", 5, [] { settings.printer = "LIPS"; }, "",
        {}, [] { return settings.printer; }, "PCPR"},
       {"an unknown totals order writes no line and becomes NON", 4, [] { settings.kamoku_big = "XYZ"; }, "", {},
@@ -116,7 +120,7 @@ class ShippedSettingsPagesTest : public testing::HeadlessTest {
 TEST_F(ShippedSettingsPagesTest, EveryPageDefinesTheFieldsOfItsSettings) {
   const std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.KAN");
   ASSERT_TRUE(lines);
-  const int field_counts[] = {18, 10, 6, 4, 6, 4};
+  const int field_counts[] = {18, 10, 6, 4, 7, 4};
   for (int page_id = 1; page_id <= 6; ++page_id) {
     SCOPED_TRACE(page_id);
     const std::optional<ScreenPage> page = parse_screen_page(*lines, page_id, nullptr);
@@ -138,7 +142,7 @@ TEST_F(ShippedSettingsPagesTest, EveryPageDefinesTheFieldsOfItsSettings) {
   const ScreenPage display = *parse_screen_page(*lines, 3, nullptr);
   EXPECT_EQ(display.fields[3].input.text, "[MONO/COLOR]");
   const ScreenPage print = *parse_screen_page(*lines, 5, nullptr);
-  EXPECT_EQ(print.fields[1].input.text, "[PCPR/ESCP]");
+  EXPECT_EQ(print.fields[1].input.text, "[PCPR/ESCP/PDF]");
 }
 
 TEST_F(ShippedSettingsPagesTest, TheDisplayPageRecoloursAtOnceAndEscapeKeepsTheEdit) {
