@@ -30,13 +30,13 @@ void BM_SettingsPageRoundTrip(benchmark::State& bench) {
   }
   const int page_id = 1;  // the files page, the one with the most fields
   for (auto _ : bench) {
-    write_text_lines("ZUMOKA.DSI", settings_values_lines(page_id));
+    write_scratch_text_lines("ZUMOKA.DSI", settings_values_lines(page_id));
     const std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.KAN");
     std::optional<ScreenPage> page = parse_screen_page(*lines, page_id, load_screen_values);
     clear_rows(page->clear_first, page->clear_last);
     show_title(page->title);
     draw_screen_page(*page);
-    write_text_lines("ZUMOKA.DSI", screen_values_lines(*page));
+    write_scratch_text_lines("ZUMOKA.DSI", screen_values_lines(*page));
     take_back_settings_values(page_id, load_screen_values("ZUMOKA.DSI"));
     benchmark::DoNotOptimize(settings.datafile);
   }

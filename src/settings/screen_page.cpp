@@ -169,7 +169,7 @@ std::string run_screen_page(std::string_view definition_file, int page_id) {
   if (!page) end_with_error(" [ Page ID=" + zero_pad(page_id, 3) + " Not Found. ]");
 
   const std::string exit = run_parsed_screen_page(*page);
-  if (!page->values_file.empty()) write_text_lines(page->values_file, screen_values_lines(*page));
+  if (!page->values_file.empty()) write_scratch_text_lines(page->values_file, screen_values_lines(*page));
   clear_rows(page->clear_first, page->clear_last);
   return exit;
 }

@@ -145,7 +145,7 @@ std::string data_file_refusal(const DataFileName& file, const std::string& name)
 }
 
 std::string run_settings_page(int page_id) {
-  write_text_lines(values_file, settings_values_lines(page_id));
+  write_scratch_text_lines(values_file, settings_values_lines(page_id));
   const std::string exit = run_screen_page(definition_file, page_id);
   take_back_settings_values(page_id, load_screen_values(values_file));
   // DISPLAY, ALARM and FEP reach the screen toolkit through its own copies.
