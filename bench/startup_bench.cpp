@@ -26,7 +26,7 @@ void close_for_start_up() {
   close_all_tables();
   ::unlink("ZUMOKA.PWR");
   reset_settings();
-  reset_program_state();
+  reset_program();
   use_scripted_input("");
 }
 
