@@ -24,6 +24,11 @@ enum LedgerMark : std::int32_t {
   mark_credit_sale = 128,     // U  income rows only
 };
 
+// The highest NUMBER a row is given. The page, the entry line and the printed ledger show a
+// NUMBER in four digits; a new row that would need a higher one waits until the user has
+// renumbered the ledger (HOME/CLR), which closes the gaps deleted rows left.
+inline constexpr std::int32_t highest_row_number = 9999;
+
 struct LedgerRow {
   std::int32_t number = 0;           // NUMBER (INTEGER)
   std::string hizuke = "    ";       // HIZUKE 4: MMDD

@@ -52,8 +52,6 @@ constexpr std::string_view text_keys = "zeuopntrlh";
 constexpr std::string_view signed_keys = "zeuopntrl-";
 constexpr std::string_view rate_keys = "zeuopntrl";
 
-// A NUMBER is a 16-bit field: a row numbered past it could not be told from the last one.
-constexpr std::int32_t highest_row_number = 32767;
 // The flush after every sixth new row.
 constexpr int rows_between_flushes = 5;
 
@@ -390,9 +388,8 @@ void end_entry() {
   front_end_off();
 }
 
-bool no_more_rows(std::int32_t next_number) {
-  return data_files.ledger_table == nullptr || record_count(data_files.ledger_table) >= data_files.row_limit ||
-         next_number > highest_row_number;
+bool no_more_rows() {
+  return data_files.ledger_table == nullptr || record_count(data_files.ledger_table) >= data_files.row_limit;
 }
 
 
@@ -428,8 +425,13 @@ void enter_new_rows() {
   for (;;) {
     LedgerRow last;
     const std::int32_t number = highest_row(last) + 1;
-    if (no_more_rows(number)) {
+    if (no_more_rows()) {
       show_confirm_box("これ以上入力できません."_sj, entry_row);
+      break;
+    }
+    if (number > highest_row_number) {
+      // Rows were deleted from a full ledger: its numbers run out before its rows do.
+      show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, entry_row);
       break;
     }
     start_new_line(number);

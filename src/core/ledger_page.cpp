@@ -65,10 +65,11 @@ void set_line_attribute(int page_line, bool highlighted) {
 // An amount in `width` columns plus the sign column; a value too wide shows as '#' marks.
 std::string amount_column(std::int64_t value, int width) { return fit_amount(value, width, 1); }
 
-// Right-aligned decimal number in `width`; a longer number keeps its last digits.
+// Right-aligned decimal number in `width`; like an amount, a longer one shows as '#' marks,
+// never as its last digits (a NUMBER 10000 would read as row 0000).
 std::string number_column(std::int64_t value, int width) {
   std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return text.substr(text.size() - width);
+  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '#');
   return std::string(width - text.size(), ' ') + text;
 }
 

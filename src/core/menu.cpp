@@ -17,6 +17,7 @@
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"
 #include "pickup/filters.h"
+#include "print/printing.h"
 #include "totals/monthly_totals.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -44,8 +45,8 @@ const MenuCommand menu_commands[] = {
     {2, 1, "show_monthly_totals", show_monthly_totals},
     {2, 2, "account_totals_screen", nullptr},
     {2, 3, "description_totals_screen", nullptr},
-    {3, 1, "print_view_rows", nullptr},
-    {3, 2, "print_all_accounts", nullptr},
+    {3, 1, "print_view", print_view},
+    {3, 2, "print_all_accounts", print_all_accounts},
     {4, 1, "ask_date_filter", ask_date_filter},
     {4, 2, "ask_side_filter", ask_side_filter},
     {4, 3, "ask_account_filter", ask_account_filter},

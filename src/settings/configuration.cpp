@@ -89,6 +89,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("MOTOIN", &S::motoin));
   keys.push_back(text_key("JWSKIP", &S::jwskip));
   keys.push_back(text_key("PRINTER", &S::printer));
+  keys.push_back(text_key("PRINTQUEUE", &S::printqueue));
   keys.push_back(text_key("INSATU", &S::insatu));
   keys.push_back(text_key("PLIGHT", &S::plight));
   keys.push_back(text_key("YOUSHI", &S::youshi));
@@ -169,6 +170,14 @@ std::string* directory_entry(std::string_view key, Settings& from) {
   for (std::size_t i = 0; i < indexes.size(); ++i)
     if (index == indexes[i]) return &(*list)[i];
   return nullptr;
+}
+
+// A value as the file keeps it. The data files are kept by their path from the book folder,
+// so that a copy of the folder (a backup, another machine, next year's book) reads and writes
+// its own files, never those of the folder it was copied from.
+std::string written_value(const SettingKey& key, const Settings& from) {
+  const std::string value = setting_value_text(key, from);
+  return key.completed_path ? book_relative_path(value) : value;
 }
 
 const SettingKey* written_key_named(const std::string& name) {
@@ -282,7 +291,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
       }
       line += entry->empty() ? std::string(" ") : *entry;  // an emptied directory is saved empty
     } else if (const SettingKey* known = written_key_named(key)) {
-      line += setting_value_text(*known, settings);
+      line += written_value(*known, settings);
     }
     if (line.ends_with("= ")) line = as_read;  // unknown, never written, or an empty value
     written.push_back(trim_both(line));
@@ -293,7 +302,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
 std::vector<std::string> fresh_configuration_lines() {
   std::vector<std::string> lines = {"; ズモカナ 環境設定ﾌｧｲﾙ (キー = 値)"_sj};
   for (const SettingKey& key : setting_keys())
-    lines.push_back(trim_both(key.key + " = " + setting_value_text(key, settings)));
+    lines.push_back(trim_both(key.key + " = " + written_value(key, settings)));
   return lines;
 }
 

@@ -46,7 +46,8 @@ struct SettingKey {
 };
 // Every key in the order read_configuration asks for it.
 const std::vector<SettingKey>& setting_keys();
-// The value of a key as it is written into the file ("" for an empty text).
+// The value a key holds, as a text ("" for an empty text). The file keeps it so, except that
+// the data file names are written by their path from the book folder when they lie in it.
 std::string setting_value_text(const SettingKey& key, const Settings& from);
 // "ZUMOKA." and the last two digits of the current year.
 std::string default_ledger_file_name();

@@ -37,6 +37,7 @@ struct Settings {
   std::string motoin = "OFF";
   std::string jwskip = "OFF";
   std::string printer = "PCPR";
+  std::string printqueue;                 // spooler queue of the printer; "" the default one
   std::string insatu = "NDKTG";
   std::string plight = "0";
   std::string youshi = "A4T";

@@ -64,6 +64,13 @@ std::string full_path(std::string_view name) {
   return directory + "/" + std::string(name);
 }
 
+std::string book_relative_path(std::string_view path) {
+  std::string directory = current_directory();
+  if (directory.empty() || directory.back() != '/') directory.push_back('/');
+  if (path.size() > directory.size() && path.starts_with(directory)) return std::string(path.substr(directory.size()));
+  return std::string(path);
+}
+
 std::string has_number_extension(std::string_view path) {
   const std::string_view bare = name_after_last_slash(path);
   const std::size_t dot = bare.find('.');

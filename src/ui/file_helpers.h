@@ -16,6 +16,10 @@ std::string file_name_part(std::string_view path);   // after the last "/", uppe
 std::string directory_part(std::string_view path);   // before the last "/"; "/X.DAT" gives "/"
 std::string extension_part(std::string_view name);   // after the first "."
 std::string full_path(std::string_view name);        // completed with the current directory
+// The other way round, for a name kept in the book folder's own files: a path into the current
+// directory or below it becomes its path from there ("ZUMOKA.95", "sub/X.KAM"), so that a
+// copied folder names its own files; any other path stands as it is.
+std::string book_relative_path(std::string_view path);
 std::string has_number_extension(std::string_view path);  // "OK" / "NG"
 std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
 // A name as a message of `width` bytes can show it: the name itself when it fits, else "..."

@@ -437,11 +437,14 @@ TEST_F(EntryTest, TheLimitsRefuseANewRow) {
   ASSERT_TRUE(run(enter_new_rows, "{RET}"));
   EXPECT_EQ(stored_rows().size(), 2u);
 
-  // A NUMBER past the 16-bit field would repeat the last one: refused the same way.
+  // Rows deleted from a full ledger leave room but no numbers: a row numbered 10000 would show
+  // as 0000, so the user is sent to renumber first.
   data_files.row_limit = row_limit_default;
-  add_rows({make_row(32767, "0301", "O", "雑費", "C", 1, 10, 1)});
+  add_rows({make_row(highest_row_number, "0301", "O", "雑費", "C", 1, 10, 1)});
   EXPECT_FALSE(run(enter_new_rows, ""));
-  EXPECT_TRUE(testing::find_on_screen("これ以上入力できません."));
+  EXPECT_TRUE(testing::find_on_screen("番号が9999を超えます. HOME/CLRで番号を整理してください.")) << testing::screen_dump();
+  ASSERT_TRUE(run(enter_new_rows, "{RET}"));
+  EXPECT_EQ(stored_rows().size(), 3u);
 }
 
 TEST_F(EntryTest, NoAccountsMeansNothingToEnter) {

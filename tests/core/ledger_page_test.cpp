@@ -124,6 +124,10 @@ TEST(FormatRow, BothLayoutsMarksAndDescriptionColumn) {
        make_row(9, "0303", "O", "雑費", "X", "", 0, 10, 1234567890, 0, 0),
        "OFF", "OFF", ":",
        "    9. 0303 雑費       X                                            #########   "},
+      {"a NUMBER too wide for its column is marked, never shown as its last digits",
+       make_row(10000, "0304", "O", "雑費", "Y", "", 0, 10, 100, 0, 0),
+       "OFF", "OFF", ":",
+       " ####. 0304 雑費       Y                                                  100   "},
   };
   for (const RowCase& c : cases) {
     testing::reset_headless();

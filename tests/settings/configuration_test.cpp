@@ -292,6 +292,34 @@ TEST_F(ConfigurationTest, BookWithoutConfigurationStartsWithDefaultsAndKeepsItsS
   for (const SettingKey& key : setting_keys()) EXPECT_EQ(value_of(key.key), before[n++]) << key.key;
 }
 
+// The data files are kept by their path from the book folder: a copy of the folder opens its
+// own files. A file outside the folder keeps its absolute path; an absolute path into the
+// folder, as older files hold it, still reads as before.
+TEST_F(ConfigurationTest, ACopiedBookFolderReadsAndWritesItsOwnFiles) {
+  book.write("ZUMOKA.CFG", "DATAFILE = ZUMOKA.95\r\nKAMOKUFILE = sub/MY.KAM\r\nTEKIYOUFILE = " + book.path() +
+                               "/ZUMOKA.TEK\r\nKOUJYOFILE = /elsewhere/ZUMOKA.KOU\r\n"
+                               "HIKIFILE = ../shared/ZUMOKA.HIK\r\n");
+  const auto expect_files_of = [](const std::string& folder) {
+    read_configuration();
+    EXPECT_EQ(data_files.ledger_file, folder + "/ZUMOKA.95");
+    EXPECT_EQ(data_files.account_file, folder + "/sub/MY.KAM");
+    EXPECT_EQ(data_files.description_file, folder + "/ZUMOKA.TEK");
+    EXPECT_EQ(settings.koujyofile, "/elsewhere/ZUMOKA.KOU");
+    EXPECT_EQ(settings.hikifile, folder + "/../shared/ZUMOKA.HIK");
+  };
+  expect_files_of(book.path());
+  write_configuration();
+  const std::string written = book.read("ZUMOKA.CFG");
+  EXPECT_EQ(split_text_lines(written),
+            (std::vector<std::string>{"DATAFILE = ZUMOKA.95", "KAMOKUFILE = sub/MY.KAM", "TEKIYOUFILE = ZUMOKA.TEK",
+                                      "KOUJYOFILE = /elsewhere/ZUMOKA.KOU", "HIKIFILE = ../shared/ZUMOKA.HIK"}));
+
+  testing::TempBook copy;  // the folder copied elsewhere, and started there
+  copy.write("ZUMOKA.CFG", written);
+  testing::reset_headless();
+  expect_files_of(copy.path());
+}
+
 TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
   std::optional<std::string> shipped = read_file_bytes(ZUMOKA_SOURCE_DIR "/resources/ZUMOKA.CFG");
   ASSERT_TRUE(shipped);
@@ -313,14 +341,15 @@ TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
   }
   EXPECT_EQ(settings.datafile, full_path(default_ledger_file_name()));
 
-  // With nothing changed, the rewrite touches only the lines whose value the run completed.
+  // With nothing changed, the rewrite touches only the empty DATAFILE line, which gets the
+  // default ledger by its bare name; the other file names stay bare too.
   const std::vector<std::string> rewritten = rewrite_configuration_lines(lines);
   ASSERT_EQ(rewritten.size(), lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const bool completed = lines[i].find("FILE") != std::string::npos && lines[i][0] != ';';
-    if (!completed) {
+    if (lines[i].starts_with("DATAFILE ="))
+      EXPECT_EQ(rewritten[i], "DATAFILE = " + default_ledger_file_name()) << i;
+    else
       EXPECT_EQ(rewritten[i], lines[i]) << i;
-    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Drives a private tmux server for tests; see tmux_session.h.
 #include "support/tmux_session.h"
 
+#include "support/run_program.h"
+
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -25,42 +27,6 @@ namespace zumoka::testing {
 namespace {
 
 constexpr std::chrono::milliseconds poll_interval{50};
-
-// Runs a program (looked up in PATH) and returns its exit status and standard output.
-std::pair<int, std::string> run_program(const std::vector<std::string>& arguments) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) return {-1, {}};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_fds[1]);
-  std::string output;
-  if (spawned == 0) {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(pipe_fds[0]);
-  if (spawned != 0) return {-1, {}};
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 std::string shell_quote(std::string_view text) {
   std::string quoted = "'";
@@ -195,6 +161,16 @@ bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (capture().find(utf8) != std::string::npos) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+bool TmuxSession::wait_for_cursor(int row, int column, std::chrono::milliseconds timeout) const {
+  const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    if (pane_format("#{cursor_x},#{cursor_y}") == wanted) return true;
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(poll_interval);
   }

@@ -60,6 +60,9 @@ class TmuxSession {
 
   // Polls every 50 ms until the text is on the screen; false after the timeout.
   bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout) const;
+  // Polls until the terminal's cursor stands at the 1-based row and column (a field has opened
+  // there); false after the timeout.
+  bool wait_for_cursor(int row, int column, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the command has ended; its exit status, or nullopt after the timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = default_timeout) const;
   bool command_ended() const;

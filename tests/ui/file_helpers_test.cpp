@@ -85,6 +85,18 @@ TEST_F(FileHelpers, FullPathCompletesWithTheCurrentDirectoryAndKeepsCase) {
   ASSERT_TRUE(change_directory(book.path()));
 }
 
+TEST_F(FileHelpers, BookRelativePathIsThePathFromTheCurrentDirectory) {
+  EXPECT_EQ(book_relative_path(book.path() + "/ZUMOKA.95"), "ZUMOKA.95");
+  EXPECT_EQ(book_relative_path(book.path() + "/sub/X.KAM"), "sub/X.KAM");
+  EXPECT_EQ(book_relative_path(book.path() + "x/ZUMOKA.95"), book.path() + "x/ZUMOKA.95");  // a sibling folder
+  EXPECT_EQ(book_relative_path(book.path()), book.path());
+  EXPECT_EQ(book_relative_path("/other/ZUMOKA.95"), "/other/ZUMOKA.95");
+  EXPECT_EQ(book_relative_path("ZUMOKA.95"), "ZUMOKA.95");
+  ASSERT_TRUE(change_directory("/"));
+  EXPECT_EQ(book_relative_path("/x.dat"), "x.dat");
+  ASSERT_TRUE(change_directory(book.path()));
+}
+
 TEST_F(FileHelpers, FileHasTextAt) {
   book.write("DATA", "0123456789NENDO");
   book.write("EMPTY", "");

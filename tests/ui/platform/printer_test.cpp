@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_book.h"
 
@@ -39,28 +40,43 @@ TEST_F(PrinterStreams, PathFailuresAreReported) {
   EXPECT_FALSE(full->close());
 }
 
-TEST_F(PrinterStreams, CommandGetsTheBytesOnItsInput) {
-  auto command = open_printer_command("cat > OUT");
+TEST_F(PrinterStreams, CommandGetsTheBytesOnItsInputAndItsArgumentsAsTheyStand) {
+  // Characters a shell would act on reach the program as plain text of its one argument.
+  const std::string name = "OUT; rm -rf x $(touch Y) `touch Z` > W";
+  auto command = open_printer_command({"tee", name});
   ASSERT_NE(command, nullptr);
   EXPECT_TRUE(command->write("line\r\n\f"));
   EXPECT_TRUE(command->close());
-  EXPECT_EQ(book.read("OUT"), "line\r\n\f");
+  EXPECT_EQ(book.read(name), "line\r\n\f");
+  EXPECT_FALSE(book.exists("Y"));
+  EXPECT_FALSE(book.exists("Z"));
+  EXPECT_FALSE(book.exists("W"));
 }
 
 TEST_F(PrinterStreams, CommandFailuresAreReported) {
-  auto failing = open_printer_command("cat > /dev/null; exit 3");
+  EXPECT_EQ(open_printer_command({"zumoka-no-such-program"}), nullptr);
+  EXPECT_EQ(open_printer_command({}), nullptr);
+
+  // The test's own program to end with a status: a shell here, never in the product.
+  auto failing = open_printer_command({"sh", "-c", "cat > /dev/null; exit 3"});
   ASSERT_NE(failing, nullptr);
   EXPECT_TRUE(failing->write("x"));
   EXPECT_FALSE(failing->close());
 
-  // A command that stops reading: the writes fail with the program still running.
-  auto deaf = open_printer_command("exit 0");
+  // A program that stops reading: the writes fail with this program still running.
+  auto deaf = open_printer_command({"true"});
   ASSERT_NE(deaf, nullptr);
   const std::string block(1 << 16, 'x');
   bool all_written = true;
   for (int i = 0; i < 64 && all_written; ++i) all_written = deaf->write(block);
   EXPECT_FALSE(all_written);
   EXPECT_FALSE(deaf->close());
+}
+
+TEST(SpoolerJobArguments, QueueRawAndTitleAreSeparateArguments) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(spooler_job_arguments("", true, "zumoka"), (Args{"lp", "-o", "raw", "-t", "zumoka"}));
+  EXPECT_EQ(spooler_job_arguments("office ink; x", false, "t"), (Args{"lp", "-d", "office ink; x", "-t", "t"}));
 }
 
 }  // namespace

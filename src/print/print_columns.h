@@ -1,0 +1,25 @@
+// The columns of a printed ledger row, chosen by the letters of INSATU: the heading over them
+// and the text of one row. Both start with one blank; each letter appends its piece in order,
+// an unknown letter adds nothing and a repeated one repeats its column.
+//
+//  N  NUMBER in 4 and ". "     D  HIZUKE and a blank        K  KAMOKU (10) and a blank
+//  T  description:remark (30)  M  principal (10) and blank  W  rate in 2 and a blank, " x " for 10
+//  G  amount, in brackets for income rows                  Z  balance (11) and a blank
+//
+// An income row (IO "I") while MOTOIN is "OFF" prints blanks for M and W; for G every row whose
+// IO is not "O" counts as income. Amounts too wide for their columns show as '#' marks.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/data_model.h"
+
+namespace zumoka {
+
+std::string print_heading(std::string_view column_letters);
+// `motoin` is the setting MOTOIN, `remark_separator` the setting BIKOU.
+std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
+                      std::string_view remark_separator);
+
+}  // namespace zumoka

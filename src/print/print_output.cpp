@@ -1,0 +1,175 @@
+// The destinations of a report run and its page counting. Keeps true: every byte a report emits
+// reaches each open destination in order, or the destination's failure is said once when it
+// closes; a destination that failed never stops the others.
+#include "print/print_output.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "core/data_files.h"
+#include "print/paper.h"
+#include "print/pdf_pages.h"
+#include "print/print_columns.h"
+#include "settings/configuration.h"
+#include "settings/settings.h"
+#include "ui/date_number.h"
+#include "ui/message_box.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/printer.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int message_row = 24;
+constexpr std::int64_t widest_margin = 200;
+constexpr std::string_view job_title = "ZUMOKA";
+
+struct PrintRun {
+  std::unique_ptr<PrinterStream> printer;  // the spooler job, when the run has one
+  std::unique_ptr<PrinterStream> file;     // the print file of paper "FILE"
+  std::string file_name;
+  std::optional<PdfPages> pdf;             // the pages of PRINTER "PDF"
+  std::string pdf_name;
+  PrintLayout layout;
+  int pages = 0;
+  int rows_on_page = 0;
+};
+
+PrintRun run;
+
+bool prints_to_file() { return is_file_paper(settings.youshi); }
+const PrinterKind& kind() { return printer_kind(settings.printer); }
+bool has_printer_job() { return kind().output == PrinterOutput::raw_job && !prints_to_file(); }
+
+void say(std::string_view text) { show_confirm_box(text, message_row); }
+
+bool ends_with_line_end(std::string_view line) { return line.ends_with(line_end); }
+
+// The PDF goes to the spooler when a queue is set; there it is printed as a document, not raw.
+void send_pdf_to_queue() {
+  if (settings.printqueue.empty()) return;
+  const std::optional<std::string> bytes = read_file_bytes(run.pdf_name);
+  auto job = open_spooler_job(settings.printqueue, false, job_title);
+  if (job == nullptr) {
+    say("印刷ｽﾌﾟｰﾗｰ(lp)がありません. PDFﾌｧｲﾙはできています."_sj);
+    return;
+  }
+  const bool written = bytes.has_value() && job->write(*bytes);
+  if (!job->close() || !written) say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj);
+}
+
+}  // namespace
+
+PrintLayout current_print_layout() {
+  PrintLayout layout;
+  layout.rows_per_page = rows_per_page(settings.youshi, settings.fline);
+  layout.margin.assign(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(configuration_number(settings.plight), 0, widest_margin)), ' ');
+  layout.heading = print_heading(settings.insatu);
+  layout.dashes.assign(layout.heading.size(), '-');
+  return layout;
+}
+
+bool start_printer_job() {
+  if (!has_printer_job()) return true;
+  run.printer = open_spooler_job(settings.printqueue, true, job_title);
+  if (run.printer == nullptr) {
+    say("印刷ｽﾌﾟｰﾗｰ(lp)がありません. 用紙をFILEにすればﾌｧｲﾙに出力できます."_sj);
+    return false;
+  }
+  if (!kind().setup_bytes.empty()) run.printer->write(kind().setup_bytes);
+  return true;
+}
+
+void finish_printer_job() {
+  if (run.printer == nullptr) return;
+  const bool delivered = run.printer->close();
+  run.printer.reset();
+  if (!delivered) say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj);
+}
+
+bool open_print_file(std::string_view base_name) {
+  if (prints_to_file()) {
+    run.file_name = std::string(base_name) + ".ZUM";
+    run.file = open_printer_path(run.file_name, false);
+    if (run.file == nullptr) {
+      say("印刷ﾌｧｲﾙを作れません."_sj);
+      return false;
+    }
+  }
+  if (kind().output == PrinterOutput::pdf) {
+    run.pdf.emplace();
+    run.pdf_name = std::string(base_name) + ".pdf";
+  }
+  return true;
+}
+
+void close_print_file() {
+  if (run.file != nullptr) {
+    const bool written = run.file->close();
+    run.file.reset();
+    if (!written) say("印刷ﾌｧｲﾙに書き込めませんでした."_sj);
+  }
+  if (run.pdf.has_value()) {
+    const bool written = run.pdf->write(run.pdf_name, paper_size(settings.youshi));
+    run.pdf.reset();
+    if (written)
+      send_pdf_to_queue();
+    else
+      say("PDFﾌｧｲﾙを書き込めませんでした."_sj);
+  }
+}
+
+void emit(std::string_view line) {
+  const bool form_feed = line == form_feed_line;
+  if (run.file != nullptr && (!form_feed || settings.kaipage == "ON")) run.file->write(line);
+  if (run.printer != nullptr) {
+    if (ends_with_line_end(line)) {
+      run.printer->write(line.substr(0, line.size() - line_end.size()));
+      run.printer->write(line_end);
+    } else {
+      run.printer->write(line);
+    }
+  }
+  if (run.pdf.has_value()) {
+    if (form_feed) {
+      run.pdf->new_page();
+    } else if (ends_with_line_end(line)) {
+      run.pdf->add_text(line.substr(0, line.size() - line_end.size()));
+      run.pdf->end_line();
+    } else {
+      run.pdf->add_text(line);
+    }
+  }
+}
+
+void start_pages(const PrintLayout& layout) {
+  run.layout = layout;
+  run.pages = 0;
+  run.rows_on_page = layout.rows_per_page + 1;
+}
+
+bool page_due() { return run.rows_on_page > run.layout.rows_per_page; }
+
+void page_header(std::string_view title) {
+  if (run.pages > 0) emit(form_feed_line);
+  ++run.pages;
+  const std::string& margin = run.layout.margin;
+  emit(margin + (title.empty() ? "【 表示データ印刷 】"_sj : "【"_sj + std::string(title) + "】"_sj));
+  const DateTime today = current_date_time();
+  const std::string date = zero_pad(today.year, 4) + "-" + zero_pad(today.month, 2) + "-" + zero_pad(today.day, 2);
+  emit(" " + data_files.ledger_year + "年   処理日付:"_sj + date + std::string(12, ' '));
+  emit(align_right(std::to_string(run.pages), 3) + "頁"_sj + std::string(line_end));
+  emit(line_end);
+  emit(margin + run.layout.heading + std::string(line_end));
+  emit(margin + run.layout.dashes + std::string(line_end));
+  run.rows_on_page = 0;
+}
+
+void count_printed_row() { ++run.rows_on_page; }
+
+}  // namespace zumoka
