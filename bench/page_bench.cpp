@@ -30,6 +30,7 @@ void time_page_key(benchmark::State& bench, AtEnd at_end, Restart restart, Key k
       restart();
       bench.ResumeTiming();
     }
+    refresh_screen();  // the frame before the key is on the terminal
     const Screen before = screen;
     key();
     bytes += static_cast<std::int64_t>(render_changes(before, screen).size());

@@ -128,4 +128,9 @@ void report_search_failure() {
   if (!has_current_record(data_files.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
 }
 
+void end_on_search_failure() {
+  report_search_failure();
+  throw FatalEnd{};
+}
+
 }  // namespace zumoka

@@ -50,5 +50,7 @@ std::string name_is_free(std::string_view name);
 // description tables when they have no current record, and keeps the lines for main to print
 // after the terminal is restored. The caller then ends the program (throw FatalEnd).
 void report_search_failure();
+// report_search_failure, then the end of the program (throws FatalEnd).
+[[noreturn]] void end_on_search_failure();
 
 }  // namespace zumoka

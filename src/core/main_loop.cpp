@@ -20,6 +20,7 @@
 #include "deduct/mark_clearing.h"
 #include "pickup/filters.h"
 #include "settings/settings.h"
+#include "totals/month_windows.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
@@ -87,8 +88,8 @@ const std::vector<KeyBinding>& key_bindings() {
       split(key_down, {"cursor_down", cursor_down, next_key}, {"next_month", next_month, flush}),
       split(key_roll_up, {"next_page", roll_up, flush}, {"first_page", first_page, flush}),
       split(key_roll_down, {"previous_page", roll_down, flush}, {"last_page", last_page, flush}),
-      both(key_ctrl_k, "account_month_totals", nullptr, flush),
-      both(key_ctrl_t, "description_month_totals", nullptr, flush),
+      both(key_ctrl_k, "show_cursor_row_account_months", show_cursor_row_account_months, flush),
+      both(key_ctrl_t, "show_cursor_row_description_months", show_cursor_row_description_months, flush),
       both("W", "save_tables", save_tables, flush),
       both(key_right, "toggle_balance_layout", toggle_balance_layout),
       both("C", "toggle_selection", toggle_selection),

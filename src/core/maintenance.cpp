@@ -53,15 +53,6 @@ void rewrite_ledger_rows(const std::string& wait_text, Change change) {
   if (!written) report_write_failure();
 }
 
-// The registered amount and rate a description box hands back: a blank amount is 0, a blank
-// rate 10.
-std::int32_t box_amount(const std::string& text) {
-  return is_blank(text) ? 0 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, 9999999));
-}
-std::int32_t box_rate(const std::string& text) {
-  return is_blank(text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(text), 0, 10));
-}
-
 // The cursor row's description when its account is registered and the description is not:
 // asks, opens the description box, and registers what it gives. A row without a description is
 // passed over: the box takes no blank name, so the row's own description could never be
@@ -82,15 +73,7 @@ void offer_registration(const LedgerRow& row) {
   std::string rate(2, ' ');
   edit_description(name, amount, rate);
   if (is_blank(name)) return;
-  DescriptionRecord description;
-  description.ln = record_count(data_files.description_table) + 1;
-  description.io = row.io;
-  description.kcd = account.cd;
-  description.cd = 0;
-  description.tname = fit_to_width(name, 30);
-  description.kingaku = box_amount(amount);
-  description.wariai = box_rate(rate);
-  if (!insert(data_files.description_table, to_record(description))) report_write_failure();
+  insert_description(row.io, account.cd, name, amount, rate);
 }
 
 }  // namespace
@@ -117,6 +100,22 @@ void rename_description_in_ledger(std::string_view side, std::string_view accoun
     row.tekiyou = to;
     return true;
   });
+}
+
+bool insert_description(std::string_view side, std::int32_t account_code, std::string_view name,
+                        const std::string& amount_text, const std::string& rate_text) {
+  if (data_files.description_table == nullptr) return false;
+  DescriptionRecord description;
+  description.ln = record_count(data_files.description_table) + 1;
+  description.io = std::string(side);
+  description.kcd = account_code;
+  description.cd = 0;
+  description.tname = fit_to_width(name, 30);
+  description.kingaku = registered_amount(amount_text);
+  description.wariai = registered_rate(rate_text);
+  if (insert(data_files.description_table, to_record(description))) return true;
+  report_write_failure();
+  return false;
 }
 
 int free_account_code() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zumoka {
@@ -30,6 +31,12 @@ bool description_totals(std::string_view side, std::string_view account_name, st
 void rename_account_in_ledger(std::string_view side, std::string_view old_name, std::string_view new_name);
 void rename_description_in_ledger(std::string_view side, std::string_view account_name,
                                   std::string_view old_description, std::string_view new_description);
+// Registers a description of the account `account_code` with the next learning number (the
+// table's record count + 1), CD 0 and all totals 0; the amount and rate come from the
+// description box's texts (registered_amount, registered_rate). False, said on line 24, when
+// it could not be written.
+bool insert_description(std::string_view side, std::int32_t account_code, std::string_view name,
+                        const std::string& amount_text, const std::string& rate_text);
 // The smallest account code 1-99 not in use, or 0.
 int free_account_code();
 void delete_descriptions_of_account(std::int32_t account_code);

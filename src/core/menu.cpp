@@ -18,6 +18,8 @@
 #include "deduct/mark_clearing.h"
 #include "pickup/filters.h"
 #include "print/printing.h"
+#include "totals/account_totals_screen.h"
+#include "totals/description_totals_screen.h"
 #include "totals/monthly_totals.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -43,8 +45,8 @@ const MenuCommand menu_commands[] = {
     {1, 4, "renumber_rows", renumber_rows},
     {1, 5, "exit_dialog", exit_dialog},
     {2, 1, "show_monthly_totals", show_monthly_totals},
-    {2, 2, "account_totals_screen", nullptr},
-    {2, 3, "description_totals_screen", nullptr},
+    {2, 2, "account_totals_screen", account_totals_screen},
+    {2, 3, "description_totals_screen", description_totals_screen},
     {3, 1, "print_view", print_view},
     {3, 2, "print_all_accounts", print_all_accounts},
     {4, 1, "ask_date_filter", ask_date_filter},

@@ -6,6 +6,9 @@
 // name; the rate is a number of tenths from 0 to 10.
 #include "totals/description_box.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -107,6 +110,14 @@ int edit_description(std::string& name, std::string& amount_text, std::string& r
     answer = 1;
   restore_screen_rect(saved);
   return answer;
+}
+
+std::int32_t registered_amount(const std::string& amount_text) {
+  return is_blank(amount_text) ? 0 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(amount_text), 0, 9999999));
+}
+
+std::int32_t registered_rate(const std::string& rate_text) {
+  return is_blank(rate_text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(rate_text), 0, 10));
 }
 
 }  // namespace zumoka

@@ -28,15 +28,16 @@ int upper_bound_of(std::size_t size) {
   return static_cast<int>(std::min<std::size_t>(size - 1, 0x7fffffff));
 }
 
-// A name in the directory list's 12 columns: base name in 8, ".", extension in 3.
-std::string eight_three_columns(std::string_view name) {
+}  // namespace
+
+std::string directory_list_form(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = dot == std::string_view::npos ? name : name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  return align_left(base, 8) + "." + align_left(extension, 3);
+  // A broken name can hold a lead byte just before its "."; standing alone in its column it
+  // would take the "." (or the next column) as its second byte, so it shows as a blank.
+  return repair_lone_lead_byte(align_left(base, 8)) + "." + repair_lone_lead_byte(align_left(extension, 3));
 }
-
-}  // namespace
 
 std::string file_name_part(std::string_view path) { return to_upper_ascii(name_after_last_slash(path)); }
 
@@ -208,7 +209,7 @@ int list_directory(std::string_view pattern, std::vector<std::string>& list, std
   std::vector<std::pair<std::string, std::string>> entries;  // shown form, name as it stands
   for (std::string& name : list_matching(pattern)) {
     if (static_cast<int>(entries.size()) >= upper) break;
-    std::string shown = eight_three_columns(name);
+    std::string shown = directory_list_form(name);
     entries.emplace_back(std::move(shown), std::move(name));
   }
   // Ascending by the shown form, the bytewise order of the text-list sort; names that show

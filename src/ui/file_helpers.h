@@ -59,6 +59,9 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
 void copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
+// A name as the directory list shows it: the base name before the first "." in 8 columns, ".",
+// and the extension in 3, never ending inside a double-byte character ("AB      .MAC").
+std::string directory_list_form(std::string_view name);
 // Names in 8.3 columns ("AB      .MAC"), sorted; list[1..count], at most the list's upper
 // bound. `full_names` is given count + 1 elements and gets the names as they stand in
 // [1..count], each at the index of its shown form, so that a cut name never points at another

@@ -54,7 +54,7 @@ TEST(KeyBindings, LettersKanaShiftAndSpecialKeysFindTheirCommands) {
       {key_down, false, "cursor_down", NextStep::next_key},
       {key_roll_up, false, "next_page", NextStep::flush_keys},
       {key_roll_down, true, "last_page", NextStep::flush_keys},
-      {key_ctrl_k, false, "account_month_totals", NextStep::flush_keys},
+      {key_ctrl_k, false, "show_cursor_row_account_months", NextStep::flush_keys},
       {"w", false, "save_tables", NextStep::flush_keys},
       {key_right, false, "toggle_balance_layout"},
       {key_shift_function(10), true, "run_key_macro"},

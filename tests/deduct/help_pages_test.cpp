@@ -1,5 +1,5 @@
 // The help viewer on the headless screen: both pages with their keys, a page longer than the
-// screen, and a missing help file.
+// screen in further screens, and a missing help file.
 #include "deduct/help_pages.h"
 
 #include <string>
@@ -82,14 +82,45 @@ TEST_F(HelpPagesTest, AMissingHelpFileShowsANoticeInPlaceOfThePage) {
   EXPECT_TRUE(testing::find_on_screen("ROW 1"));
 }
 
-TEST_F(HelpPagesTest, APageLongerThanTheScreenScrollsWhileItIsPrinted) {
+// A page longer than rows 3-23 goes on in a further screen: the title stays on row 1, every
+// line is shown once, none under the key line, and a line wider than the screen is cut.
+TEST_F(HelpPagesTest, APageLongerThanTheScreenGoesOnInAFurtherScreen) {
   std::string text;
   for (int i = 1; i <= 30; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  text += std::string(90, 'W') + "\r\n";
   book.write("ZUMOKA.HP1", text);
-  show_until_keys_run_out("");
-  EXPECT_EQ(row(23).find("LINE 29"), 0u) << testing::screen_dump();
-  EXPECT_FALSE(testing::find_on_screen("LINE 1 "));
-  EXPECT_NE(row(24).find("[↓]次頁 [ESC]終了"), std::string::npos);
+  book.write("ZUMOKA.HP2", sj("【行の入力】\r\n"));
+  struct Case {
+    const char* keys;
+    const char* title;
+    const char* row_3;
+    const char* row_23;  // "": blank
+    const char* key_line;
+  };
+  const Case cases[] = {
+      {"", "[ﾍﾙﾌﾟ表示 1/2]", "LINE 1 ", "LINE 21", "[↓]次頁 [ESC]終了"},
+      {"{DOWN}", "[ﾍﾙﾌﾟ表示 1/2]", "LINE 22", "", "[↑]前頁 [↓]次頁 [ESC]終了"},
+      {"{DOWN}{DOWN}", "[ﾍﾙﾌﾟ表示 2/2]", "【行の入力】", "", "[↑]前頁 [ESC]終了"},
+      {"{DOWN}{DOWN}{UP}", "[ﾍﾙﾌﾟ表示 1/2]", "LINE 22", "", "[↑]前頁 [↓]次頁 [ESC]終了"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing::reset_headless();
+    show_until_keys_run_out(c.keys);
+    EXPECT_NE(row(1).find(c.title), std::string::npos) << testing::screen_dump();
+    EXPECT_EQ(row(3).find(c.row_3), 0u) << testing::screen_dump();
+    if (*c.row_23 != 0)
+      EXPECT_EQ(row(23).find(c.row_23), 0u) << testing::screen_dump();
+    else
+      EXPECT_EQ(row(23), std::string(80, ' ')) << testing::screen_dump();
+    EXPECT_NE(row(24).find(c.key_line), std::string::npos) << row(24);
+  }
+  // The second screen of page 1: lines 22-30 and the wide line cut to the screen's width.
+  testing::reset_headless();
+  show_until_keys_run_out("{DOWN}");
+  EXPECT_EQ(row(11), "LINE 30" + std::string(73, ' '));
+  EXPECT_EQ(row(12), std::string(80, 'W'));
+  EXPECT_EQ(row(13), std::string(80, ' '));
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ void scroll_screen_up() {
     }
   }
   for (Cell& cell : screen.cells[screen_rows - 1]) put_text_cell(cell, ' ', CellGlyph::text);
+  if (screen.scrolls.size() < max_pending_scrolls) screen.scrolls.push_back({1, screen_rows, true});
 }
 
 // Dot ranges of a cell on the graphics plane.
@@ -315,8 +316,25 @@ void set_rect_attribute(int top, int left, int bottom, int right, int fg, int bg
   }
 }
 
-void scroll_rect_up(int top, int left, int bottom, int right) { scroll_rect(top, left, bottom, right, true); }
-void scroll_rect_down(int top, int left, int bottom, int right) { scroll_rect(top, left, bottom, right, false); }
+namespace {
+
+// A scroll over whole rows is noted for the renderer; a part of rows only the cells can show.
+void note_scroll(int top, int left, int bottom, int right, bool up) {
+  const Bounds b = clip_rect(top, left, bottom, right);
+  if (b.empty() || b.left != 1 || b.right != screen_columns || b.top == b.bottom) return;
+  if (screen.scrolls.size() < max_pending_scrolls) screen.scrolls.push_back({b.top, b.bottom, up});
+}
+
+}  // namespace
+
+void scroll_rect_up(int top, int left, int bottom, int right) {
+  scroll_rect(top, left, bottom, right, true);
+  note_scroll(top, left, bottom, right, true);
+}
+void scroll_rect_down(int top, int left, int bottom, int right) {
+  scroll_rect(top, left, bottom, right, false);
+  note_scroll(top, left, bottom, right, false);
+}
 
 void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour) {
   DotRect rect{x1, y1, x2, y2};
@@ -341,18 +359,28 @@ void fill_graphics_rect(int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-void draw_graphics_line(int x1, int y1, int x2, int y2, int colour) {
+void draw_graphics_line(int x1, int y1, int x2, int y2, int colour, int line_style) {
   DotRect rect{x1, y1, x2, y2};
   if (!normalise(rect)) return;
   const int value = colour_value(colour);
+  const auto pattern = static_cast<std::uint16_t>(line_style);
+  // Whether the pattern draws a dot among dots first..last of a line that starts at dot start.
+  auto drawn = [pattern](int start, int first, int last) {
+    for (int dot = first; dot <= last && dot - first < 16; ++dot)
+      if (pattern & (0x8000u >> ((dot - start) % 16))) return true;
+    return false;
+  };
   if (rect.y1 == rect.y2) {
     const int row = rect.y1 / 16 + 1;
     const std::uint8_t edge = rect.y1 % 16 < 8 ? edge_top : edge_bottom;
-    for (int c = rect.x1 / 8 + 1; c <= rect.x2 / 8 + 1; ++c) mark_edge(row, c, edge, value);
+    for (int c = rect.x1 / 8 + 1; c <= rect.x2 / 8 + 1; ++c)
+      if (drawn(rect.x1, std::max(8 * (c - 1), rect.x1), std::min(8 * c - 1, rect.x2))) mark_edge(row, c, edge, value);
   } else if (rect.x1 == rect.x2) {
     const int column = rect.x1 / 8 + 1;
     const std::uint8_t edge = rect.x1 % 8 < 4 ? edge_left : edge_right;
-    for (int r = rect.y1 / 16 + 1; r <= rect.y2 / 16 + 1; ++r) mark_edge(r, column, edge, value);
+    for (int r = rect.y1 / 16 + 1; r <= rect.y2 / 16 + 1; ++r)
+      if (drawn(rect.y1, std::max(16 * (r - 1), rect.y1), std::min(16 * r - 1, rect.y2)))
+        mark_edge(r, column, edge, value);
   }
 }
 
@@ -386,6 +414,7 @@ std::string screen_row_utf8(int row) { return cp932_to_utf8(screen_row_text(row)
 
 void refresh_screen() {
   if (backend) backend->present(screen);
+  screen.scrolls.clear();
 }
 
 void set_console_backend(ConsoleBackend* new_backend) { backend = new_backend; }

@@ -42,6 +42,13 @@ struct Cell {
 // Cursor shape: a full block (insert mode) or a low bar (overwrite mode).
 enum class CursorShape : std::uint8_t { block, low_bar };
 
+// Whole rows top..bottom (1-based) moved by one row over the full width: up (the text moves
+// towards the top) or down.
+struct RowScroll {
+  int top = 0, bottom = 0;
+  bool up = true;
+};
+
 struct Screen {
   std::array<std::array<Cell, screen_columns>, screen_rows> cells{};
   int cursor_row = 1, cursor_column = 1;
@@ -50,7 +57,12 @@ struct Screen {
   std::uint8_t fg = white, bg = black;  // current text colour
   bool reverse = false;                 // current reverse flag for printed text
   int beeps = 0;                        // bells rung (read by tests)
+  // Full-width row scrolls since the backend last showed the screen, in order (at most
+  // max_pending_scrolls kept): the renderer may repeat them as terminal scrolls before it
+  // writes the cells that differ, so that a scroll costs the new row, not the whole region.
+  std::vector<RowScroll> scrolls;
 };
+inline constexpr std::size_t max_pending_scrolls = 32;
 
 // The one screen of the program. Tests reset it with reset_console().
 extern Screen screen;
@@ -97,8 +109,11 @@ void outline_graphics_rect(int x1, int y1, int x2, int y2, int colour);
 // A horizontal (y1 == y2) or vertical (x1 == x2) line; other lines draw nothing. A line at dot
 // row y lies in text row y/16+1, as its top edge when y%16 < 8, else as its bottom edge; a line
 // at dot column x lies in column x/8+1, its left edge when x%8 < 4, else its right edge.
-// Colour 0 erases the edge marks it passes over.
-void draw_graphics_line(int x1, int y1, int x2, int y2, int colour);
+// Colour 0 erases the edge marks it passes over. `line_style` is the 16-dot pattern the line is
+// drawn with, highest bit first from its start, repeated (0xFFFF solid, 0xCCCC dotted); a cell
+// gets the mark when any of its dots along the line is drawn, so at cell size a pattern that
+// leaves no cell without a dot looks solid.
+void draw_graphics_line(int x1, int y1, int x2, int y2, int colour, int line_style = 0xFFFF);
 
 // --- sound ---
 void beep();  // the console bell
@@ -108,7 +123,8 @@ void beep();  // the console bell
 std::string screen_row_text(int row);
 std::string screen_row_utf8(int row);
 
-// Make the backend show the model (a no-op headless). Called before every wait for a key.
+// Make the backend show the model (a no-op headless); forgets the pending scrolls. Called
+// before every wait for a key.
 void refresh_screen();
 
 // The backend that shows the model; the terminal renderer installs itself here.

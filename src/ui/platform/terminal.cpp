@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -25,6 +26,9 @@ namespace zumoka {
 namespace {
 
 // ---------------------------------------------------------------- rendering
+
+// Puts the scrolling region back to the whole screen (the cursor goes to the top left).
+constexpr char reset_scroll_region[] = "\x1b[r";
 
 // The console's colour numbers in ANSI order: black, blue, red, magenta, green, cyan, yellow,
 // white are ANSI 0, 4, 1, 5, 2, 6, 3, 7.
@@ -283,8 +287,9 @@ std::string render(const Screen* before, const Screen& after) {
 // ---------------------------------------------------------------- the tty
 
 // Prepared before any signal can arrive; read by the signal path only.
-constexpr char enter_sequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
-constexpr char restore_sequence[] = "\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
+// Both also put the scrolling region back, in case a frame that scrolls was cut short.
+constexpr char enter_sequence[] = "\x1b[?1049h\x1b[r\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char restore_sequence[] = "\x1b[r\x1b[0m\x1b[0 q\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 TerminalSession* live_session = nullptr;
 volatile std::sig_atomic_t restored = 1;
@@ -334,9 +339,55 @@ void on_window_change(int) { size_changed = 1; }
   std::abort();
 }
 
+// A cell whose look the renderer does not know (a row a terminal scroll brought in, blank in
+// whatever colours the terminal fills with): it differs from every cell of a model.
+Cell unknown_cell() {
+  Cell cell;
+  cell.glyph = static_cast<CellGlyph>(0xFF);
+  return cell;
+}
+
+// Repeats the model's row scrolls on a terminal that shows `shown`, and makes `shown` what the
+// terminal shows afterwards. Each scroll sets the scrolling region to its rows, moves them with
+// a line feed at the region's foot (up) or a reverse index at its head (down), and resets the
+// region at once, so a region is never left set between writes. The terminal's cursor is then
+// at no known place and hidden.
+std::string replay_scrolls(Screen& shown, const std::vector<RowScroll>& scrolls) {
+  std::string out;
+  if (shown.cursor_visible) {
+    out += "\x1b[?25l";
+    shown.cursor_visible = false;
+  }
+  for (const RowScroll& scroll : scrolls) {
+    const int top = std::clamp(scroll.top, 1, screen_rows), bottom = std::clamp(scroll.bottom, 1, screen_rows);
+    if (top >= bottom) continue;
+    const std::string region = "\x1b[" + std::to_string(top) + ';' + std::to_string(bottom) + 'r';
+    auto& rows = shown.cells;
+    if (scroll.up) {
+      out += region + "\x1b[" + std::to_string(bottom) + ";1H\n";
+      for (int r = top; r < bottom; ++r) rows[r - 1] = rows[r];
+      rows[bottom - 1].fill(unknown_cell());
+    } else {
+      out += region + "\x1b[" + std::to_string(top) + ";1H\x1bM";
+      for (int r = bottom; r > top; --r) rows[r - 1] = rows[r - 2];
+      rows[top - 1].fill(unknown_cell());
+    }
+    out += reset_scroll_region;
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string render_changes(const Screen& before, const Screen& after) { return render(&before, after); }
+std::string render_changes(const Screen& before, const Screen& after) {
+  std::string cells_only = render(&before, after);
+  if (after.scrolls.empty()) return cells_only;
+  // The scrolls pay when they leave fewer cells to write; otherwise the cells alone go out.
+  Screen scrolled = before;
+  std::string with_scrolls = replay_scrolls(scrolled, after.scrolls);
+  with_scrolls += render(&scrolled, after);
+  return with_scrolls.size() < cells_only.size() ? with_scrolls : cells_only;
+}
 std::string render_full(const Screen& after) { return render(nullptr, after); }
 
 TerminalSession::TerminalSession(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
@@ -418,7 +469,8 @@ void TerminalSession::present(const Screen& model) {
   if (!usable()) {
     if (!notice_shown_) {
       // Wrapped rather than cut where the terminal is narrower than the notice.
-      write_all(std::string("\x1b[0m\x1b[?25l\x1b[2J\x1b[H\x1b[?7h") + small_terminal_notice + "\x1b[?7l");
+      write_all(std::string(reset_scroll_region) + "\x1b[0m\x1b[?25l\x1b[2J\x1b[H\x1b[?7h" + small_terminal_notice +
+                "\x1b[?7l");
       notice_shown_ = true;
     }
     full_redraw_ = true;

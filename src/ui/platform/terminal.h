@@ -15,6 +15,8 @@ namespace zumoka {
 
 // Terminal bytes that turn a terminal showing `before` into one showing `after`. Empty when
 // nothing visible differs.
+// The row scrolls `after` notes since `before` are repeated as terminal scrolls when that
+// leaves fewer bytes to write; the scrolling region is reset within the same bytes.
 std::string render_changes(const Screen& before, const Screen& after);
 // Terminal bytes that draw `after` whole on a terminal in any state (used after a resize).
 std::string render_full(const Screen& after);

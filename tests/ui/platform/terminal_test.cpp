@@ -2,10 +2,16 @@
 // screen; changes cost little; characters of uncertain width never shift what follows.
 #include "ui/platform/terminal.h"
 
+#include <csignal>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,14 @@ class ModelTerminal {
       } else if (b == '\a') {
         ++bells;
         ++i;
+      } else if (b == '\n') {
+        // A line feed at the foot of the scrolling region scrolls it up.
+        if (row == region_bottom) {
+          scroll_region(true);
+        } else if (row < 25) {
+          ++row;
+        }
+        ++i;
       } else if (b < 0x20 || b == 0x7f) {
         ADD_FAILURE() << "control byte " << int(b) << " in output";
         ++i;
@@ -62,6 +76,7 @@ class ModelTerminal {
   bool same_cells(const ModelTerminal& other) const { return cells_ == other.cells_; }
 
   int row = 1, column = 1;
+  int region_top = 1, region_bottom = 25;  // the scrolling region
   bool cursor_visible = true;
   int cursor_style = 0;
   int bells = 0;
@@ -76,7 +91,27 @@ class ModelTerminal {
       }
   }
 
+  // The region's rows move by one; the row that comes free is filled with a mark in colours
+  // no frame uses, as terminals differ in what they fill it with.
+  void scroll_region(bool up) {
+    if (up) {
+      for (int r = region_top; r < region_bottom; ++r) cells_[r - 1] = cells_[r];
+    } else {
+      for (int r = region_bottom; r > region_top; --r) cells_[r - 1] = cells_[r - 2];
+    }
+    for (Cell& cell : cells_[(up ? region_bottom : region_top) - 1]) cell = Cell{"?", 35, 45};
+  }
+
   std::size_t escape(const std::string& bytes, std::size_t i) {
+    if (i + 1 < bytes.size() && bytes[i + 1] == 'M') {
+      // Reverse index: at the head of the region it scrolls the region down.
+      if (row == region_top) {
+        scroll_region(false);
+      } else if (row > 1) {
+        --row;
+      }
+      return i + 2;
+    }
     if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
       ADD_FAILURE() << "unknown escape";
       return i + 1;
@@ -115,6 +150,11 @@ class ModelTerminal {
       row = params.size() > 0 && params[0] ? params[0] : 1;
       column = params.size() > 1 && params[1] ? params[1] : 1;
       EXPECT_TRUE(row >= 1 && row <= 25 && column >= 1 && column <= 80) << row << ";" << column;
+    } else if (final_byte == 'r') {
+      region_top = params.size() > 0 && params[0] ? params[0] : 1;
+      region_bottom = params.size() > 1 && params[1] ? params[1] : 25;
+      EXPECT_LT(region_top, region_bottom);
+      row = column = 1;
     } else if (final_byte == 'J' && params[0] == 2) {
       clear();
     } else if (final_byte == 'm') {
@@ -305,6 +345,44 @@ TEST_F(TerminalRenderTest, MovingTheHighlightRewritesTwoRowsOnly) {
   EXPECT_TRUE(incremental.same_cells(full));
 }
 
+// ↓ on the last line of the page: the terminal scrolls the page's rows itself, and only the
+// new row and the two rows of the highlight are written.
+TEST_F(TerminalRenderTest, ScrollingThePageByOneRowWritesTheNewRowAndTheHighlight) {
+  auto page_line = [](int number) {
+    static const char* const accounts[] = {"売上高    工事代金 ｶﾜｻｷ  ", "消耗品費  釘 ﾎｰﾑｾﾝﾀｰ   ", "旅費交通費ガソリン     ",
+                                           "通信費    電話代       ", "地代家賃  倉庫         "};
+    return cp932_literal("  " + std::to_string(number) + " 04" + std::to_string(number % 20 + 10) + " " +
+                         accounts[number % 5] + "   " + std::to_string(number * 731 % 90000 + 10000) + " 10 " +
+                         std::to_string(number * 377 % 90000 + 10000));
+  };
+  for (bool down : {true, false}) {
+    SCOPED_TRACE(down ? "down" : "up");
+    reset_console();
+    for (int row = 3; row <= 19; ++row) print_at(row, 1, page_line(row + 100));
+    const int edge = down ? 19 : 3;
+    set_rect_attribute(edge, 1, edge, 80, yellow, 0, true);
+    const Screen before = screen;
+    if (down) {
+      scroll_rect_up(3, 1, 19, 80);
+    } else {
+      scroll_rect_down(3, 1, 19, 80);
+    }
+    print_at(edge, 1, page_line(down ? 120 : 102));
+    const std::string out = render_changes(before, screen);
+    EXPECT_LE(out.size(), 400u);
+    EXPECT_NE(out.find("\x1b[3;19r"), std::string::npos);
+    for (bool wide : {false, true}) {
+      ModelTerminal incremental(wide), full(wide);
+      incremental.play(render_full(before));
+      incremental.play(out);
+      full.play(render_full(screen));
+      EXPECT_TRUE(incremental.same_cells(full));
+      EXPECT_EQ(incremental.region_top, 1);
+      EXPECT_EQ(incremental.region_bottom, 25);
+    }
+  }
+}
+
 // Whatever changes, the changed cells drawn over the old frame give the same terminal as the
 // new frame drawn whole: in both width conventions.
 TEST_F(TerminalRenderTest, ChangesDrawnOverTheLastFrameEqualTheWholeFrame) {
@@ -333,9 +411,20 @@ TEST_F(TerminalRenderTest, ChangesDrawnOverTheLastFrameEqualTheWholeFrame) {
           set_rect_attribute(row, pick(1, 40), row, pick(40, 80), pick(0, 7), 0, pick(0, 1) == 1);
           break;
         }
-        case 4:
-          scroll_rect_up(pick(1, 12), pick(1, 40), pick(12, 25), pick(40, 80));
+        case 4: {
+          // Parts of rows, or whole rows (which the terminal may scroll itself), up or down.
+          const bool whole = pick(0, 1) == 1;
+          const int top = pick(1, 12), bottom = pick(12, 25);
+          const int left = whole ? 1 : pick(1, 40), right = whole ? 80 : pick(40, 79);
+          for (int times = pick(1, 3); times > 0; --times) {
+            if (pick(0, 1))
+              scroll_rect_up(top, left, bottom, right);
+            else
+              scroll_rect_down(top, left, bottom, right);
+          }
+          if (pick(0, 1)) print_at(bottom, pick(1, 80), texts[static_cast<std::size_t>(pick(0, 7))]);
           break;
+        }
         case 5:
           fill_graphics_rect(pick(0, 639), pick(0, 399), pick(0, 639), pick(0, 399), pick(0, 7));
           break;
@@ -346,10 +435,13 @@ TEST_F(TerminalRenderTest, ChangesDrawnOverTheLastFrameEqualTheWholeFrame) {
       place_cursor(pick(1, 25), pick(1, 80));
       show_cursor(pick(0, 1) == 1);
       incremental.play(render_changes(last, screen));
+      screen.scrolls.clear();  // as the terminal backend's frame is shown
       last = screen;
       ModelTerminal full(wide);
       full.play(render_full(screen));
       ASSERT_TRUE(incremental.same_cells(full)) << "step " << step << (wide ? " wide" : " narrow");
+      ASSERT_EQ(incremental.region_top, 1) << "a frame leaves no scrolling region behind";
+      ASSERT_EQ(incremental.region_bottom, 25);
       if (screen.cursor_visible) {
         ASSERT_TRUE(incremental.cursor_visible);
         ASSERT_EQ(incremental.row, screen.cursor_row);
@@ -372,6 +464,84 @@ TEST_F(TerminalRenderTest, BytesThatAreNoCharacterShowAsOneNarrowDot) {
   EXPECT_EQ(terminal.glyph(1, 3), " ");
   EXPECT_EQ(terminal.glyph(1, 4), " ");
   EXPECT_EQ(terminal.bells, 0);
+}
+
+// Runs a terminal session on a pipe in a child process: a page whose rows scroll is shown,
+// then the session ends by its destruction (signal 0) or by the signal; everything it wrote.
+std::string session_output_ending_by(int signal_number) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    const int input = ::open("/dev/null", O_RDONLY);
+    {
+      TerminalSession session(input, pipe_fds[1]);
+      reset_console();
+      for (int row = 3; row <= 19; ++row) print_at(row, 1, "row " + std::to_string(row) + std::string(60, 'x'));
+      refresh_screen();
+      scroll_rect_up(3, 1, 19, 80);
+      print_at(19, 1, "the new row");
+      refresh_screen();
+      if (signal_number != 0) ::raise(signal_number);
+    }
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return out;
+}
+
+// The scrolling region is put back on every way out of the terminal, after the frame's own
+// reset, so that a frame cut short by a signal leaves no region on the user's terminal.
+TEST(TerminalSessionScrolls, TheScrollingRegionIsResetOnEndAndOnASignal) {
+  for (int signal_number : {0, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    const std::string out = session_output_ending_by(signal_number);
+    const std::size_t scrolled = out.find("\x1b[3;19r");
+    ASSERT_NE(scrolled, std::string::npos) << "the page's rows were scrolled by the terminal";
+    const std::size_t leave = out.rfind("\x1b[?1049l");
+    ASSERT_NE(leave, std::string::npos);
+    const std::size_t reset = out.rfind("\x1b[r", leave);
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_GT(reset, out.find("the new row")) << "reset again as the terminal is given back";
+  }
+}
+
+TEST(TerminalSessionScrolls, TheSmallTerminalNoticeStartsWithTheWholeScreenAsRegion) {
+  int master = -1, slave = -1;
+  winsize small{};
+  small.ws_row = 20;
+  small.ws_col = 72;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &small), 0);
+  {
+    TerminalSession session(slave, slave);
+    reset_console();
+    refresh_screen();
+  }
+  ::fcntl(master, F_SETFL, O_NONBLOCK);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(got));
+  ::close(slave);
+  ::close(master);
+  const std::size_t notice = out.find("Please enlarge the terminal");
+  ASSERT_NE(notice, std::string::npos) << out;
+  // The notice clears the screen (after the session's own clear on entry); the region is put
+  // back with it.
+  const std::size_t notice_clear = out.rfind("\x1b[2J", notice);
+  ASSERT_NE(notice_clear, std::string::npos);
+  ASSERT_GT(notice_clear, 0u);
+  const std::size_t entry_clear = out.rfind("\x1b[2J", notice_clear - 1);
+  ASSERT_NE(entry_clear, std::string::npos);
+  const std::size_t reset = out.rfind("\x1b[r", notice_clear);
+  ASSERT_NE(reset, std::string::npos);
+  EXPECT_GT(reset, entry_clear);
 }
 
 }  // namespace

@@ -1,0 +1,305 @@
+// The account totals screen: the list of one side's accounts with their totals, its heads,
+// the exit keys of the list and the registration, rename and deletion of accounts.
+//
+// Keeps true: the list always shows the figures of the mode in force (it is loaded again on
+// every return from a change of side, mode, order or account); a line's first 10 bytes are its
+// account's name; an account is deleted only while its principal total is 0, and its
+// descriptions go with it in the same operation; a rename reaches only the rows of the side.
+#include "totals/account_totals_screen.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/cached_totals.h"
+#include "core/data_files.h"
+#include "core/data_model.h"
+#include "core/ledger_page.h"
+#include "core/maintenance.h"
+#include "core/pickers.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "totals/account_comparison.h"
+#include "totals/month_windows.h"
+#include "totals/totals_order.h"
+#include "ui/date_number.h"
+#include "ui/field_editor.h"
+#include "ui/input_front_end.h"
+#include "ui/list_selector.h"
+#include "ui/message_box.h"
+#include "ui/platform/clock.h"
+#include "ui/platform/cp932.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int message_row = 24;
+constexpr int list_top = 5, list_left = 2, list_rows = 15;
+constexpr std::string_view list_exit_keys = "zeidrlts1234";
+constexpr int name_width = 10;
+constexpr int amount_field_start = 24, amount_field_width = 11;  // JGOUKEI in the year form
+constexpr int editor_row = 10, editor_column = 40, editor_box_width = 20;
+constexpr int months_top = 7, months_left = 21;
+
+// What lives while the screen runs.
+struct AccountsScreen {
+  std::string side;  // "I" or "O"
+  int month = 0;     // 0: year totals; 1-12: that month's
+  std::vector<std::string> items;  // the list lines, 1-based
+  bool empty = false;              // the side has no account: items[1] is the notice line
+};
+
+// The label of the order last shown, for a KAMOKU_BIG that is none of the four.
+std::string shown_order_label;
+
+// What the screen does after a key of the list.
+enum class Next {
+  same_list,  // back to the heads and the same window
+  reload,     // the window closed: load the list again in the mode in force
+  leave,
+};
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
+
+std::string side_label(std::string_view side) { return side == "O" ? "【支出】"_sj : "【収入】"_sj; }
+
+// The account (side, name) made current on "Normal"; a missing one ends the program, as the
+// name comes from the list the table has just given.
+AccountRecord find_listed_account(std::string_view side, std::string_view name) {
+  AccountRecord account;
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  if (!retrieve_row(data_files.account_table, account)) end_on_search_failure();
+  return account;
+}
+
+std::string selected_name(const AccountsScreen& s, int item) {
+  return s.items[static_cast<std::size_t>(item)].substr(0, name_width);
+}
+
+// --- heads ---
+
+void draw_heads(const AccountsScreen& s) {
+  if (s.month == 0)
+    show_message_line("10 [通常表示ﾓｰﾄﾞ] F2:月別表示ﾓｰﾄﾞ移行"_sj, 3, 7, palette[1]);
+  else
+    show_message_line("10 [月別表示ﾓｰﾄﾞ] F2:通常表示ﾓｰﾄﾞ移行 F3:前月 F4:次月"_sj, 3, 7, palette[1]);
+  show_message_line("11↑↓:移動 →:月別集計 TAB:収支切替 SPC:並順切替 F1:表示切替"_sj, 23, 7, palette[1]);
+  show_message_line("11INS:登録 RET:修正 DEL:削除"_sj, 24, 7, palette[1]);
+}
+
+std::string list_title() {
+  shown_order_label = totals_order_label(settings.kamoku_big, shown_order_label);
+  return shown_order_label;
+}
+
+std::string list_footer(const AccountsScreen& s) {
+  if (s.month == 0) return "01ESC:戻る "_sj;
+  return "01" + zero_pad(s.month, 2) + "月度 ESC:戻る "_sj;
+}
+
+// --- account changes ---
+
+// The name typed in the boxed editor: ESC gives "", a blank name is asked again, and so is
+// one that `refused` turns away.
+template <typename Refused>
+std::string ask_account_name(std::string name, const std::string& title, Refused refused) {
+  for (;;) {
+    int position = 1;
+    front_end_on();
+    const std::string key =
+        edit_field_in_box(editor_row, editor_column, editor_box_width, name_width, position, name, title, "ESC:戻る"_sj);
+    front_end_off();
+    if (key == "e") return "";
+    name = align_left(name, name_width);
+    if (!is_blank(name) && !refused(name)) return name;
+  }
+}
+
+Next register_new_account(AccountsScreen& s) {
+  if (free_account_code() == 0) {
+    show_confirm_box("これ以上登録できません."_sj, message_row);
+    return Next::same_list;
+  }
+  clear_rows(message_row, message_row);
+  const std::string name =
+      ask_account_name(std::string(name_width, ' '), "科目登録"_sj, [](const std::string&) { return false; });
+  if (name.empty()) return Next::same_list;
+  if (register_account(s.side, name) == "ARI") {
+    show_confirm_box("登録済みの科目です."_sj, message_row);
+    return Next::same_list;
+  }
+  learn_account(s.side, name);
+  account_totals(s.side, name);
+  return Next::reload;
+}
+
+Next rename_account(AccountsScreen& s, int item) {
+  if (s.empty) return Next::same_list;
+  const std::string old_name = selected_name(s, item);
+  find_listed_account(s.side, old_name);
+  const std::string new_name = ask_account_name(old_name, "科目修正"_sj, [&old_name](const std::string& name) {
+    return name == align_left(old_name, name_width);
+  });
+  if (new_name.empty()) {
+    clear_rows(23, 23);
+    return Next::same_list;
+  }
+  bool written = true;
+  {
+    // The ledger rows and the account record change together or not at all.
+    StoreScope scope;
+    rename_account_in_ledger(s.side, old_name, new_name);
+    AccountRecord account = find_listed_account(s.side, old_name);
+    account.kname = new_name;
+    written = update(data_files.account_table, to_record(account));
+    written = scope.commit() && written;
+  }
+  if (!written) {
+    show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+    return Next::reload;
+  }
+  learn_account(s.side, new_name);
+  return Next::reload;
+}
+
+Next delete_account(AccountsScreen& s, int item) {
+  if (s.empty) return Next::same_list;
+  const std::string name = selected_name(s, item);
+  const AccountRecord account = find_listed_account(s.side, name);
+  if (account.mgoukei != 0) {
+    show_confirm_box("入力済みの科目は削除できません."_sj, message_row);
+    return Next::same_list;
+  }
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != "YES") return Next::same_list;
+  bool written = true;
+  {
+    // The account and its descriptions go together or not at all.
+    StoreScope scope;
+    find_listed_account(s.side, name);
+    written = delete_current(data_files.account_table);
+    delete_descriptions_of_account(account.cd);
+    written = scope.commit() && written;
+  }
+  if (!written) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+  return Next::reload;
+}
+
+// --- the keys of the list ---
+
+int previous_month(int month) { return month == 1 ? 12 : month - 1; }
+int following_month(int month) { return month == 12 ? 1 : month + 1; }
+
+struct ListKey {
+  std::string_view letter;
+  Next (*run)(AccountsScreen& s, int item);
+};
+
+const std::array<ListKey, 11> list_keys{{
+    {"s", [](AccountsScreen& s, int) {
+       settings.kamoku_big = next_totals_order(settings.kamoku_big);
+       s.month = 0;
+       return Next::reload;
+     }},
+    {"2", [](AccountsScreen& s, int) {
+       s.month = s.month != 0 ? 0 : current_date_time().month;
+       return Next::reload;
+     }},
+    {"3", [](AccountsScreen& s, int) {
+       if (s.month == 0) return Next::same_list;
+       s.month = previous_month(s.month);
+       return Next::reload;
+     }},
+    {"4", [](AccountsScreen& s, int) {
+       if (s.month == 0) return Next::same_list;
+       s.month = following_month(s.month);
+       return Next::reload;
+     }},
+    {"1", [](AccountsScreen& s, int) {
+       show_account_comparison(s.side, s.items, s.empty ? 0 : static_cast<int>(s.items.size()) - 1);
+       return Next::same_list;
+     }},
+    {"e", [](AccountsScreen&, int) { return Next::leave; }},
+    {"t", [](AccountsScreen& s, int) {
+       s.side = other_side(s.side);
+       return Next::reload;
+     }},
+    {"i", [](AccountsScreen& s, int) { return register_new_account(s); }},
+    {"z", rename_account},
+    {"d", delete_account},
+    {"r", [](AccountsScreen& s, int item) {
+       if (!s.empty) show_account_months(s.side, selected_name(s, item), months_top, months_left);
+       return Next::same_list;
+     }},
+}};
+
+Next run_list_key(AccountsScreen& s, const std::string& exit_key, int item) {
+  for (const ListKey& key : list_keys)
+    if (key.letter == exit_key) return key.run(s, item);
+  return Next::same_list;
+}
+
+// One window of the list: heads and selector until a key asks for another list or ESC.
+Next run_list_window(AccountsScreen& s) {
+  const int count = static_cast<int>(s.items.size()) - 1;
+  open_list_window(count, list_top, list_left, static_cast<int>(s.items[1].size()), 1, list_exit_keys, 0,
+                   list_rows);
+  for (;;) {
+    draw_heads(s);
+    std::string exit_key;
+    const int item = run_list_selector(s.items, {}, exit_key, "10 科目選択"_sj + side_label(s.side) + " " + list_title(),
+                                       list_footer(s));
+    clear_rows(23, 24);
+    const Next next = run_list_key(s, exit_key, item);
+    if (next != Next::same_list) {
+      close_list_window();
+      return next;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> load_account_totals_list(std::string_view side, int month) {
+  if (month == 0)
+    build_account_list(side, PickListKind::year_totals);
+  else
+    build_account_list(side, PickListKind::month_totals, month);
+  const int n = pick_lists.account_count;
+  if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
+  std::vector<std::string> lines(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
+  if (month == 0) {
+    std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + n + 1);
+    if (settings.kamoku_big == "50J")
+      sort_names_collated(lines, codes, n);
+    else
+      sort_by_amount_field(lines, codes, n, amount_field_start, amount_field_width, settings.kamoku_big);
+    for (int k = 1; k <= n; ++k) {
+      pick_lists.account_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
+      pick_lists.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
+    }
+  }
+  return lines;
+}
+
+void account_totals_screen() {
+  if (data_files.account_table == nullptr) return;
+  show_title("[科目別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
+  AccountsScreen s;
+  s.side = settings.inout == "OUT" ? "O" : "I";
+  show_wait_box("集計中"_sj, message_row);
+  recompute_account_totals();
+  clear_rows(message_row, message_row);
+  for (;;) {
+    s.items = load_account_totals_list(s.side, s.month);
+    s.empty = pick_lists.account_count == 0;
+    if (run_list_window(s) == Next::leave) break;
+  }
+  clear_rows(1, 24);
+  draw_page();
+}
+
+}  // namespace zumoka
