@@ -89,11 +89,13 @@ std::string figure_text(std::int32_t figure, int width) {
   return align_left(std::to_string(std::clamp(figure, 0, largest)), width);
 }
 
-// A field whose value is 0 starts empty, so typing does not have to remove a 0 first.
+// A field whose value is 0 starts empty, so typing does not have to remove a 0 first; a kept
+// figure gives way to the first digit typed, so a new figure is never typed in front of it.
 std::string edit_figure(int row, int column, int width, std::string& text, std::string_view exit_keys) {
   if (leading_number(text) == 0) text.assign(static_cast<std::size_t>(width), ' ');
   int position = 1, insert_mode = 1;
-  return edit_number_field(row, column, width, position, insert_mode, black, yellow, text, exit_keys);
+  NumberFieldOpening opening{.offered = true};
+  return edit_number_field(row, column, width, position, insert_mode, black, yellow, text, exit_keys, opening);
 }
 
 }  // namespace

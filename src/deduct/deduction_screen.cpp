@@ -169,8 +169,9 @@ int edit_deduction_item(const std::string& flag, std::string& name, std::string&
     }
     if (leading_number(new_amount) == 0) new_amount.assign(amount_width, ' ');
     int position = 1, insert_mode = 1;
+    NumberFieldOpening opening{.offered = true};  // the amount the item holds gives way to a new one
     const std::string key =
-        edit_number_field(10, 65, amount_width, position, insert_mode, black, yellow, new_amount, "zel");
+        edit_number_field(10, 65, amount_width, position, insert_mode, black, yellow, new_amount, "zel", opening);
     if (key == "e") break;
     if (key == "l") {
       edit_name = !fixed;  // back to the name; a fixed item has only its amount

@@ -111,10 +111,6 @@ void PdfPages::new_page() {
   pages_.emplace_back();
 }
 
-bool PdfPages::empty() const {
-  return line_.find_first_not_of(' ') == std::string::npos && std::none_of(pages_.begin(), pages_.end(), has_text);
-}
-
 bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   std::vector<std::vector<std::string>> pages = pages_;
   if (!line_.empty()) pages.back().push_back(line_);

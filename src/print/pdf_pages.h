@@ -24,7 +24,6 @@ class PdfPages {
   void add_text(std::string_view cp932);  // appended to the current line
   void end_line();
   void new_page();
-  bool empty() const;
   // Writes the pages on sheets of `paper`; false when the file could not be written.
   bool write(std::string_view file_name, const PaperSize& paper) const;
 

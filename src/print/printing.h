@@ -19,7 +19,8 @@ std::string confirm_printing();
 
 void print_view();
 void print_all_accounts();
-// One account's rows in NUMBER order over the whole ledger; true when ESC stopped it.
+// One account's rows in NUMBER order over the whole ledger; true when the run must stop (ESC,
+// or its print file could not be made).
 bool print_account(std::string_view side, std::string_view name);
 
 // The print file name of an account, without ".ZUM": its first 8 bytes, a double-byte character

@@ -91,7 +91,7 @@ void draw_heads(const AccountsScreen& s) {
   show_message_line("11INS:登録 RET:修正 DEL:削除"_sj, 24, 7, palette[1]);
 }
 
-std::string list_title() {
+std::string order_label() {
   shown_order_label = totals_order_label(settings.kamoku_big, shown_order_label);
   return shown_order_label;
 }
@@ -114,7 +114,7 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
         edit_field_in_box(editor_row, editor_column, editor_box_width, name_width, position, name, title, "ESC:戻る"_sj);
     front_end_off();
     if (key == "e") return "";
-    name = align_left(name, name_width);
+    name = fit_to_width(name, name_width);
     if (!is_blank(name) && !refused(name)) return name;
   }
 }
@@ -141,9 +141,8 @@ Next rename_account(AccountsScreen& s, int item) {
   if (s.empty) return Next::same_list;
   const std::string old_name = selected_name(s, item);
   find_listed_account(s.side, old_name);
-  const std::string new_name = ask_account_name(old_name, "科目修正"_sj, [&old_name](const std::string& name) {
-    return name == align_left(old_name, name_width);
-  });
+  const std::string new_name =
+      ask_account_name(old_name, "科目修正"_sj, [&old_name](const std::string& name) { return name == old_name; });
   if (new_name.empty()) {
     clear_rows(23, 23);
     return Next::same_list;
@@ -181,7 +180,7 @@ Next delete_account(AccountsScreen& s, int item) {
     StoreScope scope;
     find_listed_account(s.side, name);
     written = delete_current(data_files.account_table);
-    delete_descriptions_of_account(account.cd);
+    if (written) delete_descriptions_of_account(account.cd);
     written = scope.commit() && written;
   }
   if (!written) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
@@ -190,8 +189,8 @@ Next delete_account(AccountsScreen& s, int item) {
 
 // --- the keys of the list ---
 
-int previous_month(int month) { return month == 1 ? 12 : month - 1; }
-int following_month(int month) { return month == 12 ? 1 : month + 1; }
+int month_before(int month) { return month == 1 ? 12 : month - 1; }
+int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
 struct ListKey {
   std::string_view letter;
@@ -210,12 +209,12 @@ const std::array<ListKey, 11> list_keys{{
      }},
     {"3", [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
-       s.month = previous_month(s.month);
+       s.month = month_before(s.month);
        return Next::reload;
      }},
     {"4", [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
-       s.month = following_month(s.month);
+       s.month = month_after(s.month);
        return Next::reload;
      }},
     {"1", [](AccountsScreen& s, int) {
@@ -250,7 +249,7 @@ Next run_list_window(AccountsScreen& s) {
   for (;;) {
     draw_heads(s);
     std::string exit_key;
-    const int item = run_list_selector(s.items, {}, exit_key, "10 科目選択"_sj + side_label(s.side) + " " + list_title(),
+    const int item = run_list_selector(s.items, {}, exit_key, "10 科目選択"_sj + side_label(s.side) + " " + order_label(),
                                        list_footer(s));
     clear_rows(23, 24);
     const Next next = run_list_key(s, exit_key, item);

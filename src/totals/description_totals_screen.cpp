@@ -58,8 +58,8 @@ struct DescriptionsLevel {
 
 enum class Next {
   same_list,  // back to the key help and the same window
-  reload,     // the window closed: load the list again (4.2)
-  recompute,  // the window closed: recompute the totals, then load (4.1)
+  reload,     // the window closed: load the list again
+  recompute,  // the window closed: recompute the totals, then load the list
   leave,      // the window closed: back to the account level
 };
 

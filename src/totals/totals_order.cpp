@@ -58,8 +58,9 @@ void sort_by_amount_field(std::vector<std::string>& lines, std::vector<std::int3
                           int field_start, int field_width, std::string_view order) {
   const bool descending = order == "BIG";
   if (!descending && order != "SMA") return;
-  n = std::clamp(n, 0, static_cast<int>(std::min(lines.size(), parallel.size())) - 1);
-  if (n < 2) return;
+  const std::size_t held = std::min(lines.size(), parallel.size());  // entries 0 .. held - 1
+  if (held < 3 || n < 2) return;
+  n = std::min(n, static_cast<int>(held) - 1);
   const auto start = static_cast<std::size_t>(std::max(field_start - 1, 0));
   const auto width = static_cast<std::size_t>(std::max(field_width, 0));
 

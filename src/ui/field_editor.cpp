@@ -252,6 +252,19 @@ bool cursor_key(KeyName name, int width, int& position, int& insert_mode, std::s
   }
 }
 
+// The keys of a digit field that move in it, delete from it or clear it.
+bool edits_in_place(KeyName name) {
+  switch (name) {
+    case KeyName::left:
+    case KeyName::right:
+    case KeyName::del:
+    case KeyName::bs:
+    case KeyName::ctrl_k:
+    case KeyName::home_clr: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::string edit_text_field(int row, int column, int width, int& position, int& insert_mode, int fg,
@@ -419,8 +432,8 @@ std::string edit_number_field(int row, int column, int width, int& position, int
     const KeyName name = key_name_of(key);
 
     if (auto letter = editor_exit(name, exit_keys)) return finish(*letter);
-    // Moving, deleting or clearing makes an offered value the user's; INS changes no value.
-    if (name != KeyName::none && name != KeyName::ins) opening.offered = false;
+    // Moving, deleting or clearing makes an offered value the user's, edited in place.
+    if (edits_in_place(name)) opening.offered = false;
 
     switch (name) {
       case KeyName::left:

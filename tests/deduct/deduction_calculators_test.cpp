@@ -144,6 +144,13 @@ TEST_F(CalculatorScreenTest, SpouseCalculatorStartsFromTheWholeKeptIncome) {
   EXPECT_EQ(spouse, 0);
   EXPECT_EQ(special, 0);
 
+  // A new income typed over the kept one replaces it.
+  testing::reset_headless();
+  settings.haiguusya = 10000000;
+  testing::type_keys("1200000{RET}{ESC}");
+  EXPECT_EQ(spouse_deduction_calculator(spouse, special), 0);
+  EXPECT_EQ(settings.haiguusya, 1200000);
+
   // A hand-edited figure wider than its field opens as the field's largest, not as its digits.
   testing::reset_headless();
   settings.haiguusya = 123456789;

@@ -74,6 +74,11 @@ TEST_F(DeductionScreenTest, AFixedItemOpensOnlyItsAmount) {
   EXPECT_EQ(deductions.amounts[2], 12345);
   EXPECT_EQ(deductions.flags[2], "*");
   EXPECT_EQ(deductions.count, 15);
+
+  // An amount typed over the one the item holds replaces it.
+  testing::type_keys("{RET}380000{RET}{ESC}");
+  deduction_items_screen();
+  EXPECT_EQ(deductions.amounts[1], 380000);
 }
 
 TEST_F(DeductionScreenTest, InsertAddsAnItemWithANameAndEscapeAddsNothing) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -65,15 +64,23 @@ std::vector<std::vector<PlacedWord>> file_words(const std::string& bytes) {
   return pages;
 }
 
+// The value of attribute `name` in the tag starting at `at` of pdftotext's -bbox output.
+double attribute(const std::string& html, std::size_t at, const std::string& name) {
+  const std::size_t value = html.find(name + "=\"", at) + name.size() + 2;
+  return std::stod(html.substr(value, html.find('"', value) - value));
+}
+
 // The words pdftotext -bbox finds on each page.
 std::vector<std::vector<PlacedWord>> pdf_words(const std::string& html) {
   std::vector<std::vector<PlacedWord>> pages;
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1)) {
-    const std::string page = html.substr(at, html.find("</page>", at) - at);
+  for (std::size_t page = html.find("<page "); page != std::string::npos; page = html.find("<page ", page + 1)) {
+    const std::size_t page_end = html.find("</page>", page);
     std::vector<PlacedWord> words;
-    for (auto m = std::sregex_iterator(page.begin(), page.end(), word); m != std::sregex_iterator(); ++m)
-      words.push_back({(*m)[3], std::stod((*m)[2]), std::stod((*m)[1])});
+    for (std::size_t at = html.find("<word ", page); at < page_end; at = html.find("<word ", at + 1)) {
+      const std::size_t text = html.find('>', at) + 1;
+      words.push_back({html.substr(text, html.find("</word>", text) - text), attribute(html, at, "yMin"),
+                       attribute(html, at, "xMin")});
+    }
     pages.push_back(words);
   }
   return pages;

@@ -289,8 +289,9 @@ TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
   settings.inout = "OUT";
   run_and_stay("{TAB}{F1}{LEFT}");
   EXPECT_EQ(trim(screen_text(5, 11, 10)), "売上高");
-  run_and_stay("{F1}{ESC}");  // any other key leaves the table for the list
+  run_and_stay("{F1}{ESC}");  // any other key leaves the table for the list, lines and all
   EXPECT_FALSE(find_on_screen("<事業合計>"));
+  EXPECT_EQ(cell_at(10, 7).edges, 0);
   EXPECT_TRUE(find_on_screen("科目選択【支出】"));
 }
 
