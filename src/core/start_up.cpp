@@ -42,8 +42,6 @@ std::string bare_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
-
 bool write_run_marker(const std::string& value) { return write_text_lines(run_marker, {value}); }
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -129,6 +127,8 @@ const std::vector<BookDataFile>& book_data_files() {
   };
   return files;
 }
+
+std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
 
 const std::string& ledger_extension_refusal() {
   return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;

@@ -21,6 +21,9 @@ struct BookDataFile {
 };
 const std::vector<BookDataFile>& book_data_files();
 
+// The start-up backup of a data file: "ZUMBAK/" and its bare name as it stands.
+std::string backup_name(const std::string& path);
+
 // Whether the ledger file's bare name ends in "." and the two last digits of its year, with
 // at least one byte before the dot; and the message that refuses a name that does not.
 bool ledger_name_has_year_extension(const std::string& path);

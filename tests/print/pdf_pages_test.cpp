@@ -174,5 +174,19 @@ TEST_F(PdfPagesTest, SheetFollowsThePaperCodeAndTheFontIsEmbedded) {
   }
 }
 
+TEST_F(PdfPagesTest, AllAccountsWriteOnePdfPerAccountWithRows) {
+  open_account_tables();  // 消耗品費 is a default account; ｶﾞｿﾘﾝ代 is none, so it is not printed
+  settings.youshi = "A4T";
+  testing::type_keys("{RET}");
+  print_all_accounts();
+  const std::string pdf = book.path() + "/消耗品費.pdf";
+  EXPECT_EQ(info_field(run_program({"pdfinfo", pdf}).second, "Pages"), "1");
+  const std::string text = run_program({"pdftotext", "-layout", "-enc", "UTF-8", pdf, "-"}).second;
+  EXPECT_NE(text.find("【消耗品費"), std::string::npos) << text;
+  EXPECT_NE(text.find("元金合計:"), std::string::npos) << text;
+  EXPECT_FALSE(book.exists("表示DATA.pdf"));
+  EXPECT_FALSE(book.exists("消耗品費.ZUM"));
+}
+
 }  // namespace
 }  // namespace zumoka
