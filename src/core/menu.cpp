@@ -16,8 +16,10 @@
 #include "core/start_up.h"
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"
+#include "files/file_switching.h"
 #include "pickup/filters.h"
 #include "print/printing.h"
+#include "settings/settings_screens.h"
 #include "totals/account_totals_screen.h"
 #include "totals/description_totals_screen.h"
 #include "totals/monthly_totals.h"
@@ -68,12 +70,12 @@ const MenuCommand menu_commands[] = {
     {5, 6, "export_rows_csv", nullptr},
     {5, 7, "export_rows_k3", nullptr},
     {5, 8, "export_shown_form", nullptr},
-    {6, 1, "switch_ledger_file", nullptr},
-    {6, 2, "switch_account_file", nullptr},
-    {6, 3, "switch_description_file", nullptr},
+    {6, 1, "switch_ledger_file", switch_ledger_file},
+    {6, 2, "switch_account_file", switch_account_file},
+    {6, 3, "switch_description_file", switch_description_file},
     {6, 4, "deduction_items_screen", deduction_items_screen},
     {6, 5, "withdrawal_data_maintenance", nullptr},
-    {6, 6, "settings_screen", nullptr},
+    {6, 6, "settings_menu", settings_menu},
 };
 
 bool menu_opens(int menu) {

@@ -21,6 +21,9 @@ struct BookDataFile {
 };
 const std::vector<BookDataFile>& book_data_files();
 
+// The start-up backup of a data file: "ZUMBAK/" and its bare name as it stands.
+std::string backup_name(const std::string& path);
+
 // Whether the ledger file's bare name ends in "." and the two last digits of its year, with
 // at least one byte before the dot; and the message that refuses a name that does not.
 bool ledger_name_has_year_extension(const std::string& path);
@@ -31,6 +34,9 @@ const std::string& ledger_extension_refusal();
 // (FatalEnd, status 1) with nothing of the book touched. Where the folder cannot be locked at
 // all the run goes on. Start-up calls it first; programs that only read the book do not.
 void claim_book_folder();
+// Records a normal end in the run marker ("OFF", with the state each data file was closed in)
+// once the tables are closed; says so when the marker cannot be written.
+void record_normal_end();
 // Runs once before the main loop. `command_line` names the ledger file when not blank.
 // Ends the program by throwing FatalEnd after a refusal (status 1).
 void start_up(std::string_view command_line);

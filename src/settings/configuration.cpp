@@ -147,12 +147,6 @@ std::string lookup(const std::string& key, const std::string& default_value, Tex
   return value.empty() ? default_value : value;
 }
 
-// "19" or "20" and the last two characters of the ledger file name.
-std::string ledger_year_of(std::string_view datafile) {
-  std::string_view last_two = datafile.substr(datafile.size() - std::min<std::size_t>(2, datafile.size()));
-  return (configuration_number(last_two) >= 50 ? "19" : "20") + std::string(last_two);
-}
-
 bool starts_with_any(std::string_view key, std::initializer_list<std::string_view> prefixes) {
   for (std::string_view prefix : prefixes)
     if (key.starts_with(prefix)) return true;
@@ -192,6 +186,12 @@ const SettingKey* written_key_named(const std::string& name) {
 }
 
 }  // namespace
+
+// "19" or "20" and the last two characters of the ledger file name.
+std::string ledger_year_of(std::string_view datafile) {
+  std::string_view last_two = datafile.substr(datafile.size() - std::min<std::size_t>(2, datafile.size()));
+  return (configuration_number(last_two) >= 50 ? "19" : "20") + std::string(last_two);
+}
 
 const std::vector<SettingKey>& setting_keys() {
   static const std::vector<SettingKey> keys = build_setting_keys();

@@ -49,6 +49,9 @@ const std::vector<SettingKey>& setting_keys();
 // The value a key holds, as a text ("" for an empty text). The file keeps it so, except that
 // the data file names are written by their path from the book folder when they lie in it.
 std::string setting_value_text(const SettingKey& key, const Settings& from);
+// The year of a ledger file: "19" and the name's last two characters when they read as 50 or
+// more, else "20" and them (ZUMOKA.03 gives "2003", ZUMOKA.95 "1995").
+std::string ledger_year_of(std::string_view datafile);
 // "ZUMOKA." and the last two digits of the current year.
 std::string default_ledger_file_name();
 // The number a value text begins with, rounded to the nearest integer (halves away from zero),

@@ -38,6 +38,7 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/fatal_end.h"
+#include "ui/platform/file_system.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -137,7 +138,8 @@ bool exit_dialog_open() { return screen_shows("終了しない") || screen_shows
 // of the ledger rows when `numbers` is given.
 std::string check_file(const std::string& path, std::set<std::int32_t>* numbers = nullptr) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  // The program names files in CP932; the operating system knows them by their UTF-8 names.
+  if (sqlite3_open_v2(os_name(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
     return "cannot open " + path;
   }

@@ -84,9 +84,10 @@ bool sync_directory(const std::string& os_directory) {
 }
 
 // A new file written beside its target under a hidden temporary name, then renamed over it.
-// `fill` writes the contents into the open descriptor and says whether all of it went.
+// `fill` writes the contents into the open descriptor and says whether all of it went. A
+// durable replacement is on disk when it returns; any replacement is whole or not there.
 template <typename Fill>
-bool replace_file(std::string_view name, Fill fill) {
+bool replace_file(std::string_view name, Fill fill, bool durable = true) {
   if (name.empty() || holds_nul(name)) return false;
   std::string target = os_name(name);
   struct stat existing;
@@ -114,14 +115,14 @@ bool replace_file(std::string_view name, Fill fill) {
   bool ok = fill(fd);
   // The new file keeps the permissions of the one it replaces.
   if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0 || errno == EPERM;
-  if (ok) ok = ::fsync(fd) == 0;
+  if (ok && durable) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }
-  sync_directory(directory);
+  if (durable) sync_directory(directory);
   return true;
 }
 
@@ -364,7 +365,9 @@ std::optional<std::vector<std::string>> read_text_lines(std::string_view name) {
   return split_text_lines(*bytes);
 }
 
-bool write_text_lines(std::string_view name, const std::vector<std::string>& lines) {
+namespace {
+
+std::string joined_lines(const std::vector<std::string>& lines) {
   std::size_t total = 0;
   for (const std::string& line : lines) total += line.size() + 2;
   std::string bytes;
@@ -373,7 +376,18 @@ bool write_text_lines(std::string_view name, const std::vector<std::string>& lin
     bytes += line;
     bytes += "\r\n";
   }
-  return write_file_bytes(name, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+bool write_text_lines(std::string_view name, const std::vector<std::string>& lines) {
+  return write_file_bytes(name, joined_lines(lines));
+}
+
+bool write_scratch_text_lines(std::string_view name, const std::vector<std::string>& lines) {
+  const std::string bytes = joined_lines(lines);
+  return replace_file(name, [&](int fd) { return write_all_bytes(fd, bytes); }, false);
 }
 
 bool write_file_bytes(std::string_view name, std::string_view bytes) {

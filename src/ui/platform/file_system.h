@@ -44,6 +44,9 @@ std::vector<std::string> split_text_lines(std::string_view bytes);
 // old file then stays as it was.
 bool write_text_lines(std::string_view name, const std::vector<std::string>& lines);
 bool write_file_bytes(std::string_view name, std::string_view bytes);
+// The same for a scratch file that is made anew for every use (a handover between two steps of
+// one operation): whole or not there, but not waited for on the disk.
+bool write_scratch_text_lines(std::string_view name, const std::vector<std::string>& lines);
 
 // Writes all the bytes to an open descriptor, going on after interrupted writes; false when the
 // descriptor refused some of them.

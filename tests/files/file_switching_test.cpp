@@ -1,0 +1,197 @@
+// Switching the data files: which files the list offers for a folder and its configured folders
+// (a table of folders and the entries they give), the switch itself with the year, the count and
+// the view of the ledger taken up, the backups when BAK is on, and the new-file dialog.
+#include "files/file_switching.h"
+
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/data_files.h"
+#include "core/ledger_view.h"
+#include "core/record_store.h"
+#include "settings/settings.h"
+#include "support/ledger_book.h"
+#include "support/screen.h"
+#include "ui/list_selector.h"
+#include "ui/platform/file_system.h"
+#include "ui/platform/keyboard.h"
+
+namespace zumoka {
+namespace {
+
+class FileSwitchingTest : public testing::LedgerBook {
+ protected:
+  void SetUp() override {
+    LedgerBook::SetUp();
+    here = current_directory();
+    // Named from the root, so that the file in use stays the same while a case works in a
+    // folder of its own.
+    state.ledger_file = here + "/TEST.95";
+    state.account_file = here + "/ZUMOKA.KAM";
+    state.description_file = here + "/ZUMOKA.TEK";
+  }
+  static void make_ledger(const std::string& name) { ASSERT_TRUE(create_ledger_file(name, 24)) << name; }
+  static void make_account_file(const std::string& name) { ASSERT_TRUE(create_account_file(name, 24)) << name; }
+  static void write_file(const std::string& name, const std::string& bytes) { ASSERT_TRUE(write_file_bytes(name, bytes)); }
+
+  std::string here;
+};
+
+TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
+  struct Case {
+    const char* name;
+    SwitchedFile kind;
+    std::function<void()> make;              // files made in the case's folder
+    std::array<std::string, 4> folders;      // the kind's four configured folders
+    std::vector<std::string> listed;         // relative to the case's folder
+  };
+  const std::vector<Case> cases = {
+      {"only the file in use: nothing to list", SwitchedFile::ledger, [] {}, {}, {}},
+      {"a ledger needs two digits after the dot and the ledger table inside", SwitchedFile::ledger,
+       [] {
+         make_ledger("ZUMOKA.9");
+         make_ledger("ZUMOKA.995");
+         make_ledger("ZUMOKA.96");
+         make_ledger("OLD.03");
+         make_account_file("ZUMOKA.97");                   // another table
+         write_file("ZUMOKA.98", std::string(50000, 'x'));  // foreign bytes
+         ASSERT_TRUE(make_directory("ZUMOKA.99"));          // a folder named like a ledger
+         ASSERT_EQ(::symlink("NOWHERE.95", "GONE.94"), 0);  // a link to nothing
+       },
+       {},
+       {"OLD.03", "ZUMOKA.96"}},
+      {"the same folder as the book and as SUIDIR01 lists each file once", SwitchedFile::ledger,
+       [] { make_ledger("ZUMOKA.96"); },
+       {".", "", "", ""},
+       {"ZUMOKA.96"}},
+      {"folders entered one from another, one that cannot be entered skipped", SwitchedFile::ledger,
+       [] {
+         ASSERT_TRUE(make_directory("A"));
+         ASSERT_TRUE(make_directory("B"));
+         make_ledger("A/ZUMOKA.01");
+         make_ledger("B/ZUMOKA.02");
+         make_ledger("ZUMOKA.03");
+       },
+       {"A", "MISSING", "../B", ""},
+       {"A/ZUMOKA.01", "B/ZUMOKA.02", "ZUMOKA.03"}},
+      {"account files end in .KAM and hold the account table; the one in use is left out", SwitchedFile::account,
+       [] {
+         make_account_file("IN_USE.KAM");
+         state.account_file = current_directory() + "/IN_USE.KAM";
+         make_account_file("SHARED.KAM");
+         make_account_file("SHARED.KAMX");
+         make_ledger("LEDGER.KAM");
+       },
+       {},
+       {"SHARED.KAM"}},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = here + "/case" + std::to_string(++number);
+    ASSERT_TRUE(make_directory(folder));
+    ASSERT_TRUE(change_directory(folder));
+    c.make();
+    settings.suidir = settings.kamdir = c.folders;
+    std::vector<std::string> expected;
+    for (const std::string& name : c.listed) expected.push_back(folder + "/" + name);
+    EXPECT_EQ(list_switch_candidates(c.kind), expected);
+    EXPECT_EQ(current_directory(), folder);
+    ASSERT_TRUE(change_directory(here));
+  }
+}
+
+TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
+  insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
+  ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+  Table* other = open_table("ZUMOKA.03", ledger_table_spec());
+  ASSERT_NE(other, nullptr);
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(insert(other, to_record(testing::make_row(n, "0201", "O", "雑費", "B", 10, 10, 10))));
+  close_table(other);
+
+  testing::type_keys("{DOWN}{RET}");
+  switch_ledger_file();
+  EXPECT_EQ(state.ledger_file, here + "/ZUMOKA.03");
+  EXPECT_EQ(settings.datafile, here + "/ZUMOKA.03");
+  EXPECT_EQ(state.ledger_year, "2003");
+  EXPECT_EQ(state.record_count, 3);
+  EXPECT_EQ(ledger_view.count(), 3);
+  ASSERT_NE(state.ledger_table, nullptr);
+  EXPECT_EQ(record_count(state.ledger_table), 3);
+
+  // And back: the first ledger with its row.
+  testing::type_keys("{DOWN}{RET}");
+  switch_ledger_file();
+  EXPECT_EQ(state.ledger_file, here + "/TEST.95");
+  EXPECT_EQ(state.ledger_year, "1995");
+  EXPECT_EQ(ledger_view.count(), 1);
+}
+
+TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutBack) {
+  ASSERT_TRUE(make_directory("ZUMBAK"));
+  ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+  settings.bak_at_start = "ON";
+  struct Case {
+    const char* answer;
+    int rows_kept;
+  };
+  for (const Case& c : {Case{"{ESC}", 0}, Case{"{RET}", 1}}) {
+    SCOPED_TRACE(c.answer);
+    // The start-up backup of an empty ledger, then a row saved since.
+    flush_all_tables();
+    ASSERT_TRUE(copy_file_bytes("TEST.95", "ZUMBAK/TEST.95"));
+    insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
+    testing::type_keys(std::string("{DOWN}{RET}") + c.answer);
+    switch_ledger_file();
+    EXPECT_EQ(state.ledger_file, here + "/ZUMOKA.03");
+    EXPECT_TRUE(path_exists("ZUMBAK/ZUMOKA.03"));  // the file taken up is backed up
+    Table* given_up = open_table("TEST.95", ledger_table_spec());
+    ASSERT_NE(given_up, nullptr);
+    EXPECT_EQ(record_count(given_up), c.rows_kept);
+    close_table(given_up);
+    // Back to TEST.95, emptied for the next case.
+    testing::type_keys("{DOWN}{RET}{RET}");
+    switch_ledger_file();
+    ASSERT_EQ(state.ledger_file, here + "/TEST.95");
+    for (move_first(state.ledger_table); !end_of_table(state.ledger_table);) delete_current(state.ledger_table);
+  }
+}
+
+TEST_F(FileSwitchingTest, TheNewFileDialogRefusesWhatItCannotMake) {
+  ASSERT_TRUE(make_directory("SUB"));
+  ASSERT_TRUE(create_ledger_file("SUB/ZUMOKA.97", 24));
+  struct Case {
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ZUMOKA.X", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."},
+      {"NEW/ZUMOKA.97", "存在しないディレクトリです."},
+      {"SUB/ZUMOKA.97", "すでに存在するファイルです."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    reset_list_windows();  // the window the last case left open while its box waited
+    testing::type_keys(std::string("{RET}") + c.typed + "{RET}");
+    EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    EXPECT_EQ(current_directory(), here);
+  }
+  EXPECT_FALSE(path_exists("NEW"));
+
+  // A good name makes the file, and the list offers it; ESC leaves everything as it was.
+  reset_list_windows();
+  testing::type_keys("{RET}ZUMOKA.04{RET}");
+  EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+  EXPECT_TRUE(path_exists("ZUMOKA.04"));
+  EXPECT_TRUE(testing::find_on_screen(" " + here + "/ZUMOKA.04")) << testing::screen_dump();
+  EXPECT_EQ(state.ledger_file, here + "/TEST.95");
+}
+
+}  // namespace
+}  // namespace zumoka
