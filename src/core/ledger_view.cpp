@@ -36,7 +36,7 @@ void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
 // holds NUMBERs in ascending order, so in a walk the next row is most often the next record;
 // a walk steps on to it and seeks only where the view skips rows (or a visitor moved away).
 bool step_to(const LedgerView& view, int position, LedgerRow& row) {
-  Table* ledger = state.ledger_table;
+  Table* ledger = data_files.ledger_table;
   if (ledger == nullptr || end_of_table(ledger) || get_index(ledger) != "Hyouji") return false;
   move_next(ledger);
   return retrieve_row(ledger, row) && row.number == view.number_at(position);

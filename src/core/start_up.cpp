@@ -177,7 +177,7 @@ void open_data_files() {
 void record_normal_end() {
   std::vector<std::string> lines;
   for (const BookDataFile& data_file : book_data_files()) {
-    const std::string& name = state.*data_file.name;
+    const std::string& name = data_files.*data_file.name;
     if (const std::optional<TableFileState> file = table_file_state(name)) lines.push_back(file_state_line(name, *file));
   }
   // Without the states the next start checks every file whole, which is safe.

@@ -149,7 +149,7 @@ TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {
 // which reading the rows does not touch) refuses the start.
 TEST_F(StartUpTest, OnlyAfterANormalEndIsAFileInItsKnownStateSparedTheWholeCheck) {
   ASSERT_EQ(start(""), std::nullopt);
-  const std::string ledger = state.ledger_file;
+  const std::string ledger = data_files.ledger_file;
   ASSERT_TRUE(end_normally());
   const std::string states = book.read("ZUMOKA.CHK");
   for (const char* name : {"/ZUMOKA.26\r\n", "/ZUMOKA.KAM\r\n", "/ZUMOKA.TEK\r\n"})
