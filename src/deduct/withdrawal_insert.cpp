@@ -34,24 +34,24 @@ std::string today_text() {
 LedgerRow highest_numbered_row() {
   LedgerRow last;
   select_ledger_index("Hyouji");
-  move_last(state.ledger_table);
-  if (!end_of_table(state.ledger_table)) retrieve_row(state.ledger_table, last);
+  move_last(data_files.ledger_table);
+  if (!end_of_table(data_files.ledger_table)) retrieve_row(data_files.ledger_table, last);
   return last;
 }
 
 // A template is used only while its account is an expense account of the account table: a
 // row under an account that was deleted would be counted under no account at all.
 bool is_expense_account(const std::string& account) {
-  if (state.account_table == nullptr) return true;
-  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{account}});
-  return !end_of_table(state.account_table);
+  if (data_files.account_table == nullptr) return true;
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{account}});
+  return !end_of_table(data_files.account_table);
 }
 
 bool in_ledger(const LedgerRow& row) {
   select_ledger_index("Normal");
-  seek_equal(state.ledger_table, {FieldValue{row.hizuke}, FieldValue{row.kamoku}, FieldValue{row.tekiyou},
+  seek_equal(data_files.ledger_table, {FieldValue{row.hizuke}, FieldValue{row.kamoku}, FieldValue{row.tekiyou},
                                   FieldValue{row.kingaku}});
-  return !end_of_table(state.ledger_table);
+  return !end_of_table(data_files.ledger_table);
 }
 
 enum class RunEnd { finished, ledger_full, numbers_used_up, write_failed };
@@ -59,7 +59,7 @@ enum class RunEnd { finished, ledger_full, numbers_used_up, write_failed };
 }  // namespace
 
 int insert_due_withdrawals(int row) {
-  if (state.ledger_table == nullptr) return 0;
+  if (data_files.ledger_table == nullptr) return 0;
   const std::vector<std::string> lines = load_withdrawal_lines();
   std::vector<LedgerRow> inserted;
   RunEnd end = RunEnd::finished;
@@ -67,14 +67,14 @@ int insert_due_withdrawals(int row) {
     show_wait_box("口座引落ﾃﾞｰﾀ挿入中"_sj, row);
     const LedgerRow last = highest_numbered_row();
     std::int32_t number = last.number;
-    int count_in_ledger = record_count(state.ledger_table);
+    int count_in_ledger = record_count(data_files.ledger_table);
     const std::string today = today_text();
     StoreScope scope;
     for (const std::string& line : lines) {
       if (end != RunEnd::finished) break;
       const WithdrawalTemplate withdrawal = withdrawal_from_line(line);
       if (!is_expense_account(withdrawal.account)) continue;
-      for (const DueWithdrawal& due : due_withdrawals(withdrawal, state.ledger_year, today)) {
+      for (const DueWithdrawal& due : due_withdrawals(withdrawal, data_files.ledger_year, today)) {
         LedgerRow new_row;
         new_row.hizuke = due.hizuke;
         new_row.io = "O";
@@ -87,7 +87,7 @@ int insert_due_withdrawals(int row) {
         new_row.nendo = "0000";
         new_row.zankin = last.zankin;
         if (in_ledger(new_row)) continue;
-        if (count_in_ledger >= state.row_limit) {
+        if (count_in_ledger >= data_files.row_limit) {
           end = RunEnd::ledger_full;
           break;
         }
@@ -96,7 +96,7 @@ int insert_due_withdrawals(int row) {
           break;
         }
         new_row.number = number + 1;
-        if (!insert(state.ledger_table, to_record(new_row))) {
+        if (!insert(data_files.ledger_table, to_record(new_row))) {
           end = RunEnd::write_failed;
           break;
         }
@@ -110,7 +110,7 @@ int insert_due_withdrawals(int row) {
       end = RunEnd::write_failed;
       inserted.clear();
     }
-    state.record_count = record_count(state.ledger_table);
+    data_files.record_count = record_count(data_files.ledger_table);
   }
   for (const LedgerRow& new_row : inserted) ledger_view.append(new_row);
   if (!inserted.empty()) state.changed_flag = 1;

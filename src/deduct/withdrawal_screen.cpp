@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
@@ -160,13 +160,13 @@ std::vector<std::string> list_items(const std::array<std::string, N>& lines, int
 // code in `account_code`), "l" back, "e" abandon.
 std::string pick_withdrawal_account(WithdrawalTemplate& w, std::int32_t& account_code) {
   show_field(account_column, fit_to_width(w.account, 10), black, palette[6]);
-  const int count = build_account_list("O", 1);
+  const int count = build_account_list("O", PickListKind::entry);
   if (count == 0) return "e";
   int chosen = 0;
-  const std::string key = pick_from_list(list_items(state.account_lines, count), w.account, 10, "10 [科目選択]"_sj, chosen);
+  const std::string key = pick_from_list(list_items(pick_lists.account_lines, count), w.account, 10, "10 [科目選択]"_sj, chosen);
   if (key == "z" || key == "r") {
-    w.account = fit_to_width(state.account_lines[static_cast<std::size_t>(chosen)].substr(0, 10), 10);
-    account_code = state.account_codes[static_cast<std::size_t>(chosen)];
+    w.account = fit_to_width(pick_lists.account_lines[static_cast<std::size_t>(chosen)].substr(0, 10), 10);
+    account_code = pick_lists.account_codes[static_cast<std::size_t>(chosen)];
     show_field(account_column, w.account, white, black);
     return "z";
   }
@@ -177,7 +177,7 @@ std::string pick_withdrawal_account(WithdrawalTemplate& w, std::int32_t& account
 // blank principal and rate. "z" chosen, "l" back to the account, "e" abandon.
 std::string pick_withdrawal_description(WithdrawalTemplate& w, std::int32_t account_code) {
   show_field(description_column, fit_to_width(w.description, 30), black, palette[6]);
-  const int count = build_description_list("O", account_code, 1);
+  const int count = build_description_list("O", account_code, PickListKind::entry);
   if (count == 0) {
     show_confirm_box("摘要が登録されていません. 先に登録をしてください."_sj, message_row);
     show_field(description_column, fit_to_width(w.description, 30), white, black);
@@ -186,16 +186,17 @@ std::string pick_withdrawal_description(WithdrawalTemplate& w, std::int32_t acco
   const std::string title =
       "10 摘要選択"_sj + "【"_sj + fit_to_width(w.account, 10) + "】"_sj + " " + std::to_string(count) + "件"_sj;
   int chosen = 0;
-  const std::string key = pick_from_list(list_items(state.description_lines, count), w.description, 30, title, chosen);
+  const std::string key = pick_from_list(list_items(pick_lists.description_lines, count), w.description, 30, title, chosen);
   if (key == "l") show_field(description_column, fit_to_width(w.description, 30), white, black);
   if (key != "z" && key != "r") return key;
 
-  const std::string name = fit_to_width(state.description_lines[static_cast<std::size_t>(chosen)].substr(0, 30), 30);
+  const std::string name = fit_to_width(pick_lists.description_lines[static_cast<std::size_t>(chosen)].substr(0, 30), 30);
   w.description = name;
   DescriptionRecord registered;
-  if (state.description_table != nullptr) {
-    seek_equal(state.description_table, {FieldValue{std::string("O")}, FieldValue{account_code}, FieldValue{name}});
-    if (!end_of_table(state.description_table) && retrieve_row(state.description_table, registered)) {
+  if (data_files.description_table != nullptr) {
+    set_index(data_files.description_table, "Normal");
+    seek_equal(data_files.description_table, {FieldValue{std::string("O")}, FieldValue{account_code}, FieldValue{name}});
+    if (!end_of_table(data_files.description_table) && retrieve_row(data_files.description_table, registered)) {
       w.description = registered.tname;
       if (registered.kingaku != 0 && trim_both(w.principal).empty()) {
         w.principal = align_right(std::to_string(registered.kingaku), 7);
@@ -217,11 +218,14 @@ std::string edit_field_step(const EditStep& step, WithdrawalTemplate& w) {
   for (;;) {
     std::string text = fit_to_width(w.*step.field, step.width);
     int position = 1, insert_mode = 1;
+    // A number the template holds gives way to the first digit typed; a blank stays blank, so
+    // that the checks can tell a field left empty.
+    NumberFieldOpening opening{.offered = !trim_both(text).empty(), .blank_kept = true};
     const std::string key =
         step.kind == StepKind::text
             ? edit_text_field(field_row, step.column, step.width, position, insert_mode, black, yellow, text, step.exit_keys)
             : edit_number_field(field_row, step.column, step.width, position, insert_mode, black, yellow, text,
-                                step.exit_keys);
+                                step.exit_keys, opening);
     if (key == "e" || key == "l") return key;
     WithdrawalTemplate checked = w;
     checked.*step.field = fit_to_width(text, step.width);

@@ -9,6 +9,7 @@
 
 #include "core/maintenance_book.h"
 #include "core/ledger_view.h"
+#include "core/program_state.h"
 #include "deduct/withdrawal_file.h"
 #include "deduct/withdrawal_insert.h"
 #include "settings/settings.h"
@@ -145,7 +146,7 @@ TEST_F(WithdrawalInsertTest, DueRowsAreInsertedOnceWithTheirFields) {
     EXPECT_EQ(r.nendo, "0000");
     EXPECT_EQ(r.bikou, std::string(30, ' '));
   }
-  EXPECT_EQ(state.record_count, 4);
+  EXPECT_EQ(data_files.record_count, 4);
   EXPECT_EQ(state.changed_flag, 1);
   EXPECT_EQ(view(), (std::vector<std::int32_t>{2, 3, 4}));
   EXPECT_EQ(ledger_view.totals().expense_amount, 3 * 6172);
@@ -168,7 +169,7 @@ TEST_F(WithdrawalInsertTest, ARowAlreadyInTheLedgerAndAMissingAccountAreSkipped)
 TEST_F(WithdrawalInsertTest, TheRowLimitAndTheHighestNumberStopTheRun) {
   add_row("0105", "I", "売上高", 5000);
   write_templates({make_template("9504", "0000", "25", "B")});
-  state.row_limit = 2;
+  data_files.row_limit = 2;
   EXPECT_EQ(insert_due_withdrawals(25), 1);
   EXPECT_EQ(rows().size(), 2U);
 
