@@ -33,10 +33,20 @@ void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
   throw FatalEnd{};
 }
 
+// The row after the current record in NUMBER order, when it is the one at `position`. The view
+// holds NUMBERs in ascending order, so in a walk the next row is most often the next record;
+// a walk steps on to it and seeks only where the view skips rows (or a visitor moved away).
+bool step_to(const LedgerView& view, int position, LedgerRow& row) {
+  Table* ledger = state.ledger_table;
+  if (ledger == nullptr || end_of_table(ledger) || get_index(ledger) != "Hyouji") return false;
+  move_next(ledger);
+  return retrieve_row(ledger, row) && row.number == view.number_at(position);
+}
+
 void walk(const LedgerView& view, const std::function<bool(const ViewRow&)>& visit) {
   LedgerRow row;
   for (int position = 1; position <= view.count(); ++position) {
-    fetch_row(view, position, row);
+    if (position == 1 || !step_to(view, position, row)) fetch_row(view, position, row);
     if (!visit(ViewRow{position, view.number_at(position), row})) return;
   }
 }

@@ -144,6 +144,50 @@ TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {
   EXPECT_EQ(start(""), std::nullopt);
 }
 
+// A normal end keeps the state of each data file beside the run marker; the next start spares
+// a file in that state SQLite's check of every page. After a run that did not end normally
+// every file is checked whole, so damage that only that check finds (here in an index page,
+// which reading the rows does not touch) refuses the start.
+TEST_F(StartUpTest, OnlyAfterANormalEndIsAFileInItsKnownStateSparedTheWholeCheck) {
+  ASSERT_EQ(start(""), std::nullopt);
+  const std::string ledger = state.ledger_file;
+  ASSERT_TRUE(end_normally());
+  const std::string states = book.read("ZUMOKA.CHK");
+  for (const char* name : {"/ZUMOKA.26\r\n", "/ZUMOKA.KAM\r\n", "/ZUMOKA.TEK\r\n"})
+    EXPECT_NE(states.find(name), std::string::npos) << states;
+
+  // The first index's root page damaged, and the states claiming the file as it is now.
+  std::string bytes = book.read("ZUMOKA.26");
+  ASSERT_GE(bytes.size(), 3u * 4096);
+  for (std::size_t i = 2 * 4096; i < 2 * 4096 + 12; ++i) bytes[i] = '\xFF';
+  book.write("ZUMOKA.26", bytes);
+  const std::optional<TableFileState> now = table_file_state(ledger);
+  ASSERT_TRUE(now.has_value());
+  std::string forged;
+  for (std::size_t at = 0, end; (end = states.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = states.substr(at, end - at);
+    if (line.size() < 10 || line.compare(line.size() - 10, 10, "/ZUMOKA.26") != 0) {
+      forged += line + "\r\n";
+      continue;
+    }
+    forged += "FILE " + std::to_string(now->device) + " " + std::to_string(now->inode) + " " +
+              std::to_string(now->size) + " " + std::to_string(now->modified_s) + " " +
+              std::to_string(now->modified_ns) + " " + std::to_string(now->changed_s) + " " +
+              std::to_string(now->changed_ns) + " " + ledger + "\r\n";
+  }
+  book.write("ZUMOKA.CHK", forged);
+
+  ASSERT_EQ(start(""), std::nullopt) << "spared the whole check";
+  close_all_tables();
+  book.write("ZUMOKA.PWR", "ON\r\n");  // as a killed run leaves it
+  EXPECT_EQ(start("", "{RET}{RET}"), 1);
+  EXPECT_FALSE(book.exists("ZUMOKA.PWR"));
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  EXPECT_EQ(start("", "{RET}"), 1) << "checked whole and refused";
+  EXPECT_EQ(book.read("ZUMOKA.26"), bytes);
+}
+
 TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {
   ASSERT_EQ(start("  ZUMOKA.94  "), std::nullopt);
   EXPECT_TRUE(book.exists("ZUMOKA.94"));
