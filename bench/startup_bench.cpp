@@ -20,13 +20,15 @@
 namespace zumoka {
 namespace {
 
-// What a start-up from closed files finds: no table open, no run marker left, fresh settings
-// and program state, no key waiting.
-void close_for_start_up() {
+// What a start-up from closed files finds: no table open, the run marker of a normal end (or,
+// with `normal_end` false, none: every page of the files is then checked), fresh settings and
+// program state, no key waiting.
+void close_for_start_up(bool normal_end = false) {
   close_all_tables();
   ::unlink("ZUMOKA.PWR");
+  if (normal_end) record_normal_end();
   reset_settings();
-  reset_program_state();
+  reset_program();
   use_scripted_input("");
 }
 
@@ -52,14 +54,16 @@ void BM_StartupToFirstPage(benchmark::State& bench) {
     bench.SkipWithError("start-up did not reach the first page of the book");
     return;
   }
+  const bool after_normal_end = bench.range(0) == 1;
   for (auto _ : bench) {
     bench.PauseTiming();
-    close_for_start_up();
+    close_for_start_up(after_normal_end);
     bench.ResumeTiming();
     start_up(ledger_file);
   }
 }
-BENCHMARK(BM_StartupToFirstPage)->Unit(benchmark::kMillisecond);
+// /1: after a normal end (the usual start); /0: with no run marker, every page checked.
+BENCHMARK(BM_StartupToFirstPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zumoka

@@ -80,9 +80,10 @@ void from_record(const Record& record, DescriptionRecord& description);
 // Typed retrieve: false (record untouched) when the table has no current record.
 template <typename Row>
 bool retrieve_row(const Table* table, Row& row) {
-  Record record;
-  if (!retrieve(table, record)) return false;
-  from_record(record, row);
+  // Read in place: a walk over many rows copies each field once, into the row.
+  const Record* record = current_record(table);
+  if (record == nullptr) return false;
+  from_record(*record, row);
   return true;
 }
 

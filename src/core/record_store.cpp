@@ -262,10 +262,16 @@ bool end_of_table(const Table* table) {
 }
 
 bool retrieve(const Table* table, Record& record) {
-  const Table* open = registered(table);
-  if (!open || !open->current) return false;
-  record = (*open->current)->record->values;
+  const Record* current = current_record(table);
+  if (current == nullptr) return false;
+  record = *current;
   return true;
+}
+
+const Record* current_record(const Table* table) {
+  const Table* open = registered(table);
+  if (!open || !open->current) return nullptr;
+  return &(*open->current)->record->values;
 }
 
 bool insert(Table* table, const Record& record) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -67,6 +68,22 @@ enum class StoreStatus {
 // its header, and SQLite's quick check. A file left mid-transaction by a crash is judged on
 // a private copy with its journal played back.
 StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout);
+
+// What the file system tells of a file, enough to know it has not been changed since: device,
+// inode, length, and the times of its last change of content and of status.
+struct TableFileState {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modified_s = 0, modified_ns = 0, changed_s = 0, changed_ns = 0;
+  bool operator==(const TableFileState&) const = default;
+};
+// The file's state; nullopt when it cannot be read or a journal of an unfinished change lies
+// beside it (its state then says nothing of its content).
+std::optional<TableFileState> table_file_state(std::string_view file_name);
+// check_table_file for a file this program left in `known_good` (closed at a normal end): when
+// it is still in that state, every check but SQLite's quick check of every page, which is what
+// takes time on a large file. A file in any other state is checked whole.
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout,
+                             const std::optional<TableFileState>& known_good);
 // Opens the table; creates file and table (with every index of the layout) when the file is
 // missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
 // the reason in *status. Opening the file of an open table again gives the same handle (each
@@ -100,6 +117,9 @@ void move_previous(Table* table);
 bool end_of_table(const Table* table);
 // Copies the current record; false (record untouched) when there is none.
 bool retrieve(const Table* table, Record& record);
+// The current record itself, for reading without a copy (texts padded, as retrieve gives
+// them); nullptr when there is none. Valid until the table's next move, seek or change.
+const Record* current_record(const Table* table);
 // Changes return false when the file could not be written, or the record does not fit the
 // layout (wrong field count or kind); the table is then as it was. Texts are cut or padded
 // to their widths; an INTEGER field keeps a value within 16 bits (clamped). After an insert

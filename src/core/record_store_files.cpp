@@ -390,7 +390,36 @@ bool holds_nul(std::string_view name) { return name.find('\0') != std::string_vi
 // ---------------------------------------------------------------------------------------
 // Checking, opening and closing tables.
 
+namespace {
+
+TableFileState state_of(const struct stat& info) {
+  TableFileState state;
+  state.device = static_cast<std::uint64_t>(info.st_dev);
+  state.inode = static_cast<std::uint64_t>(info.st_ino);
+  state.size = static_cast<std::uint64_t>(info.st_size);
+  state.modified_s = info.st_mtim.tv_sec;
+  state.modified_ns = info.st_mtim.tv_nsec;
+  state.changed_s = info.st_ctim.tv_sec;
+  state.changed_ns = info.st_ctim.tv_nsec;
+  return state;
+}
+
+}  // namespace
+
+std::optional<TableFileState> table_file_state(std::string_view file_name) {
+  if (file_name.empty() || holds_nul(file_name)) return std::nullopt;
+  const std::string path = os_name(file_name);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || hot_journal_beside(path)) return std::nullopt;
+  return state_of(info);
+}
+
 StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout) {
+  return check_table_file(file_name, table_layout, std::nullopt);
+}
+
+StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout,
+                             const std::optional<TableFileState>& known_good) {
   std::vector<FieldInfo> fields;
   std::vector<IndexInfo> indexes;
   if (!layout_is_sound(table_layout, fields, indexes)) {
@@ -403,7 +432,8 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
   struct stat before;
   const bool known = ::stat(path.c_str(), &before) == 0;
   const bool journal = hot_journal_beside(path);
-  const StoreStatus status = check_path(path, table_layout, fields, CheckDepth::whole);
+  const bool unchanged = known && !journal && known_good && state_of(before) == *known_good;
+  const StoreStatus status = check_path(path, table_layout, fields, unchanged ? CheckDepth::layout : CheckDepth::whole);
   if (status == StoreStatus::ok && known && !journal) remember_checked(path, create_table_sql(table_layout, fields), before);
   return status;
 }

@@ -44,6 +44,62 @@ std::string bare_name(const std::string& path) {
 
 bool write_run_marker(const std::string& value) { return write_text_lines(run_marker, {value}); }
 
+// Beside the run marker, a normal end keeps the state each data file was closed in, one line
+// "FILE device inode size mtime-s mtime-ns ctime-s ctime-ns NAME" per file, written before the
+// marker's "OFF". A start after a normal end that finds a file still in that state knows no one
+// changed it since, and spares it SQLite's check of every page; a file in any other state, and
+// every file after a run that did not end normally, is checked whole.
+const std::string file_states = "ZUMOKA.CHK";
+constexpr std::string_view file_state_tag = "FILE ";
+
+std::string file_state_line(const std::string& name, const TableFileState& file) {
+  std::string line(file_state_tag);
+  for (std::int64_t value : {static_cast<std::int64_t>(file.device), static_cast<std::int64_t>(file.inode),
+                             static_cast<std::int64_t>(file.size), file.modified_s, file.modified_ns, file.changed_s,
+                             file.changed_ns}) {
+    line += std::to_string(value);
+    line += ' ';
+  }
+  return line + name;
+}
+
+// Reads a line of file_state_line; false for anything else.
+bool read_file_state_line(std::string_view line, std::string& name, TableFileState& file) {
+  if (line.substr(0, file_state_tag.size()) != file_state_tag) return false;
+  line.remove_prefix(file_state_tag.size());
+  std::uint64_t values[7];
+  for (std::uint64_t& value : values) {
+    // At most 19 digits: the value fits 64 bits unsigned.
+    const std::size_t blank = line.find(' ');
+    if (blank == 0 || blank == std::string_view::npos || blank > 19) return false;
+    value = 0;
+    for (char c : line.substr(0, blank)) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    line.remove_prefix(blank + 1);
+  }
+  if (line.empty()) return false;
+  name.assign(line);
+  file = TableFileState{values[0],
+                        values[1],
+                        values[2],
+                        static_cast<std::int64_t>(values[3]),
+                        static_cast<std::int64_t>(values[4]),
+                        static_cast<std::int64_t>(values[5]),
+                        static_cast<std::int64_t>(values[6])};
+  return true;
+}
+
+// The states the last normal end left, by file name; empty after any other end.
+std::vector<std::pair<std::string, TableFileState>> files_left_normally;
+
+std::optional<TableFileState> left_normally(const std::string& name) {
+  for (const auto& [left, file] : files_left_normally)
+    if (left == name) return file;
+  return std::nullopt;
+}
+
 [[noreturn]] void refuse(const std::string& message) {
   show_confirm_box(message, 25);
   throw FatalEnd{1};
@@ -62,10 +118,19 @@ std::string message_naming(const std::string& before, std::string_view name, con
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.
 void check_run_marker() {
+  files_left_normally.clear();
   if (!path_exists(run_marker)) return;
   std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
   if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
-  if (!lines->empty() && (*lines)[0] == "OFF") return;
+  if (!lines->empty() && (*lines)[0] == "OFF") {
+    std::string name;
+    TableFileState file;
+    if (path_exists(file_states)) {
+      for (const std::string& line : read_text_lines(file_states).value_or(std::vector<std::string>{}))
+        if (read_file_state_line(line, name, file)) files_left_normally.emplace_back(name, file);
+    }
+    return;
+  }
   settings.display = "MONO";
   copy_settings_to_toolkit();
   apply_display_mode();
@@ -75,10 +140,48 @@ void check_run_marker() {
   throw FatalEnd{1};
 }
 
+void create_missing_data_files() {
+  create_ledger_file(data_files.ledger_file, 25);
+  if (!path_exists(data_files.account_file) && create_account_file(data_files.account_file, 25)) {
+    show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
+    data_files.account_table = open_table(data_files.account_file, account_table_spec());
+    if (data_files.account_table != nullptr) {
+      seed_default_accounts();
+      close_table(data_files.account_table);
+      data_files.account_table = nullptr;
+    }
+    clear_rows(25, 25);
+  }
+  create_description_file(data_files.description_file, 25);
+}
+
+// Step 13: check, back up and open each file; a file that fails ends the program.
+void open_data_files() {
+  show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
+  for (const BookDataFile& file : book_data_files()) {
+    const std::string& name = data_files.*file.name;
+    const std::string refusal = message_naming(file.refusal, name, "]");
+    if (check_table_file(name, file.table_layout(), left_normally(name)) != StoreStatus::ok) refuse(refusal);
+    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
+    Table* table = open_table(name, file.table_layout());
+    if (table == nullptr) refuse(refusal);
+    data_files.*file.table = table;
+  }
+}
+
+}  // namespace
+
 // The normal end is recorded as "OFF"; where that cannot be written (a full disk), a missing
 // marker records it as well. Only when neither can be done does the next start take the run
 // for a crash, and the user is told so now.
 void record_normal_end() {
+  std::vector<std::string> lines;
+  for (const BookDataFile& data_file : book_data_files()) {
+    const std::string& name = data_files.*data_file.name;
+    if (const std::optional<TableFileState> file = table_file_state(name)) lines.push_back(file_state_line(name, *file));
+  }
+  // Without the states the next start checks every file whole, which is safe.
+  if (!write_text_lines(file_states, lines)) delete_if_present(file_states);
   if (write_run_marker("OFF")) return;
   if (delete_file(run_marker)) {
     show_confirm_box("「ZUMOKA.PWR」にOFFを書込めないため,削除しました."_sj, 24);
@@ -87,42 +190,11 @@ void record_normal_end() {
   show_confirm_box("「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです."_sj, 24);
 }
 
-void create_missing_data_files() {
-  create_ledger_file(state.ledger_file, 25);
-  if (!path_exists(state.account_file) && create_account_file(state.account_file, 25)) {
-    show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
-    state.account_table = open_table(state.account_file, account_table_spec());
-    if (state.account_table != nullptr) {
-      seed_default_accounts();
-      close_table(state.account_table);
-      state.account_table = nullptr;
-    }
-    clear_rows(25, 25);
-  }
-  create_description_file(state.description_file, 25);
-}
-
-// Step 13: check, back up and open each file; a file that fails ends the program.
-void open_data_files() {
-  show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
-  for (const BookDataFile& file : book_data_files()) {
-    const std::string& name = state.*file.name;
-    const std::string refusal = message_naming(file.refusal, name, "]");
-    if (check_table_file(name, file.table_layout()) != StoreStatus::ok) refuse(refusal);
-    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
-    Table* table = open_table(name, file.table_layout());
-    if (table == nullptr) refuse(refusal);
-    state.*file.table = table;
-  }
-}
-
-}  // namespace
-
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&ProgramState::ledger_file, &ProgramState::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::account_file, &ProgramState::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::description_file, &ProgramState::description_table, description_table_spec,
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::description_file, &DataFiles::description_table, description_table_spec,
        "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;
@@ -158,7 +230,7 @@ void start_up(std::string_view command_line) {
   check_run_marker();
 
   copy_missing_resources();
-  state.row_limit = row_limit_default;
+  data_files.row_limit = row_limit_default;
   read_menu_file();
   menu_tables.current_menu = 1;
   for (int m = 1; m <= menu_count; ++m) menu_tables.menus[m].last_item = 1;
@@ -169,7 +241,7 @@ void start_up(std::string_view command_line) {
   read_configuration();
   apply_display_mode();
 
-  if (!ledger_name_has_year_extension(state.ledger_file))
+  if (!ledger_name_has_year_extension(data_files.ledger_file))
     refuse(ledger_extension_refusal());
 
   create_missing_data_files();
@@ -178,7 +250,7 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
 
   // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
 
@@ -211,11 +283,11 @@ void exit_dialog() {
   show_wait_box("終了処理中"_sj, 24);
   clear_marks(-34);
   close_all_tables();
-  state.ledger_table = state.account_table = state.description_table = nullptr;
+  data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
 
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
-      const std::string& name = state.*file.name;
+      const std::string& name = data_files.*file.name;
       if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
     }
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 
 namespace zumoka {
 
@@ -14,8 +14,8 @@ namespace zumoka {
 // checks and opens them: where its name and its open table are kept, its layout, and the
 // start of the message that refuses it ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
 struct BookDataFile {
-  std::string ProgramState::*name;
-  Table* ProgramState::*table;
+  std::string DataFiles::*name;
+  Table* DataFiles::*table;
   const TableSpec& (*table_layout)();
   const std::string& refusal;
 };
@@ -34,6 +34,9 @@ const std::string& ledger_extension_refusal();
 // (FatalEnd, status 1) with nothing of the book touched. Where the folder cannot be locked at
 // all the run goes on. Start-up calls it first; programs that only read the book do not.
 void claim_book_folder();
+// Records a normal end in the run marker ("OFF", with the state each data file was closed in)
+// once the tables are closed; says so when the marker cannot be written.
+void record_normal_end();
 // Runs once before the main loop. `command_line` names the ledger file when not blank.
 // Ends the program by throwing FatalEnd after a refusal (status 1).
 void start_up(std::string_view command_line);

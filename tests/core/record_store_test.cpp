@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -581,6 +582,37 @@ TEST_F(RecordStoreTest, AFileChangedAfterItsCheckIsCheckedWholeWhenItOpens) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(record_count(table), 600);
   EXPECT_EQ(walk(table).size(), 600u);
+}
+
+// A file still in the state it was left in at a normal end is spared SQLite's check of every
+// page; in any other state it is checked whole. Damage the spared check cannot see is still
+// refused when the records are read.
+TEST_F(RecordStoreTest, AFileInItsKnownGoodStateIsSparedTheWholeCheck) {
+  write_many_page_ledger("GOOD.26");
+  std::string damaged = book.read("GOOD.26");
+  for (std::size_t i = 4096; i < 4096 + 12; ++i) damaged[i] = '\xFF';  // the table's root page header
+  book.write("GOOD.26", damaged);
+  const std::optional<TableFileState> now = table_file_state("GOOD.26");
+  ASSERT_TRUE(now.has_value());
+
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::damaged);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), std::nullopt), StoreStatus::damaged);
+  TableFileState other = *now;
+  other.size += 4096;
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), other), StoreStatus::damaged);
+  other = *now;
+  other.changed_ns = (other.changed_ns + 1) % 1'000'000'000;
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), other), StoreStatus::damaged);
+
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), now), StoreStatus::ok);
+  StoreStatus status = StoreStatus::ok;
+  EXPECT_EQ(open_table("GOOD.26", ledger_table_spec(), &status), nullptr);
+  EXPECT_NE(status, StoreStatus::ok);
+  EXPECT_EQ(book.read("GOOD.26"), damaged);
+  // A foreign file is refused whatever state is claimed for it.
+  book.write("PLAIN.26", "This is not a cash book.\r\n");
+  EXPECT_EQ(check_table_file("PLAIN.26", ledger_table_spec(), table_file_state("PLAIN.26")),
+            StoreStatus::not_this_system);
 }
 
 TEST_F(RecordStoreTest, MissingFileInAFolderThatCannotBeMadeIsReported) {

@@ -16,7 +16,6 @@
 #include "core/data_model.h"
 #include "core/ledger_view.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
@@ -92,8 +91,8 @@ class StartUpTest : public testing::HeadlessTest {
 
 TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
   ASSERT_EQ(start(""), std::nullopt);
-  EXPECT_EQ(state.ledger_file.substr(state.ledger_file.rfind('/') + 1), "ZUMOKA.26");
-  EXPECT_EQ(state.ledger_year, "2026");
+  EXPECT_EQ(data_files.ledger_file.substr(data_files.ledger_file.rfind('/') + 1), "ZUMOKA.26");
+  EXPECT_EQ(data_files.ledger_year, "2026");
   for (const char* name : {"ZUMOKA.26", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.MEN", "ZUMOKA.CFG", "ZUMOKA.HP1",
                            "ZUMOKA.HP2", "ZUMOKA.KOU"})
     EXPECT_TRUE(book.exists(name)) << name;
@@ -102,26 +101,26 @@ TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
   EXPECT_EQ(run_marker(), "ON\r\n");
 
   // The 24 default accounts: expense codes 1-19, income 20-24, learning number equal to code.
-  ASSERT_EQ(record_count(state.account_table), 24);
-  set_index(state.account_table, "LEARN");
+  ASSERT_EQ(record_count(data_files.account_table), 24);
+  set_index(data_files.account_table, "LEARN");
   int expected = 0;
   AccountRecord account;
-  for (move_first(state.account_table); !end_of_table(state.account_table); move_next(state.account_table)) {
-    retrieve_row(state.account_table, account);
+  for (move_first(data_files.account_table); !end_of_table(data_files.account_table); move_next(data_files.account_table)) {
+    retrieve_row(data_files.account_table, account);
     ++expected;
     EXPECT_EQ(account.ln, expected);
     EXPECT_EQ(account.cd, expected);
     EXPECT_EQ(account.io, expected <= 19 ? "O" : "I");
   }
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{sj("給与賃金  ")}});
-  EXPECT_FALSE(end_of_table(state.account_table));
-  seek_equal(state.account_table, {FieldValue{std::string("I")}, FieldValue{sj("その他収入")}});
-  ASSERT_TRUE(retrieve_row(state.account_table, account));
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("給与賃金  ")}});
+  EXPECT_FALSE(end_of_table(data_files.account_table));
+  seek_equal(data_files.account_table, {FieldValue{std::string("I")}, FieldValue{sj("その他収入")}});
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
   EXPECT_EQ(account.cd, 24);
 
   EXPECT_EQ(deductions.count, 15);
-  EXPECT_EQ(record_count(state.ledger_table), 0);
+  EXPECT_EQ(record_count(data_files.ledger_table), 0);
   EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_NE(utf8(screen_row_text(1)).find("[menu]"), std::string::npos);
 
@@ -144,11 +143,55 @@ TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {
   EXPECT_EQ(start(""), std::nullopt);
 }
 
+// A normal end keeps the state of each data file beside the run marker; the next start spares
+// a file in that state SQLite's check of every page. After a run that did not end normally
+// every file is checked whole, so damage that only that check finds (here in an index page,
+// which reading the rows does not touch) refuses the start.
+TEST_F(StartUpTest, OnlyAfterANormalEndIsAFileInItsKnownStateSparedTheWholeCheck) {
+  ASSERT_EQ(start(""), std::nullopt);
+  const std::string ledger = data_files.ledger_file;
+  ASSERT_TRUE(end_normally());
+  const std::string states = book.read("ZUMOKA.CHK");
+  for (const char* name : {"/ZUMOKA.26\r\n", "/ZUMOKA.KAM\r\n", "/ZUMOKA.TEK\r\n"})
+    EXPECT_NE(states.find(name), std::string::npos) << states;
+
+  // The first index's root page damaged, and the states claiming the file as it is now.
+  std::string bytes = book.read("ZUMOKA.26");
+  ASSERT_GE(bytes.size(), 3u * 4096);
+  for (std::size_t i = 2 * 4096; i < 2 * 4096 + 12; ++i) bytes[i] = '\xFF';
+  book.write("ZUMOKA.26", bytes);
+  const std::optional<TableFileState> now = table_file_state(ledger);
+  ASSERT_TRUE(now.has_value());
+  std::string forged;
+  for (std::size_t at = 0, end; (end = states.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = states.substr(at, end - at);
+    if (line.size() < 10 || line.compare(line.size() - 10, 10, "/ZUMOKA.26") != 0) {
+      forged += line + "\r\n";
+      continue;
+    }
+    forged += "FILE " + std::to_string(now->device) + " " + std::to_string(now->inode) + " " +
+              std::to_string(now->size) + " " + std::to_string(now->modified_s) + " " +
+              std::to_string(now->modified_ns) + " " + std::to_string(now->changed_s) + " " +
+              std::to_string(now->changed_ns) + " " + ledger + "\r\n";
+  }
+  book.write("ZUMOKA.CHK", forged);
+
+  ASSERT_EQ(start(""), std::nullopt) << "spared the whole check";
+  close_all_tables();
+  book.write("ZUMOKA.PWR", "ON\r\n");  // as a killed run leaves it
+  EXPECT_EQ(start("", "{RET}{RET}"), 1);
+  EXPECT_FALSE(book.exists("ZUMOKA.PWR"));
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  EXPECT_EQ(start("", "{RET}"), 1) << "checked whole and refused";
+  EXPECT_EQ(book.read("ZUMOKA.26"), bytes);
+}
+
 TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {
   ASSERT_EQ(start("  ZUMOKA.94  "), std::nullopt);
   EXPECT_TRUE(book.exists("ZUMOKA.94"));
   EXPECT_FALSE(book.exists("ZUMOKA.26"));
-  EXPECT_EQ(state.ledger_year, "1994");
+  EXPECT_EQ(data_files.ledger_year, "1994");
 }
 
 TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
@@ -165,7 +208,7 @@ TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
     menu_tables = MenuTables();
     if (c.accepted) {
       ASSERT_EQ(start(c.name), std::nullopt);
-      EXPECT_EQ(state.ledger_year, c.year);
+      EXPECT_EQ(data_files.ledger_year, c.year);
       close_all_tables();
       std::remove("ZUMOKA.PWR");
     } else {
@@ -207,10 +250,10 @@ TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
     row.hizuke = "0301";
     row.io = "O";
     row.mark = mark_delete | mark_selected | mark_new | mark_credit_purchase | 8;
-    ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+    ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   }
   ASSERT_TRUE(end_normally());
-  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
   ASSERT_NE(ledger, nullptr);
   LedgerRow row;
   for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
@@ -238,10 +281,10 @@ TEST_F(StartUpTest, WithBackupsTheForcedExitPutsTheStartUpCopiesBack) {
   row.number = 1;
   row.hizuke = "0401";
   row.io = "I";
-  ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+  ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   // Three choices now; the second is the forced exit.
   ASSERT_TRUE(end_normally("{DOWN}{RET}"));
-  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
   ASSERT_NE(ledger, nullptr);
   EXPECT_EQ(record_count(ledger), 0);
   close_table(ledger);
@@ -254,7 +297,7 @@ TEST_F(StartUpTest, TheLastChoiceOrEscapeReturnsWithNothingChanged) {
   EXPECT_FALSE(end_normally("{DOWN}{RET}"));
   EXPECT_FALSE(end_normally(" ")) << "SPACE comes back from the window as a blank, and ends nothing";
   EXPECT_EQ(run_marker(), "ON\r\n");
-  EXPECT_NE(state.ledger_table, nullptr);
+  EXPECT_NE(data_files.ledger_table, nullptr);
 }
 
 TEST_F(StartUpTest, ALedgerThatCannotBeMadeEndsWithItsMessage) {

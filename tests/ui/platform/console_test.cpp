@@ -285,6 +285,21 @@ TEST_F(ConsoleTest, LinesMapToTheEdgeOfTheirCell) {
   EXPECT_EQ(cell_at(2, 2).edges, edge_none);
 }
 
+TEST_F(ConsoleTest, ALineStyleLeavesOutTheCellsWithoutADot) {
+  // 0xFF00 from dot 0: dots 0-7 drawn, 8-15 left out, again from 16 — every other column.
+  draw_graphics_line(0, 36, 39, 36, yellow, 0xFF00);  // dot row 36: top of row 3
+  const std::uint8_t expected[] = {edge_top, edge_none, edge_top, edge_none, edge_top};
+  for (int c = 1; c <= 5; ++c) EXPECT_EQ(cell_at(3, c).edges, expected[c - 1]) << c;
+  // Vertically the same: 0x00FF drawn from dot row 0 leaves out row 1 (dots 0-7 off, 8-15 on).
+  draw_graphics_line(100, 0, 100, 47, yellow, 0x00FF);
+  EXPECT_EQ(cell_at(1, 13).edges, edge_right);
+  // The dotted style of the comparison table (0xCCCC) has a dot in every cell.
+  draw_graphics_line(8, 88, 632, 88, yellow, 0xCCCC);
+  for (int c = 2; c <= 80; ++c) ASSERT_EQ(cell_at(6, c).edges, edge_bottom) << c;
+  draw_graphics_line(8, 200, 632, 200, yellow, 0);  // no dot at all: nothing
+  EXPECT_EQ(cell_at(13, 40).edges, edge_none);
+}
+
 TEST_F(ConsoleTest, GraphicCodesAreCellsOfTheirOwn) {
   place_cursor(4, 1);
   print_graphic(135);
