@@ -150,7 +150,7 @@ TEST_F(FileSwitchingTest, AListedPathTooLongForItsEntryStillOpensItsOwnFile) {
   reset_list_windows();
   testing::type_keys("{DOWN}{DOWN}{RET}");
   switch_ledger_file();
-  EXPECT_EQ(state.ledger_file, here + "/" + folder + "/ZUMOKA.97");
+  EXPECT_EQ(data_files.ledger_file, here + "/" + folder + "/ZUMOKA.97");
 }
 
 TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutBack) {
