@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_book.h"
+#include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/record_store.h"
 #include "files/csv_rows.h"
@@ -29,11 +30,11 @@ BENCHMARK(BM_ExportCsv9999)->Unit(benchmark::kMillisecond);
 
 void empty_the_ledger() {
   StoreScope scope;
-  move_first(state.ledger_table);
-  while (!end_of_table(state.ledger_table)) delete_current(state.ledger_table);
+  move_first(data_files.ledger_table);
+  while (!end_of_table(data_files.ledger_table)) delete_current(data_files.ledger_table);
   scope.commit();
   ledger_view.clear();
-  state.record_count = 0;
+  data_files.record_count = 0;
 }
 
 void BM_ImportCsv9999(benchmark::State& bench) {
@@ -52,7 +53,7 @@ void BM_ImportCsv9999(benchmark::State& bench) {
     use_scripted_input("{HOME}IN.CSV{RET}");
     bench.ResumeTiming();
     import_rows();
-    imported = record_count(state.ledger_table);
+    imported = record_count(data_files.ledger_table);
   }
   bench.counters["rows"] = static_cast<double>(imported);
 }

@@ -44,9 +44,9 @@ std::string line_message(int line, std::string_view text) { return std::to_strin
 // The highest NUMBER in the ledger, 0 when it is empty.
 std::int32_t highest_number() {
   select_ledger_index("Hyouji");
-  move_last(state.ledger_table);
+  move_last(data_files.ledger_table);
   LedgerRow last;
-  if (end_of_table(state.ledger_table) || !retrieve_row(state.ledger_table, last)) return 0;
+  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, last)) return 0;
   return last.number;
 }
 
@@ -54,7 +54,7 @@ std::int32_t highest_number() {
 // past the ledger's row limit are dropped, as are those a NUMBER above the highest would be
 // needed for (said once). The view takes the rows after the commit.
 void append_rows(std::vector<LedgerRow>& rows) {
-  Table* table = state.ledger_table;
+  Table* table = data_files.ledger_table;
   std::int32_t number = highest_number() + 1;
   int count = record_count(table);
   std::size_t taken = 0;
@@ -62,14 +62,14 @@ void append_rows(std::vector<LedgerRow>& rows) {
   {
     StoreScope scope;
     for (LedgerRow& row : rows) {
-      if (count >= state.row_limit) continue;
+      if (count >= data_files.row_limit) continue;
       if (number > highest_row_number) {
         numbers_ran_out = true;
         break;
       }
       row.number = number++;
       row.mark = mark_new;
-      row.nendo = state.current_row.nendo;
+      row.nendo = data_files.current_row.nendo;
       if (!insert(table, to_record(row))) {
         written = false;
         break;
@@ -84,7 +84,7 @@ void append_rows(std::vector<LedgerRow>& rows) {
     return;
   }
   for (std::size_t i = 0; i < taken; ++i) ledger_view.append(rows[i]);
-  state.record_count = record_count(table);
+  data_files.record_count = record_count(table);
   if (numbers_ran_out) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, message_row);
 }
 
@@ -150,7 +150,7 @@ std::vector<std::string> exported_lines(ExportKind kind) {
   const ExportForm& form = form_of(kind);
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(ledger_view.count()));
-  if (state.ledger_table == nullptr) return lines;
+  if (data_files.ledger_table == nullptr) return lines;
   walk_view([&](const ViewRow& r) {
     lines.push_back(form.line(r.row));
     return true;
@@ -159,12 +159,12 @@ std::vector<std::string> exported_lines(ExportKind kind) {
 }
 
 void import_rows() {
-  const int count_before = state.record_count;
+  const int count_before = data_files.record_count;
   show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
-  std::string name = align_left(exchange_default_name(state.ledger_file, "CSV"), name_width);
-  while (state.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
+  std::string name = align_left(exchange_default_name(data_files.ledger_file, "CSV"), name_width);
+  while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
     if (import_file(trim_both(name))) break;
-  if (state.record_count != count_before) state.new_rows_flag = 1;
+  if (data_files.record_count != count_before) state.new_rows_flag = 1;
   clear_rows(1, message_row);
   draw_menu_bar();
   last_page();
@@ -174,7 +174,7 @@ void export_rows(ExportKind kind) {
   const ExportForm& form = form_of(kind);
   const std::string label = cp932_literal(form.label);
   show_title("[" + label + "形式ﾃﾞｰﾀ出力]"_sj);
-  std::string name = align_left(exchange_default_name(state.ledger_file, form.extension), name_width);
+  std::string name = align_left(exchange_default_name(data_files.ledger_file, form.extension), name_width);
   while (ask_file_name(name, "ﾌｧｲﾙ名("_sj + label + ")")) {
     const std::string file = trim_both(name);
     // A file of the book itself is never overwritten with rows of text.

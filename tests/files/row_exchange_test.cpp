@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "files/exchange_reader.h"
@@ -79,7 +80,7 @@ TEST_F(RowExchangeTest, AnExportReadBackAppendsTheSameRowsWithNewNumbersAndTheNe
       EXPECT_EQ(back.zankin, old.zankin);
     }
     EXPECT_EQ(view(), (std::vector<std::int32_t>{12, 13, 20, 21, 22, 23})) << "the view is appended";
-    EXPECT_EQ(state.record_count, 6);
+    EXPECT_EQ(data_files.record_count, 6);
     EXPECT_EQ(state.new_rows_flag, 1);
   }
 }
@@ -107,10 +108,10 @@ TEST_F(RowExchangeTest, ExportsOfAnEmptyViewAndOfTheShownFormAndTheirQuestions) 
   EXPECT_EQ(file_text("OLD.CSV").substr(0, 3), "12,");
 
   // The book's own ledger file is never written over.
-  const std::string ledger = file_text(state.ledger_file);
-  type_keys("{HOME}" + state.ledger_file + "{RET}{RET}{ESC}");
+  const std::string ledger = file_text(data_files.ledger_file);
+  type_keys("{HOME}" + data_files.ledger_file + "{RET}{RET}{ESC}");
   export_rows(ExportKind::csv);
-  EXPECT_EQ(file_text(state.ledger_file), ledger);
+  EXPECT_EQ(file_text(data_files.ledger_file), ledger);
 }
 
 TEST_F(RowExchangeTest, DefaultNamesTakeTheFirstDotOfTheLedgerFilesOwnName) {
@@ -199,7 +200,7 @@ TEST_F(RowExchangeTest, ImportStopsAtTheRowLimitAndAtTheHighestNumber) {
   put_file("IN.CSV", "1,0401,O,a,b,,1,10,1,0\r\n2,0402,O,a,b,,2,10,2,0\r\n3,0403,O,a,b,,3,10,3,0\r\n");
   // A ledger one row short of its limit takes one row and drops the rest without a word.
   show_rows({make_row(1, "0101", "O", "a", "b", 1, 10, 1), make_row(2, "0101", "O", "a", "b", 1, 10, 1)});
-  state.row_limit = 3;
+  data_files.row_limit = 3;
   type_keys("{HOME}IN.CSV{RET}");
   import_rows();
   EXPECT_EQ(view(), (std::vector<std::int32_t>{1, 2, 3}));
