@@ -17,6 +17,7 @@
 #include "core/pickers.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -214,7 +215,7 @@ RowEnd type_row() {
   for (;;) {
     switch (step) {
       case Step::date: {
-        if (edit_number_here(date_column, 4, texts.date, date_keys, openings.date) == "e") return RowEnd::escaped;
+        if (edit_number_here(date_column, 4, texts.date, date_keys, openings.date) == exit_key::esc) return RowEnd::escaped;
         if (!take_date(texts.date)) {
           alarm_beep();
           continue;
@@ -226,13 +227,13 @@ RowEnd type_row() {
       case Step::account: {
         int chosen = 0;
         const std::string key = pick_account(texts.side, texts.account, chosen);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
+        if (key == exit_key::esc) return RowEnd::escaped;
+        if (key == exit_key::left) {
           show_at(account_column, fit_to_width(texts.account, 10));
           step = Step::date;
           continue;
         }
-        if ((key == "z" || key == "r") && chosen >= 1 && chosen <= pick_lists.account_count) {
+        if ((key == exit_key::ret || key == exit_key::right) && chosen >= 1 && chosen <= pick_lists.account_count) {
           texts.account = fit_to_width(std::string_view(pick_lists.account_lines[chosen]).substr(0, 10), 10);
           entry_state.current_account_code = pick_lists.account_codes[chosen];
           learn_account(texts.side, texts.account);
@@ -244,24 +245,24 @@ RowEnd type_row() {
       case Step::description: {
         const std::string key = edit_text_here(description_column, 30, texts.description);
         texts.description = fit_to_width(texts.description, 30);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
+        if (key == exit_key::esc) return RowEnd::escaped;
+        if (key == exit_key::left) {
           show_at(description_column, description_with_remark(texts));
           step = Step::account;
           continue;
         }
         const int registered = build_description_list(texts.side, entry_state.current_account_code, PickListKind::entry);
         const bool blank = trim_both(texts.description).empty();
-        if ((blank || key == "h") && registered > 0) {
+        if ((blank || key == exit_key::help) && registered > 0) {
           PickedDescription picked;
           const std::string pick =
               pick_description(texts.side, entry_state.current_account_code, texts.account, picked, texts.description);
-          if (pick == "l") {
+          if (pick == exit_key::left) {
             show_at(description_column, description_with_remark(texts));
             step = Step::account;
             continue;
           }
-          if (pick != "z" && pick != "r") continue;  // ESC: the description field again
+          if (pick != exit_key::ret && pick != exit_key::right) continue;  // ESC: the description field again
           take_picked_description(picked, texts, openings);
         } else if (blank) {
           continue;  // nothing typed and nothing to pick from
@@ -281,8 +282,8 @@ RowEnd type_row() {
           const int width = std::max(1, 30 - used);
           const std::string key = edit_text_here(description_column + used, width, texts.remark);
           texts.remark = fit_to_width(texts.remark, 30);
-          if (key == "e") return RowEnd::escaped;
-          if (key == "l") {
+          if (key == exit_key::esc) return RowEnd::escaped;
+          if (key == exit_key::left) {
             step = Step::description;
             continue;
           }
@@ -295,8 +296,8 @@ RowEnd type_row() {
       }
       case Step::principal: {
         const std::string key = edit_number_here(principal_column, 8, texts.principal, signed_keys, openings.principal);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
+        if (key == exit_key::esc) return RowEnd::escaped;
+        if (key == exit_key::left) {
           step = remark_asked ? Step::remark : Step::description;
           continue;
         }
@@ -311,8 +312,8 @@ RowEnd type_row() {
           texts.rate = "10";
         } else {
           const std::string key = edit_number_here(rate_column, 2, texts.rate, rate_keys, openings.rate);
-          if (key == "e") return RowEnd::escaped;
-          if (key == "l") {
+          if (key == exit_key::esc) return RowEnd::escaped;
+          if (key == exit_key::left) {
             step = Step::principal;
             continue;
           }
@@ -334,8 +335,8 @@ RowEnd type_row() {
       }
       case Step::amount: {
         const std::string key = edit_number_here(amount_column, 8, texts.amount, signed_keys, openings.amount);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
+        if (key == exit_key::esc) return RowEnd::escaped;
+        if (key == exit_key::left) {
           step = remark_asked ? Step::remark : Step::description;
           continue;
         }
@@ -397,13 +398,13 @@ bool no_more_rows() {
 
 int navigate_from_field(const std::string& exit_key) {
   const bool shift = modifier_held(Modifier::shift);
-  if (exit_key == "u") {
+  if (exit_key == exit_key::up) {
     shift ? previous_month() : cursor_up();
-  } else if (exit_key == "o") {
+  } else if (exit_key == exit_key::down) {
     shift ? next_month() : cursor_down();
-  } else if (exit_key == "p") {
+  } else if (exit_key == exit_key::roll_up) {
     shift ? first_page() : roll_page(true);
-  } else if (exit_key == "n") {
+  } else if (exit_key == exit_key::roll_down) {
     shift ? last_page() : roll_page(false);
   } else {
     return 0;
