@@ -15,7 +15,6 @@
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/clock.h"
@@ -31,8 +30,6 @@
 namespace zumoka {
 
 EntryState entry_state;
-
-void reset_entry_state() { entry_state = EntryState(); }
 
 namespace {
 
@@ -143,7 +140,7 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts,
     }
     texts.rate = right_in(rate, 2);
     openings.rate.offered = true;
-    learn_description(texts.side, state.current_account_code, texts.description);
+    learn_description(texts.side, entry_state.current_account_code, texts.description);
     show_at(description_column, texts.description);
     show_at(principal_column, texts.principal);
     show_at(rate_column, texts.rate);
@@ -152,7 +149,7 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts,
     texts.rate = "10";
     texts.amount = right_in(picked.amount, 8);
     openings.amount.offered = true;
-    learn_description(texts.side, state.current_account_code, texts.description);
+    learn_description(texts.side, entry_state.current_account_code, texts.description);
     show_at(description_column, texts.description);
     show_at(amount_column, texts.amount);
   }
@@ -161,10 +158,10 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts,
 // The highest NUMBER in the table, with its row (an empty row and 0 for an empty table).
 std::int32_t highest_row(LedgerRow& row) {
   row = LedgerRow();
-  if (state.ledger_table == nullptr) return 0;
+  if (data_files.ledger_table == nullptr) return 0;
   select_ledger_index("Hyouji");
-  move_last(state.ledger_table);
-  if (end_of_table(state.ledger_table) || !retrieve_row(state.ledger_table, row)) {
+  move_last(data_files.ledger_table);
+  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, row)) {
     row = LedgerRow();
     return 0;
   }
@@ -198,10 +195,10 @@ RowEnd write_row() {
       case WriteResult::failed: return RowEnd::failed;
     }
   } else {
-    row = build_row(LedgerRow(), state.edit_number, texts);
+    row = build_row(LedgerRow(), entry_state.edit_number, texts);
     if (!write_edited_row(row)) return RowEnd::failed;
   }
-  offer_description_registration(row, state.current_account_code);
+  offer_description_registration(row, entry_state.current_account_code);
   clear_rows(heading_row, entry_row);
   draw_page();
   return RowEnd::written;
@@ -235,9 +232,9 @@ RowEnd type_row() {
           step = Step::date;
           continue;
         }
-        if ((key == "z" || key == "r") && chosen >= 1 && chosen <= state.account_count) {
-          texts.account = fit_to_width(std::string_view(state.account_lines[chosen]).substr(0, 10), 10);
-          state.current_account_code = state.account_codes[chosen];
+        if ((key == "z" || key == "r") && chosen >= 1 && chosen <= pick_lists.account_count) {
+          texts.account = fit_to_width(std::string_view(pick_lists.account_lines[chosen]).substr(0, 10), 10);
+          entry_state.current_account_code = pick_lists.account_codes[chosen];
           learn_account(texts.side, texts.account);
           show_at(account_column, texts.account);
           step = Step::description;
@@ -253,12 +250,12 @@ RowEnd type_row() {
           step = Step::account;
           continue;
         }
-        const int registered = build_description_list(texts.side, state.current_account_code, 1);
+        const int registered = build_description_list(texts.side, entry_state.current_account_code, PickListKind::entry);
         const bool blank = trim_both(texts.description).empty();
         if ((blank || key == "h") && registered > 0) {
           PickedDescription picked;
           const std::string pick =
-              pick_description(texts.side, state.current_account_code, texts.account, picked, texts.description);
+              pick_description(texts.side, entry_state.current_account_code, texts.account, picked, texts.description);
           if (pick == "l") {
             show_at(description_column, description_with_remark(texts));
             step = Step::account;
@@ -392,23 +389,9 @@ void end_entry() {
 }
 
 bool no_more_rows() {
-  return state.ledger_table == nullptr || record_count(state.ledger_table) >= state.row_limit;
+  return data_files.ledger_table == nullptr || record_count(data_files.ledger_table) >= data_files.row_limit;
 }
 
-// Paging from a field: like the page keys of the ledger, a paging key that cut the drawing
-// short is served at once, and a shifted one among them goes to the first or last page.
-void roll_from_field(bool forward) {
-  for (;;) {
-    state.last_key.clear();
-    forward ? next_page() : previous_page();
-    if (!is_paging_key(state.last_key)) return;
-    forward = state.last_key == key_roll_up;
-    if (modifier_held(Modifier::shift)) {
-      forward ? first_page() : last_page();
-      return;
-    }
-  }
-}
 
 }  // namespace
 
@@ -419,9 +402,9 @@ int navigate_from_field(const std::string& exit_key) {
   } else if (exit_key == "o") {
     shift ? next_month() : cursor_down();
   } else if (exit_key == "p") {
-    shift ? first_page() : roll_from_field(true);
+    shift ? first_page() : roll_page(true);
   } else if (exit_key == "n") {
-    shift ? last_page() : roll_from_field(false);
+    shift ? last_page() : roll_page(false);
   } else {
     return 0;
   }
@@ -431,8 +414,8 @@ int navigate_from_field(const std::string& exit_key) {
 
 void enter_new_rows() {
   entry_state.mode = EntryMode::new_row;
-  const int income_accounts = build_account_list("I", 1);
-  const int expense_accounts = build_account_list("O", 1);
+  const int income_accounts = build_account_list("I", PickListKind::entry);
+  const int expense_accounts = build_account_list("O", PickListKind::entry);
   if (income_accounts == 0 && expense_accounts == 0) {
     show_confirm_box("科目が登録されていません."_sj, entry_row);
     end_entry();
@@ -469,13 +452,13 @@ void enter_new_rows() {
 }
 
 void edit_current_row() {
-  if (ledger_view.empty() || state.ledger_table == nullptr) return;
-  const int position = state.page_top + state.cursor_row - 1;
+  if (ledger_view.empty() || data_files.ledger_table == nullptr) return;
+  const int position = ledger_page.page_top + ledger_page.cursor_row - 1;
   if (position < 1 || position > ledger_view.count()) return;
-  state.edit_number = ledger_view.number_at(position);
+  entry_state.edit_number = ledger_view.number_at(position);
   draw_cursor_row();
-  const LedgerRow row = state.current_row;
-  if (build_account_list(row.io, 1) == 0) {
+  const LedgerRow row = data_files.current_row;
+  if (build_account_list(row.io, PickListKind::entry) == 0) {
     show_confirm_box("科目が登録されていません."_sj, entry_row);
     return;
   }
@@ -493,8 +476,6 @@ void edit_current_row() {
   texts.amount = right_in(row.kingaku, 8);
   texts.remark = fit_to_width(row.bikou, 30);
   entry_state.openings = all_offered();
-  state.old_principal = row.motokin;
-  state.old_amount = row.kingaku;
 
   std::string line = fit_to_width(texts.date, 4) + " " + texts.account + " " + description_with_remark(texts) + "  ";
   if (uses_principal(texts.side))

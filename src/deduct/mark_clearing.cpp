@@ -10,7 +10,6 @@
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
@@ -30,12 +29,12 @@ void clear_marks_in_table(int mask) {
   StoreScope scope;
   rewind_ledger("Hyouji");
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     std::int32_t kept = row.mark & mask & all_bits;
     if (kept == row.mark) continue;
     row.mark = kept;
-    update(state.ledger_table, to_record(row));
+    update(data_files.ledger_table, to_record(row));
   }
   scope.commit();
 }
@@ -47,7 +46,7 @@ bool change_view_rows(Change change) {
   StoreScope scope;
   bool written = true;
   walk_view([&](const ViewRow& r) {
-    if (change(r.row)) written = update(state.ledger_table, to_record(r.row));
+    if (change(r.row)) written = update(data_files.ledger_table, to_record(r.row));
     return written;
   });
   const bool committed = scope.commit();
@@ -64,7 +63,7 @@ void finish_view_walk() {
 
 // D on (`set` true) or off on every row of the view.
 void change_delete_marks(bool set) {
-  if (state.ledger_table == nullptr) return;
+  if (data_files.ledger_table == nullptr) return;
   show_wait_box(set ? "削除マーク設定中"_sj : "削除マーク解除中"_sj, message_row);
   const bool done = change_view_rows([&](LedgerRow& row) {
     if (((row.mark & mark_delete) != 0) == set) return false;
@@ -91,7 +90,7 @@ const std::vector<MarkClearingChoice>& mark_clearing_choices() {
 }
 
 void clear_marks(int choice) {
-  if (state.ledger_table == nullptr) return;
+  if (data_files.ledger_table == nullptr) return;
   if (choice < 0) {
     clear_marks_in_table(choice);
     return;

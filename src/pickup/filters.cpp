@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/pickers.h"
@@ -69,9 +70,9 @@ std::string edit_date(int column, std::string& date, std::string_view exit_keys)
   }
 }
 
-// The row under the cursor into state.current_row, drawn highlighted; false on an empty view.
+// The row under the cursor into data_files.current_row, drawn highlighted; false on an empty view.
 bool fetch_cursor_row() {
-  const int position = state.page_top + state.cursor_row - 1;
+  const int position = ledger_page.page_top + ledger_page.cursor_row - 1;
   if (ledger_view.empty() || position < 1 || position > ledger_view.count()) return false;
   draw_cursor_row();
   return true;
@@ -94,10 +95,10 @@ std::string pick_account_line(std::string& line) {
   char side = settings.inout == "OUT" ? 'O' : 'I';
   for (;;) {
     const std::string title = "10 科目指定【"_sj + (side == 'I' ? "収入】"_sj : "支出】"_sj);
-    const int count = build_account_list(std::string_view(&side, 1), 1);
+    const int count = build_account_list(std::string_view(&side, 1), PickListKind::entry);
     std::vector<std::string> items(1);
-    for (int i = 1; i <= count && i < static_cast<int>(state.account_lines.size()); ++i)
-      items.push_back(state.account_lines[static_cast<std::size_t>(i)]);
+    for (int i = 1; i <= count && i < static_cast<int>(pick_lists.account_lines.size()); ++i)
+      items.push_back(pick_lists.account_lines[static_cast<std::size_t>(i)]);
     const int width = items.size() > 1 ? static_cast<int>(items[1].size()) : 15;
     std::string exit_key;
     const int chosen = pick_from_list(items, width, 1, "zet", 13, title, "01TAB:切替 ESC:戻る "_sj, exit_key);
@@ -184,7 +185,7 @@ void ask_account_filter() {
     front_end_off();
     if (exit == "e") return;
     if ((exit == "u" || exit == "o") && fetch_cursor_row()) {
-      field = align_left(state.current_row.kamoku, account_width);
+      field = align_left(data_files.current_row.kamoku, account_width);
       continue;
     }
     break;
@@ -211,7 +212,7 @@ void ask_description_filter() {
     front_end_off();
     if (exit == "e") return;
     if ((exit == "u" || exit == "o") && fetch_cursor_row()) {
-      field = align_left(state.current_row.tekiyou, description_width);
+      field = align_left(data_files.current_row.tekiyou, description_width);
       continue;
     }
     break;
@@ -259,7 +260,7 @@ void clear_all_filters() {
 
 void filter_like_current_row() {
   if (!fetch_cursor_row()) return;
-  const LedgerRow& row = state.current_row;
+  const LedgerRow& row = data_files.current_row;
   PickupFilters& f = state.filters;
   f.side = trim_both(row.io);
   f.account = trim_both(row.kamoku);

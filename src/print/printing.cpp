@@ -10,7 +10,6 @@
 #include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "print/paper.h"
 #include "print/print_columns.h"
 #include "print/print_output.h"
@@ -43,10 +42,10 @@ bool stop_requested() { return read_key() == key_esc; }
 }
 
 AccountRecord find_account_again(std::string_view side, std::string_view name) {
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
   AccountRecord account;
-  if (!retrieve_row(state.account_table, account)) account_lost();
+  if (!retrieve_row(data_files.account_table, account)) account_lost();
   return account;
 }
 
@@ -84,9 +83,9 @@ bool print_view_rows(const PrintLayout& layout) {
 // Every account of both sides that has rows; false when ESC stopped one of them.
 bool print_every_account() {
   for (std::string_view side : {"I", "O"}) {
-    const int count = build_account_list(side, 1);
+    const int count = build_account_list(side, PickListKind::entry);
     for (int k = 1; k <= count; ++k) {
-      const std::string name = fit_to_width(state.account_lines[static_cast<std::size_t>(k)], 10);
+      const std::string name = fit_to_width(pick_lists.account_lines[static_cast<std::size_t>(k)], 10);
       account_totals(side, name);
       if (find_account_again(side, name).kensuu == 0) continue;
       if (print_account(side, name)) return false;
@@ -146,8 +145,8 @@ bool print_account(std::string_view side, std::string_view name) {
   rewind_ledger("Hyouji");
   bool stopped = false;
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     if (stop_requested()) {
       emit(lined(layout.margin + "印刷中止を実行しました."_sj));
       emit(form_feed_line);
@@ -174,7 +173,7 @@ bool print_account(std::string_view side, std::string_view name) {
 
 void print_all_accounts() {
   show_title("[全科目順次印刷]"_sj);
-  if (state.ledger_table != nullptr && record_count(state.ledger_table) > 0) {
+  if (data_files.ledger_table != nullptr && record_count(data_files.ledger_table) > 0) {
     for (;;) {
       if (confirm_printing() == "e") break;
       const bool finished = print_every_account();

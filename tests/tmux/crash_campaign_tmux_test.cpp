@@ -174,11 +174,11 @@ void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
   ASSERT_TRUE(create_description_file("ZUMOKA.TEK", 25));
-  state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
-  ASSERT_NE(state.account_table, nullptr);
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  ASSERT_NE(data_files.account_table, nullptr);
   seed_default_accounts();
-  close_table(state.account_table);
-  state.account_table = nullptr;
+  close_table(data_files.account_table);
+  data_files.account_table = nullptr;
 
   struct Kind {
     const char *io, *account, *description;
@@ -380,7 +380,7 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
     if (!testing::tmux_available()) GTEST_SKIP() << "tmux is not installed";
     if (!strace_works()) GTEST_SKIP() << "strace is missing or may not trace here";
     testing::reset_headless();
-    reset_program_state();
+    reset_program();
     make_book(environment_number("ZUMOKA_CRASH_ROWS", 300));
   }
   void TearDown() override { close_all_tables(); }
