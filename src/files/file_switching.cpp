@@ -59,7 +59,7 @@ const BookDataFile& description_data_file() { return book_data_files()[2]; }
 const SwitchKind& switch_kind(SwitchedFile file) {
   static const SwitchKind kinds[] = {
       {&Settings::datafile, &Settings::suidir, ledger_data_file, ledger_name, "出納データファイル検索中"_sj,
-       "10 出納ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj, create_ledger_file, true},
+       "10 出納ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, ledger_extension_refusal(), create_ledger_file, true},
       {&Settings::kamokufile, &Settings::kamdir, account_data_file, account_name, "科目データファイル検索中"_sj,
        "10 科目ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, "科目ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は「.KAM」にしてください."_sj, create_account_file, false},
       {&Settings::tekiyoufile, &Settings::tekdir, description_data_file, description_name,

@@ -132,6 +132,27 @@ TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   EXPECT_EQ(ledger_view.count(), 1);
 }
 
+TEST_F(FileSwitchingTest, AListedPathTooLongForItsEntryStillOpensItsOwnFile) {
+  const std::string folder = "a-folder-whose-name-is-longer-than-an-entry";
+  ASSERT_TRUE(make_directory(folder));
+  ASSERT_TRUE(create_ledger_file(folder + "/ZUMOKA.96", 24));
+  ASSERT_TRUE(create_ledger_file(folder + "/ZUMOKA.97", 24));
+  settings.suidir[0] = folder;
+
+  // The entries show the end of each path, where the names differ.
+  testing::type_keys("{DOWN}{DOWN}");
+  EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+  const std::string tail = "-longer-than-an-entry/ZUMOKA.97";
+  const auto shown = testing::find_on_screen(tail);
+  ASSERT_TRUE(shown) << testing::screen_dump();
+  EXPECT_EQ(testing::screen_text(shown->first, shown->second - 2 - (38 - static_cast<int>(tail.size())), 2), "..");
+
+  reset_list_windows();
+  testing::type_keys("{DOWN}{DOWN}{RET}");
+  switch_ledger_file();
+  EXPECT_EQ(data_files.ledger_file, here + "/" + folder + "/ZUMOKA.97");
+}
+
 TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutBack) {
   ASSERT_TRUE(make_directory("ZUMBAK"));
   ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
