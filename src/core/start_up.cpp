@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/menu_file.h"
@@ -278,7 +279,7 @@ void exit_dialog() {
   close_list_window();
   // Only RET ends the program. The window also gives back an unclaimed SPACE (as a blank);
   // that key must not end the run, least of all by a forced exit that drops the day's rows.
-  if (exit_key != "z" || chosen == count) return;
+  if (exit_key != exit_key::ret || chosen == count) return;
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);
