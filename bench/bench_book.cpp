@@ -58,37 +58,37 @@ std::string make_book(const std::filesystem::path& directory, const BookContents
   std::filesystem::current_path(directory, error);
   if (error) return "the book directory could not be made current: " + error.message();
 
-  reset_program_state();
+  reset_program();
   start_up_surroundings();
-  state.ledger_file = "BENCH.95";
-  state.ledger_year = "1995";
-  state.account_file = settings.kamokufile;
-  state.description_file = settings.tekiyoufile;
-  if (contents.rows < 0 || contents.rows > state.row_limit) return "a ledger holds 0 to 9999 rows";
+  data_files.ledger_file = "BENCH.95";
+  data_files.ledger_year = "1995";
+  data_files.account_file = settings.kamokufile;
+  data_files.description_file = settings.tekiyoufile;
+  if (contents.rows < 0 || contents.rows > data_files.row_limit) return "a ledger holds 0 to 9999 rows";
 
-  state.ledger_table = open_table(state.ledger_file, ledger_table_spec());
-  if (state.ledger_table == nullptr) return "the ledger table could not be made: " + last_store_error();
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
+  if (data_files.ledger_table == nullptr) return "the ledger table could not be made: " + last_store_error();
   std::vector<std::int32_t> numbers;
   {
     StoreScope scope;
     for (std::int32_t position = 1; position <= contents.rows; ++position) {
       const LedgerRow row = contents.make_row(position);
-      if (!insert(state.ledger_table, to_record(row))) return "a ledger row was refused: " + last_store_error();
+      if (!insert(data_files.ledger_table, to_record(row))) return "a ledger row was refused: " + last_store_error();
       numbers.push_back(row.number);
     }
     if (!scope.commit()) return "the ledger rows were not committed: " + last_store_error();
   }
   ledger_view.replace(numbers);
-  state.record_count = contents.rows;
+  data_files.record_count = contents.rows;
 
   if (contents.default_accounts) {
-    if (create_account_file(state.account_file, 25))
-      state.account_table = open_table(state.account_file, account_table_spec());
-    if (state.account_table == nullptr) return "the account table could not be made: " + last_store_error();
+    if (create_account_file(data_files.account_file, 25))
+      data_files.account_table = open_table(data_files.account_file, account_table_spec());
+    if (data_files.account_table == nullptr) return "the account table could not be made: " + last_store_error();
     seed_default_accounts();
-    if (create_description_file(state.description_file, 25))
-      state.description_table = open_table(state.description_file, description_table_spec());
-    if (state.description_table == nullptr)
+    if (create_description_file(data_files.description_file, 25))
+      data_files.description_table = open_table(data_files.description_file, description_table_spec());
+    if (data_files.description_table == nullptr)
       return "the description table could not be made: " + last_store_error();
     reset_console();  // the wait boxes the files showed while they were made
   }
@@ -119,17 +119,28 @@ LedgerRow year_row(std::int32_t number) {
   return row;
 }
 
-BenchBook::BenchBook(BookContents contents) : previous_state_(std::make_unique<ProgramState>(state)) {
+ProgramSnapshot ProgramSnapshot::take() { return {state, data_files, ledger_view, ledger_page, pick_lists}; }
+
+void ProgramSnapshot::restore() const {
+  state = session;
+  data_files = files;
+  ledger_view = view;
+  ledger_page = page;
+  pick_lists = lists;
+}
+
+BenchBook::BenchBook(BookContents contents)
+    : previous_state_(std::make_unique<ProgramSnapshot>(ProgramSnapshot::take())) {
   std::error_code ignored;
   previous_directory_ = std::filesystem::current_path(ignored);
   directory_ = make_book_directory();
   problem_ = make_book(directory_, contents);
-  made_ = std::make_unique<ProgramState>(state);
+  made_ = std::make_unique<ProgramSnapshot>(ProgramSnapshot::take());
 }
 
 BenchBook::~BenchBook() {
   close_all_tables();
-  state = *previous_state_;
+  previous_state_->restore();
   std::error_code ignored;
   if (!previous_directory_.empty()) std::filesystem::current_path(previous_directory_, ignored);
   if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
@@ -149,7 +160,7 @@ bool BenchBook::resume(benchmark::State& bench) {
     return false;
   }
   start_up_surroundings();
-  state = *made_;
+  made_->restore();
   return true;
 }
 

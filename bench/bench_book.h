@@ -13,7 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
+#include "core/ledger_page.h"
+#include "core/ledger_view.h"
+#include "core/pickers.h"
 #include "core/program_state.h"
 
 namespace zumoka {
@@ -41,11 +45,22 @@ struct BookContents {
   bool default_accounts = false;
 };
 
+// The program-wide state a book leaves behind (data files, view, page, pick lists, session).
+struct ProgramSnapshot {
+  ProgramState session;
+  DataFiles files;
+  LedgerView view;
+  LedgerPage page;
+  PickLists lists;
+  static ProgramSnapshot take();
+  void restore() const;
+};
+
 class BenchBook {
  public:
   // The ledger is BENCH.95 (year 1995), the account and description files those the settings
   // name. Every row goes in one transaction; the view lists the rows' NUMBERs in the order
-  // they were written, and display_count and record_count are the number of rows.
+  // they were written, and the view's count and record_count are the number of rows.
   explicit BenchBook(BookContents contents = {});
   ~BenchBook();
   BenchBook(const BenchBook&) = delete;
@@ -61,14 +76,14 @@ class BenchBook {
   // benchmark (false) like ready(bench).
   bool resume(benchmark::State& bench);
 
-  Table* ledger() const { return made_->ledger_table; }
-  const std::string& ledger_file() const { return made_->ledger_file; }
+  Table* ledger() const { return made_->files.ledger_table; }
+  const std::string& ledger_file() const { return made_->files.ledger_file; }
 
  private:
   std::string problem_;  // why the book is not ready; "" when it is
   std::filesystem::path directory_, previous_directory_;
-  std::unique_ptr<ProgramState> previous_state_;
-  std::unique_ptr<ProgramState> made_;  // the program state as the book was left when made
+  std::unique_ptr<ProgramSnapshot> previous_state_;
+  std::unique_ptr<ProgramSnapshot> made_;  // the program state as the book was left when made
 };
 
 }  // namespace zumoka

@@ -21,7 +21,7 @@ std::vector<std::string> lines_of(const std::string& line) {
 void read_and_rewrite(benchmark::State& bench, const std::vector<std::string>& lines) {
   for (auto _ : bench) {
     reset_settings();
-    reset_program_state();
+    reset_program();
     TextChannel channel;
     channel.lines = lines;
     channel.open = true;

@@ -10,7 +10,6 @@
 #include "core/data_model.h"
 #include "core/entry_write.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"
@@ -56,10 +55,10 @@ void BM_WriteNewRow(benchmark::State& bench) {
     // Back to 9999 rows for the next round, outside the measured time.
     bench.PauseTiming();
     select_ledger_index("Hyouji");
-    seek_equal(state.ledger_table, {FieldValue{std::int32_t{full_year_rows + 1}}});
-    delete_current(state.ledger_table);
+    seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{full_year_rows + 1}}});
+    delete_current(data_files.ledger_table);
     ledger_view.remove(ledger_view.count(), row);
-    state.record_count = full_year_rows;
+    data_files.record_count = full_year_rows;
     bench.ResumeTiming();
   }
 }

@@ -8,10 +8,10 @@
 
 #include "bench_book.h"
 #include "core/data_model.h"
+#include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
@@ -48,10 +48,10 @@ LedgerRow shuffled_row(std::int32_t rank) { return ranked_row(shuffled_number(ra
 template <typename Change>
 void each_row_by_number(Change change) {
   StoreScope scope;
-  set_index(state.ledger_table, "Hyouji");
+  set_index(data_files.ledger_table, "Hyouji");
   LedgerRow row;
-  for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (move_first(data_files.ledger_table); !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     change(row);
   }
   scope.commit();
@@ -61,7 +61,7 @@ void each_row_by_number(Change change) {
 void shuffle_numbers() {
   each_row_by_number([](LedgerRow& row) {
     row.number = shuffled_number(row.kingaku);
-    update(state.ledger_table, to_record(row));
+    update(data_files.ledger_table, to_record(row));
   });
 }
 
@@ -72,7 +72,7 @@ void mark_for_deletion() {
   walk_view([&](const ViewRow& r) {
     if ((r.position - 1) % 9 != 0) return true;
     r.row.mark |= mark_delete;
-    update(state.ledger_table, to_record(r.row));
+    update(data_files.ledger_table, to_record(r.row));
     return ++marked < 1000;
   });
   scope.commit();
@@ -85,11 +85,11 @@ void refill() {
   std::int32_t previous = 0;
   each_row_by_number([&](const LedgerRow& row) {
     for (std::int32_t missing = previous + 1; missing < row.number; ++missing)
-      insert(state.ledger_table, to_record(ranked_row(missing, missing)));
+      insert(data_files.ledger_table, to_record(ranked_row(missing, missing)));
     previous = row.number;
   });
   for (std::int32_t missing = previous + 1; missing <= book_rows; ++missing)
-    insert(state.ledger_table, to_record(ranked_row(missing, missing)));
+    insert(data_files.ledger_table, to_record(ranked_row(missing, missing)));
   scope.commit();
 }
 
@@ -131,7 +131,7 @@ void BM_RecalcBalances9999(benchmark::State& bench) {
     bench.PauseTiming();
     fetch_view_row(1, first);
     first.mark ^= first.io == "O" ? mark_credit_purchase : mark_credit_sale;
-    update(state.ledger_table, to_record(first));
+    update(data_files.ledger_table, to_record(first));
     bench.ResumeTiming();
     recalc_balances();
   }
@@ -151,7 +151,7 @@ void BM_DeleteMarked1000of9999(benchmark::State& bench) {
     bench.ResumeTiming();
     delete_rows();
     bench.PauseTiming();
-    left = record_count(state.ledger_table);
+    left = record_count(data_files.ledger_table);
     bench.ResumeTiming();
   }
   bench.counters["rows_left"] = static_cast<double>(left);

@@ -7,7 +7,6 @@
 #include "bench_book.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "ui/platform/console.h"
 #include "ui/platform/terminal.h"
 
@@ -47,8 +46,7 @@ void BM_NextPage(benchmark::State& bench) {
   time_page_key(
       bench, [] { return false; }, [] {},
       [] {
-        if (state.page_top + 16 >= ledger_view.count() - 17) state.page_top = 1;
-        state.last_key.clear();
+        if (ledger_page.page_top + 16 >= ledger_view.count() - 17) ledger_page.page_top = 1;
         next_page();
       });
 }
@@ -58,7 +56,7 @@ BENCHMARK(BM_NextPage);
 void BM_CursorDown(benchmark::State& bench) {
   if (!page_book().resume(bench)) return;
   first_page();
-  time_page_key(bench, [] { return state.cursor_row >= 17; }, first_page, cursor_down);
+  time_page_key(bench, [] { return ledger_page.cursor_row >= 17; }, first_page, cursor_down);
 }
 BENCHMARK(BM_CursorDown);
 
@@ -66,12 +64,12 @@ BENCHMARK(BM_CursorDown);
 void BM_CursorDownScroll(benchmark::State& bench) {
   if (!page_book().resume(bench)) return;
   first_page();
-  state.cursor_row = 17;
+  ledger_page.cursor_row = 17;
   draw_page();
   time_page_key(
-      bench, [] { return state.page_top + 16 >= ledger_view.count(); },
+      bench, [] { return ledger_page.page_top + 16 >= ledger_view.count(); },
       [] {
-        state.page_top = 1;
+        ledger_page.page_top = 1;
         draw_page();
       },
       cursor_down);

@@ -27,7 +27,7 @@ void BM_ReportMonthly9999(benchmark::State& bench) {
     bench.PauseTiming();
     close_all_tables();
     reset_settings();
-    reset_program_state();
+    reset_program();
     bench.ResumeTiming();
     if (run_report(request, out, error) != 0) {
       bench.SkipWithError(("the report was refused: " + error).c_str());

@@ -28,7 +28,7 @@ void close_for_start_up(bool normal_end = false) {
   ::unlink("ZUMOKA.PWR");
   if (normal_end) record_normal_end();
   reset_settings();
-  reset_program_state();
+  reset_program();
   use_scripted_input("");
 }
 

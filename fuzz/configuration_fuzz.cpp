@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/data_files.h"
 #include "core/program_state.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -14,14 +15,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zumoka;
   reset_settings();
-  reset_program_state();
+  reset_program();
   TextChannel channel;
   channel.lines = split_text_lines(std::string_view(reinterpret_cast<const char*>(data), size));
   channel.open = true;
   read_configuration_from(channel);
   for (int colour : {settings.iro_title, settings.iro_select, settings.iro_jyouken})
     if (colour < 0 || colour > 7) std::abort();
-  if (state.ledger_file != settings.datafile || state.ledger_year.size() < 2) std::abort();
+  if (data_files.ledger_file != settings.datafile || data_files.ledger_year.size() < 2) std::abort();
 
   const std::vector<std::string> once = rewrite_configuration_lines(channel.lines);
   if (once.size() != channel.lines.size()) std::abort();

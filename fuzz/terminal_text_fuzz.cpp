@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static CheckedTerminal terminal;
   terminal.last.reset();
   reset_settings();
-  reset_program_state();
+  reset_program();
   copy_settings_to_toolkit();
   apply_display_mode();
   reset_console();

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <utility>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "deduct/deduction_file.h"
@@ -84,7 +84,7 @@ bool is_option(const std::string& argument, std::string_view name) {
 bool open_book_files(ReportKind kind, std::string& refusal) {
   (void)kind;  // every report so far reads the ledger alone
   const BookDataFile& ledger = book_data_files()[0];
-  const std::string& name = state.*ledger.name;
+  const std::string& name = data_files.*ledger.name;
   Table* table = nullptr;
   if (check_table_file(name, ledger.table_layout()) == StoreStatus::ok)
     table = open_table_for_reading(name, ledger.table_layout());
@@ -92,7 +92,7 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
     refusal = ledger.refusal + name + "]";
     return false;
   }
-  state.*ledger.table = table;
+  data_files.*ledger.table = table;
   return true;
 }
 
@@ -185,11 +185,11 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   // setting at its default; the report says so and goes on.
   if (!read_configuration_file()) append_line(error, unreadable_file_message("ZUMOKA.CFG"), request.encoding);
   std::string refusal;
-  if (!ledger_name_has_year_extension(state.ledger_file)) {
+  if (!ledger_name_has_year_extension(data_files.ledger_file)) {
     refusal = ledger_extension_refusal();
   } else if (open_book_files(request.kind, refusal)) {
     try {
-      state.record_count = record_count(state.ledger_table);
+      data_files.record_count = record_count(data_files.ledger_table);
       read_deductions();
       build_full_view(25);
       std::vector<std::string> lines;
@@ -208,12 +208,12 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       for (const std::string& line : farewell_lines()) append_line(error, line, request.encoding);
       farewell_lines().clear();
       close_all_tables();
-      state.ledger_table = state.account_table = state.description_table = nullptr;
+      data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
       return fatal.exit_status;
     }
   }
   close_all_tables();
-  state.ledger_table = state.account_table = state.description_table = nullptr;
+  data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
   if (refusal.empty()) return 0;
   append_line(error, refusal, request.encoding);
   return 1;

@@ -15,7 +15,6 @@
 #include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
@@ -86,10 +85,10 @@ bool write_sums(Table* table, Cached& record, const CachedSums& sums) {
 
 // The account record of (side, name) made current on "Normal"; false when there is none.
 bool find_account(std::string_view side, std::string_view name, AccountRecord& account) {
-  if (state.account_table == nullptr) return false;
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  return retrieve_row(state.account_table, account);
+  if (data_files.account_table == nullptr) return false;
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  return retrieve_row(data_files.account_table, account);
 }
 
 // Writes the sums `sums_of` gives into every record of `table` that `wanted` picks, in one
@@ -144,28 +143,28 @@ void store_sums(AccountRecord& account, const CachedSums& sums) { store_cached(a
 void store_sums(DescriptionRecord& description, const CachedSums& sums) { store_cached(description, sums); }
 
 bool recompute_account_totals() {
-  if (state.ledger_table == nullptr || state.account_table == nullptr) return false;
-  const LedgerSums sums = sum_ledger(state.ledger_table);
+  if (data_files.ledger_table == nullptr || data_files.account_table == nullptr) return false;
+  const LedgerSums sums = sum_ledger(data_files.ledger_table);
   return store_in_table<AccountRecord>(
-      state.account_table, [](const AccountRecord&) { return true; },
+      data_files.account_table, [](const AccountRecord&) { return true; },
       [&sums](const AccountRecord& account) -> const CachedSums& { return sums.account(account.io, account.kname); });
 }
 
 bool recompute_description_totals(std::string_view side, std::int32_t account_code, std::string_view account_name) {
-  if (state.ledger_table == nullptr || state.description_table == nullptr) return false;
+  if (data_files.ledger_table == nullptr || data_files.description_table == nullptr) return false;
   const std::string io = fit_to_width(side, 1);
   const std::string kamoku = fit_to_width(account_name, 10);
   std::unordered_map<std::string, CachedSums> by_description;
   select_ledger_index("KAMOKUIDX");
-  seek_equal(state.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
+  seek_equal(data_files.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     if (row.io != io || row.kamoku != kamoku) break;
     if (row_counts_in_totals(row)) add_row(by_description[row.tekiyou], row);
   }
   return store_in_table<DescriptionRecord>(
-      state.description_table,
+      data_files.description_table,
       [&](const DescriptionRecord& d) { return d.io == io && d.kcd == account_code; },
       [&](const DescriptionRecord& d) -> const CachedSums& {
         const auto found = by_description.find(d.tname);
@@ -175,50 +174,50 @@ bool recompute_description_totals(std::string_view side, std::int32_t account_co
 
 bool account_totals(std::string_view side, std::string_view account_name) {
   AccountRecord account;
-  if (state.ledger_table == nullptr || !find_account(side, account_name, account)) return false;
+  if (data_files.ledger_table == nullptr || !find_account(side, account_name, account)) return false;
 
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
   CachedSums sums;
   select_ledger_index("KAMOKUIDX");
-  seek_equal(state.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
+  seek_equal(data_files.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     if (row.mark & mark_delete) continue;
     if (row.io != io || row.kamoku != kamoku) break;
     if (row_counts_in_totals(row)) add_row(sums, row);
   }
   // The ledger walk leaves the account table's current record alone.
-  write_sums(state.account_table, account, sums);
+  write_sums(data_files.account_table, account, sums);
   return true;
 }
 
 bool description_totals(std::string_view side, std::string_view account_name, std::string_view description) {
   AccountRecord account;
-  if (state.ledger_table == nullptr || state.description_table == nullptr ||
+  if (data_files.ledger_table == nullptr || data_files.description_table == nullptr ||
       !find_account(side, account_name, account))
     return false;
   DescriptionRecord record;
-  set_index(state.description_table, "Normal");
-  seek_equal(state.description_table,
+  set_index(data_files.description_table, "Normal");
+  seek_equal(data_files.description_table,
              {FieldValue{std::string(side)}, FieldValue{account.cd}, FieldValue{std::string(description)}});
-  if (!retrieve_row(state.description_table, record)) return false;
+  if (!retrieve_row(data_files.description_table, record)) return false;
 
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
   const std::string tekiyou = fit_to_width(description, 30);
   CachedSums sums;
   select_ledger_index("KTIDX");
-  seek_equal(state.ledger_table, {FieldValue{kamoku}, FieldValue{tekiyou}});
+  seek_equal(data_files.ledger_table, {FieldValue{kamoku}, FieldValue{tekiyou}});
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     if (row.kamoku != kamoku || row.tekiyou != tekiyou) break;
     if (row.io != io) continue;
     if (row_counts_in_totals(row)) add_row(sums, row);
   }
-  write_sums(state.description_table, record, sums);
+  write_sums(data_files.description_table, record, sums);
   return true;
 }
 

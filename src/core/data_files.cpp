@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ui/platform/fatal_end.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/file_helpers.h"
@@ -18,6 +17,8 @@
 #include "ui/message_box.h"
 
 namespace zumoka {
+
+DataFiles data_files;
 
 namespace {
 
@@ -51,7 +52,7 @@ bool create_description_file(std::string_view file_name, int message_row) {
 }
 
 std::string register_account(std::string_view side, std::string_view name) {
-  Table* table = state.account_table;
+  Table* table = data_files.account_table;
   std::string padded = align_left(name, 10);
   set_index(table, "Normal");
   seek_equal(table, {FieldValue{std::string(side)}, FieldValue{padded}});
@@ -94,7 +95,7 @@ std::string name_is_free(std::string_view name) {
   if (name.empty()) return "NG";
   // Compared as full paths, so that a bare name and the same file named from the root agree.
   const std::string candidate = full_path(name);
-  const std::string* in_use[] = {&state.ledger_file, &state.account_file, &state.description_file,
+  const std::string* in_use[] = {&data_files.ledger_file, &data_files.account_file, &data_files.description_file,
                                  &settings.koujyofile, &settings.hikifile};
   for (const std::string* file : in_use) {
     if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
@@ -103,12 +104,12 @@ std::string name_is_free(std::string_view name) {
 }
 
 void select_ledger_index(std::string_view index_name) {
-  if (get_index(state.ledger_table) != index_name) set_index(state.ledger_table, index_name);
+  if (get_index(data_files.ledger_table) != index_name) set_index(data_files.ledger_table, index_name);
 }
 
 void rewind_ledger(std::string_view index_name) {
   select_ledger_index(index_name);
-  move_first(state.ledger_table);
+  move_first(data_files.ledger_table);
 }
 
 void report_search_failure() {
@@ -123,8 +124,8 @@ void report_search_failure() {
   };
   say("検索異常が発生して強制終了しました. 再度起動して下さい."_sj);
   auto has_current_record = [](const Table* table) { return table != nullptr && !end_of_table(table); };
-  if (!has_current_record(state.account_table)) say("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
-  if (!has_current_record(state.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
+  if (!has_current_record(data_files.account_table)) say("科目ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
+  if (!has_current_record(data_files.description_table)) say("摘要ﾃﾞｰﾀﾌｧｲﾙ異常."_sj);
 }
 
 void end_on_search_failure() {

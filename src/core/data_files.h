@@ -1,11 +1,34 @@
-// The book's data files: making them, seeding the account table, choosing the ledger's index,
-// telling whether a name is one of the files in use, and the fatal screen of a failed search.
+// The book's data files: their names and open tables with the ledger's record buffer, making
+// them, seeding the account table, choosing the ledger's index, telling whether a name is one
+// of the files in use, and the fatal screen of a failed search.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/data_model.h"
+#include "core/record_store.h"
+
 namespace zumoka {
+
+inline constexpr int row_limit_default = 9999;
+
+// The three data files of the book as this run uses them.
+struct DataFiles {
+  // The open tables; nullptr when closed.
+  Table* ledger_table = nullptr;
+  Table* account_table = nullptr;
+  Table* description_table = nullptr;
+  // The record buffer of the ledger: the row last fetched for the cursor line.
+  LedgerRow current_row;
+  // The file names as configured (DATAFILE, KAMOKUFILE, TEKIYOUFILE), and the ledger's year
+  // (four digits) that its name gives.
+  std::string ledger_file, account_file, description_file;
+  std::string ledger_year;
+  int record_count = 0;                // rows in the ledger table
+  int row_limit = row_limit_default;   // the most rows the ledger may hold
+};
+extern DataFiles data_files;
 
 // Each creates its table with its indexes when no file of that name exists, showing the
 // wait message on `message_row` meanwhile; an existing file is left untouched. False when the

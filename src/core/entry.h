@@ -6,6 +6,7 @@
 // the cursor and paging keys while it stays open. A row is on disk before the page shows it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ui/field_editor.h"
@@ -42,11 +43,11 @@ struct EntryState {
   std::string last_entry_date;  // "" until the first date is typed
   int new_rows_since_flush = 0;
   int insert_mode = 1;          // kept from field to field, as the editors hand it back
+  std::int32_t current_account_code = 0;  // CD of the account picked for the row on the line
+  std::int32_t edit_number = 0;           // NUMBER of the row being edited
 };
 
-extern EntryState entry_state;
-// The start-up state (tests).
-void reset_entry_state();
+extern EntryState entry_state;  // reset_program() gives its start
 
 // INS / menu 1.1: new rows one after another until ESC.
 void enter_new_rows();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
@@ -65,7 +66,7 @@ std::optional<std::int32_t> amount_from_principal(std::int64_t principal, std::i
 }
 
 int count_duplicates(const LedgerRow& row) {
-  Table* table = state.ledger_table;
+  Table* table = data_files.ledger_table;
   if (table == nullptr) return 0;
   rewind_ledger("Normal");
   seek_equal(table, {FieldValue{row.hizuke}, FieldValue{row.kamoku}, FieldValue{row.tekiyou},
@@ -85,7 +86,7 @@ int count_duplicates(const LedgerRow& row) {
 }
 
 WriteResult write_new_row(LedgerRow& row) {
-  if (state.ledger_table == nullptr) {
+  if (data_files.ledger_table == nullptr) {
     report_write_failure();
     return WriteResult::failed;
   }
@@ -98,11 +99,11 @@ WriteResult write_new_row(LedgerRow& row) {
     }
   }
   row.mark = mark_new;
-  if (!insert(state.ledger_table, to_record(row))) {
+  if (!insert(data_files.ledger_table, to_record(row))) {
     report_write_failure();
     return WriteResult::failed;
   }
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
   // A new row joins the view whatever the filters say, so the user sees what was typed.
   ledger_view.append(row);
   state.new_rows_flag = 1;
@@ -111,13 +112,13 @@ WriteResult write_new_row(LedgerRow& row) {
 }
 
 bool write_edited_row(const LedgerRow& entered) {
-  Table* table = state.ledger_table;
+  Table* table = data_files.ledger_table;
   if (table == nullptr) {
     report_write_failure();
     return false;
   }
   select_ledger_index("Hyouji");
-  seek_equal(table, {FieldValue{state.edit_number}});
+  seek_equal(table, {FieldValue{entered.number}});
   LedgerRow stored;
   if (end_of_table(table) || !retrieve_row(table, stored)) {
     report_search_failure();
@@ -137,7 +138,7 @@ bool write_edited_row(const LedgerRow& entered) {
     report_write_failure();
     return false;
   }
-  state.current_row = row;
+  data_files.current_row = row;
   // The row leaves what it counted before and counts anew: on its old side and its new one,
   // in the view's sums and, when it is selected, in the selection's.
   ledger_view.count_row(stored, -1);
@@ -148,11 +149,11 @@ bool write_edited_row(const LedgerRow& entered) {
 }
 
 void offer_description_registration(const LedgerRow& row, std::int32_t account_code) {
-  if (state.description_table == nullptr) return;
-  const int count = build_description_list(row.io, account_code, 1);
+  if (data_files.description_table == nullptr) return;
+  const int count = build_description_list(row.io, account_code, PickListKind::entry);
   if (count >= registered_description_limit) return;
   for (int i = 1; i <= count; ++i)
-    if (same_text(std::string_view(state.description_lines[i]).substr(0, 30), row.tekiyou)) return;
+    if (same_text(std::string_view(pick_lists.description_lines[i]).substr(0, 30), row.tekiyou)) return;
 
   alarm_beep();
   std::vector<std::string> items(1);
@@ -161,7 +162,7 @@ void offer_description_registration(const LedgerRow& row, std::int32_t account_c
   std::string exit_key;
   const int chosen = run_list_selector(items, {}, exit_key, "10 未登録摘要です"_sj, "01ESC:登録しない "_sj);
   close_list_window();
-  if (exit_key != "z" || chosen < 1 || chosen > static_cast<int>(std::size(registration_choices))) return;
+  if (exit_key != exit_key::ret || chosen < 1 || chosen > static_cast<int>(std::size(registration_choices))) return;
 
   const RegistrationChoice& choice = registration_choices[chosen - 1];
   DescriptionRecord description;
@@ -177,7 +178,7 @@ void offer_description_registration(const LedgerRow& row, std::int32_t account_c
     description.kingaku = row.kingaku;
     description.wariai = 10;
   }
-  if (!insert(state.description_table, to_record(description))) {
+  if (!insert(data_files.description_table, to_record(description))) {
     report_write_failure();
     return;
   }

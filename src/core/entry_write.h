@@ -32,7 +32,7 @@ enum class WriteResult {
 // new_rows_flag and shows the last page.
 WriteResult write_new_row(LedgerRow& row);
 
-// Replaces the stored row edit_number with the entered fields, keeping its ZANKIN, NENDO and
+// Replaces the stored row entered.number with the entered fields, keeping its ZANKIN, NENDO and
 // marks and adding M. The totals move by the row's old and new contribution on each side, so
 // they stay exact when the side changes and while rows are selected. False (said on line 24)
 // when the store refused the change.

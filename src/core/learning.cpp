@@ -17,7 +17,6 @@
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"
@@ -108,13 +107,13 @@ void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
 }  // namespace
 
 void learn_account(std::string_view side, std::string_view account_name) {
-  if (settings.kamoku_learn == "OFF" || state.account_table == nullptr) return;
-  learn_record(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(account_name)}});
+  if (settings.kamoku_learn == "OFF" || data_files.account_table == nullptr) return;
+  learn_record(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(account_name)}});
 }
 
 void learn_description(std::string_view side, std::int32_t account_code, std::string_view description) {
-  if (settings.tekiyou_learn == "OFF" || state.description_table == nullptr) return;
-  learn_record(state.description_table,
+  if (settings.tekiyou_learn == "OFF" || data_files.description_table == nullptr) return;
+  learn_record(data_files.description_table,
                {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
 }
 

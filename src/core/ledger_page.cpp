@@ -28,6 +28,8 @@
 
 namespace zumoka {
 
+LedgerPage ledger_page;
+
 namespace {
 
 constexpr int page_lines = 17;
@@ -36,7 +38,7 @@ constexpr int last_page_screen_line = first_page_screen_line + page_lines - 1;
 constexpr int first_polled_line = 6;       // lines 1-5 are always drawn before looking at keys
 constexpr int menu_bar_last_column = 65;   // "[HELP:ﾍﾙﾌﾟ表示]" starts at 66
 
-int current_position() { return state.page_top + state.cursor_row - 1; }
+int current_position() { return ledger_page.page_top + ledger_page.cursor_row - 1; }
 
 bool view_is_empty() { return ledger_view.empty(); }
 
@@ -62,14 +64,6 @@ void set_line_attribute(int page_line, bool highlighted) {
 
 // An amount in `width` columns plus the sign column; a value too wide shows as '#' marks.
 std::string amount_column(std::int64_t value, int width) { return fit_amount(value, width, 1); }
-
-// Right-aligned decimal number in `width`; like an amount, a longer one shows as '#' marks,
-// never as its last digits (a NUMBER 10000 would read as row 0000).
-std::string number_column(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '#');
-  return std::string(width - text.size(), ' ') + text;
-}
 
 // " " + principal(9) + rate digit + two blanks, or 14 blanks for a full rate.
 std::string principal_group(const LedgerRow& row) {
@@ -158,9 +152,9 @@ std::string file_column(const std::string& path) { return fit_to_width(file_name
 
 std::string information_line() {
   const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
-  return "   "  + "出納>"_sj + file_column(state.ledger_file) + " " + "科目>"_sj +
-         file_column(state.account_file) + " " + "摘要>"_sj + file_column(state.description_file) +
-         "    " + " [" + number_column(shown, 5) + "/" + number_column(state.record_count, 5) + "] ";
+  return "   "  + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
+         file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) +
+         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(data_files.record_count, 5) + "] ";
 }
 
 std::string filter_line() {
@@ -200,7 +194,7 @@ std::string column_heading(bool balance) {
   std::string heading =
       balance ? " 番号  日付    科目              摘要:備考                金額        残高      "_sj
               : " 番号  日付    科目              摘要:備考               元金   割     金額     "_sj;
-  std::string year = state.ledger_year.size() >= 2 ? state.ledger_year.substr(state.ledger_year.size() - 2)
+  std::string year = data_files.ledger_year.size() >= 2 ? data_files.ledger_year.substr(data_files.ledger_year.size() - 2)
                                                    : std::string(2, ' ');
   if (is_lead_byte_value(static_cast<unsigned char>(year[0])) || is_lead_byte_value(static_cast<unsigned char>(year[1])))
     year = "  ";  // a damaged year never splits the heading's characters
@@ -212,7 +206,7 @@ std::string format_row(const LedgerRow& row) {
   std::string text;
   text.reserve(screen_columns);
   text += mark_letter(row.mark, leading_marks);
-  text += number_column(row.number, 4) + ".";
+  text += fit_number(row.number, 4) + ".";
   text += (row.mark & mark_selected) ? '*' : ' ';
   text += fit_to_width(row.hizuke, 4) + " " + fit_to_width(row.kamoku, 10) + " ";
   text += fit_to_width(join_description_and_remark(row.tekiyou, row.bikou, settings.bikou), 30);
@@ -265,34 +259,33 @@ void draw_status() {
 }
 
 void draw_cursor_row() {
-  if (view_is_empty() || state.cursor_row < 1 || state.cursor_row > page_lines) return;
+  if (view_is_empty() || ledger_page.cursor_row < 1 || ledger_page.cursor_row > page_lines) return;
   const int position = current_position();
   if (position < 1 || position > ledger_view.count()) return;
-  fetch_view_row(position, state.current_row);
-  print_page_line(state.cursor_row, format_row(state.current_row), true);
+  fetch_view_row(position, data_files.current_row);
+  print_page_line(ledger_page.cursor_row, format_row(data_files.current_row), true);
 }
 
 bool is_paging_key(std::string_view key) { return key == key_roll_up || key == key_roll_down; }
 
-void draw_page() {
+std::string draw_page(KeyPolling polling) {
   draw_status();
   select_ledger_index("Hyouji");
   flush_keyboard();
-  const bool polling = state.last_key != key_polling_off;
   int drawn = 0;
-  bool cut_short = false;
+  std::string cut_by;
   LedgerRow row;
   for (int line = 1; line <= page_lines; ++line) {
-    if (polling && line >= first_polled_line) {
+    if (polling == KeyPolling::paging_keys && line >= first_polled_line) {
       // Show what is drawn so far once, so that a held paging key moves a visible page.
       if (line == first_polled_line) refresh_screen();
-      state.last_key = read_key();
-      if (is_paging_key(state.last_key)) {
-        cut_short = true;
+      std::string key = read_key();
+      if (is_paging_key(key)) {
+        cut_by = std::move(key);
         break;
       }
     }
-    const int position = state.page_top + line - 1;
+    const int position = ledger_page.page_top + line - 1;
     if (position > ledger_view.count() || position < 1) {
       print_page_line(line, std::string(screen_columns, ' '), false);
     } else {
@@ -301,86 +294,108 @@ void draw_page() {
     }
     drawn = line;
   }
-  if (polling && !cut_short) state.last_key.clear();
-  if (!cut_short || drawn >= state.cursor_row) draw_cursor_row();
+  if (cut_by.empty() || drawn >= ledger_page.cursor_row) draw_cursor_row();
+  return cut_by;
 }
 
 void cursor_down() {
   if (view_is_empty() || current_position() >= ledger_view.count()) return;
-  if (state.cursor_row >= page_lines) {
-    ++state.page_top;
+  if (ledger_page.cursor_row >= page_lines) {
+    ++ledger_page.page_top;
     scroll_rect_up(first_page_screen_line, 1, last_page_screen_line, screen_columns);
     draw_cursor_row();
     return;
   }
-  set_line_attribute(state.cursor_row, false);
-  ++state.cursor_row;
-  set_line_attribute(state.cursor_row, true);
+  set_line_attribute(ledger_page.cursor_row, false);
+  ++ledger_page.cursor_row;
+  set_line_attribute(ledger_page.cursor_row, true);
 }
 
 void cursor_up() {
   if (view_is_empty() || current_position() <= 1) return;
-  if (state.cursor_row <= 1) {
-    --state.page_top;
+  if (ledger_page.cursor_row <= 1) {
+    --ledger_page.page_top;
     scroll_rect_down(first_page_screen_line, 1, last_page_screen_line, screen_columns);
     draw_cursor_row();
     return;
   }
-  set_line_attribute(state.cursor_row, false);
-  --state.cursor_row;
-  set_line_attribute(state.cursor_row, true);
+  set_line_attribute(ledger_page.cursor_row, false);
+  --ledger_page.cursor_row;
+  set_line_attribute(ledger_page.cursor_row, true);
 }
 
-void next_page() {
-  if (view_is_empty()) return;
-  if (state.page_top + page_lines - 1 < ledger_view.count()) {
-    state.page_top = std::min(state.page_top + page_lines, ledger_view.count() - (page_lines - 1));
-    draw_page();
-    return;
-  }
-  state.last_key = key_polling_off;
-  last_page();
+namespace {
+
+void place_first_page() {
+  ledger_page.page_top = 1;
+  ledger_page.cursor_row = 1;
 }
 
-void previous_page() {
-  if (view_is_empty()) return;
-  if (state.page_top <= 1) {
-    state.last_key = key_polling_off;
-    first_page();
-    return;
+void place_last_page() {
+  if (ledger_view.count() < page_lines) {
+    ledger_page.page_top = 1;
+    ledger_page.cursor_row = std::max(ledger_view.count(), 0);
+  } else {
+    ledger_page.page_top = ledger_view.count() - (page_lines - 1);
+    ledger_page.cursor_row = page_lines;
   }
-  state.page_top = std::max(state.page_top - page_lines, 1);
-  draw_page();
+}
+
+}  // namespace
+
+std::string next_page() {
+  if (view_is_empty()) return "";
+  if (ledger_page.page_top + page_lines - 1 < ledger_view.count()) {
+    ledger_page.page_top = std::min(ledger_page.page_top + page_lines, ledger_view.count() - (page_lines - 1));
+    return draw_page();
+  }
+  place_last_page();
+  return draw_page(KeyPolling::none);
+}
+
+std::string previous_page() {
+  if (view_is_empty()) return "";
+  if (ledger_page.page_top <= 1) {
+    place_first_page();
+    return draw_page(KeyPolling::none);
+  }
+  ledger_page.page_top = std::max(ledger_page.page_top - page_lines, 1);
+  return draw_page();
+}
+
+void roll_page(bool forward) {
+  for (;;) {
+    const std::string cut_by = forward ? next_page() : previous_page();
+    if (!is_paging_key(cut_by)) return;
+    forward = cut_by == key_roll_up;
+    if (modifier_held(Modifier::shift)) {
+      forward ? first_page() : last_page();
+      return;
+    }
+  }
 }
 
 void first_page() {
-  state.page_top = 1;
-  state.cursor_row = 1;
+  place_first_page();
   draw_page();
 }
 
 void last_page() {
-  if (ledger_view.count() < page_lines) {
-    state.page_top = 1;
-    state.cursor_row = std::max(ledger_view.count(), 0);
-  } else {
-    state.page_top = ledger_view.count() - (page_lines - 1);
-    state.cursor_row = page_lines;
-  }
+  place_last_page();
   draw_page();
 }
 
 void next_month() {
   if (view_is_empty() || current_position() >= ledger_view.count()) return;
   draw_cursor_row();
-  const std::string month = month_of(state.current_row);
+  const std::string month = month_of(data_files.current_row);
   if (month == "12") return;
   LedgerRow row;
   for (int position = current_position() + 1; position <= ledger_view.count(); ++position) {
     fetch_view_row(position, row);
     if (month_of(row) != month) {
-      state.page_top = position;
-      state.cursor_row = 1;
+      ledger_page.page_top = position;
+      ledger_page.cursor_row = 1;
       draw_page();
       return;
     }
@@ -390,7 +405,7 @@ void next_month() {
 void previous_month() {
   if (view_is_empty() || current_position() <= 1) return;
   draw_cursor_row();
-  std::string month = month_of(state.current_row);
+  std::string month = month_of(data_files.current_row);
   if (month == "01") return;
   LedgerRow row;
   bool in_previous_month = false;
@@ -398,8 +413,8 @@ void previous_month() {
     fetch_view_row(position, row);
     if (month_of(row) == month) continue;
     if (in_previous_month) {
-      state.page_top = position + 1;
-      state.cursor_row = 1;
+      ledger_page.page_top = position + 1;
+      ledger_page.cursor_row = 1;
       draw_page();
       return;
     }

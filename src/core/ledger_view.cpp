@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "core/data_files.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/fatal_end.h"
@@ -24,10 +23,10 @@ bool counts_on_side(const LedgerRow& row, bool income) {
 }
 
 void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
-  if (state.ledger_table != nullptr && position >= 1 && position <= view.count()) {
+  if (data_files.ledger_table != nullptr && position >= 1 && position <= view.count()) {
     select_ledger_index("Hyouji");
-    seek_equal(state.ledger_table, {FieldValue{view.number_at(position)}});
-    if (retrieve_row(state.ledger_table, row)) return;
+    seek_equal(data_files.ledger_table, {FieldValue{view.number_at(position)}});
+    if (retrieve_row(data_files.ledger_table, row)) return;
   }
   report_search_failure();
   throw FatalEnd{};
@@ -37,7 +36,7 @@ void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
 // holds NUMBERs in ascending order, so in a walk the next row is most often the next record;
 // a walk steps on to it and seeks only where the view skips rows (or a visitor moved away).
 bool step_to(const LedgerView& view, int position, LedgerRow& row) {
-  Table* ledger = state.ledger_table;
+  Table* ledger = data_files.ledger_table;
   if (ledger == nullptr || end_of_table(ledger) || get_index(ledger) != "Hyouji") return false;
   move_next(ledger);
   return retrieve_row(ledger, row) && row.number == view.number_at(position);

@@ -14,7 +14,6 @@
 #include "core/maintenance.h"
 #include "core/menu.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "deduct/help_pages.h"
@@ -37,26 +36,8 @@ namespace {
 // Not in this program yet; while it is nullptr a key with a macro set does nothing.
 void (*const macro_runner)(std::string& file_name) = nullptr;
 
-// ROLL UP / ROLL DOWN without SHIFT: one page, and again at once for every paging key that
-// cut the drawing short; a shifted one among them goes to the first or last page.
-void roll_pages(const std::string& first_key) {
-  std::string key = first_key;
-  bool shift = false;
-  for (;;) {
-    if (shift) {
-      key == key_roll_up ? first_page() : last_page();
-      return;
-    }
-    state.last_key.clear();
-    key == key_roll_up ? next_page() : previous_page();
-    if (!is_paging_key(state.last_key)) return;
-    key = state.last_key;
-    shift = modifier_held(Modifier::shift);
-  }
-}
-
-void roll_up() { roll_pages(key_roll_up); }
-void roll_down() { roll_pages(key_roll_down); }
+void roll_up() { roll_page(true); }
+void roll_down() { roll_page(false); }
 
 // → : the balance layout and the principal layout take turns.
 void toggle_balance_layout() {
@@ -198,13 +179,13 @@ void main_loop() {
     const std::string key = wait_key();
     const bool grph = modifier_held(Modifier::grph);
     const bool shift = modifier_held(Modifier::shift);
-    state.last_key = main_loop_key(key);
+    const std::string handled = main_loop_key(key);
     next = NextStep::redraw_status;
-    if (grph && !served_before_grph(state.last_key)) {  // GRPH opens the menu last used
+    if (grph && !served_before_grph(handled)) {  // GRPH opens the menu last used
       open_current_menu();
       continue;
     }
-    const KeyAction* action = find_key_action(state.last_key, shift);
+    const KeyAction* action = find_key_action(handled, shift);
     if (action == nullptr) continue;
     next = action->next;
     if (action->run != nullptr) action->run();

@@ -13,7 +13,6 @@
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "totals/description_box.h"
 #include "ui/platform/cp932.h"
@@ -37,16 +36,16 @@ bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std
 // true then); one transaction, with a wait box on line 24.
 template <typename Change>
 void rewrite_ledger_rows(const std::string& wait_text, Change change) {
-  if (state.ledger_table == nullptr) return;
+  if (data_files.ledger_table == nullptr) return;
   show_wait_box(wait_text, message_row);
   bool written = true;
   {
     StoreScope scope;
     rewind_ledger("Hyouji");
     LedgerRow row;
-    for (; !end_of_table(state.ledger_table) && written; move_next(state.ledger_table)) {
-      retrieve_row(state.ledger_table, row);
-      if (change(row)) written = update(state.ledger_table, to_record(row));
+    for (; !end_of_table(data_files.ledger_table) && written; move_next(data_files.ledger_table)) {
+      retrieve_row(data_files.ledger_table, row);
+      if (change(row)) written = update(data_files.ledger_table, to_record(row));
     }
     written = scope.commit() && written;
   }
@@ -60,13 +59,13 @@ void rewrite_ledger_rows(const std::string& wait_text, Change change) {
 // registered and the question would only stop the walk.
 void offer_registration(const LedgerRow& row) {
   if (is_blank(row.tekiyou)) return;
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{row.io}, FieldValue{row.kamoku}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{row.io}, FieldValue{row.kamoku}});
   AccountRecord account;
-  if (!retrieve_row(state.account_table, account)) return;
-  set_index(state.description_table, "Normal");
-  seek_equal(state.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
-  if (!end_of_table(state.description_table)) return;
+  if (!retrieve_row(data_files.account_table, account)) return;
+  set_index(data_files.description_table, "Normal");
+  seek_equal(data_files.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
+  if (!end_of_table(data_files.description_table)) return;
 
   if (ask_yes_no("未登録摘要です. 登録しますか."_sj, question_row) != "YES") return;
   std::string name = row.tekiyou;
@@ -105,26 +104,26 @@ void rename_description_in_ledger(std::string_view side, std::string_view accoun
 
 bool insert_description(std::string_view side, std::int32_t account_code, std::string_view name,
                         const std::string& amount_text, const std::string& rate_text) {
-  if (state.description_table == nullptr) return false;
+  if (data_files.description_table == nullptr) return false;
   DescriptionRecord description;
-  description.ln = record_count(state.description_table) + 1;
+  description.ln = record_count(data_files.description_table) + 1;
   description.io = std::string(side);
   description.kcd = account_code;
   description.cd = 0;
   description.tname = fit_to_width(name, 30);
   description.kingaku = registered_amount(amount_text);
   description.wariai = registered_rate(rate_text);
-  if (insert(state.description_table, to_record(description))) return true;
+  if (insert(data_files.description_table, to_record(description))) return true;
   report_write_failure();
   return false;
 }
 
 int free_account_code() {
   std::array<bool, 100> used{};
-  if (state.account_table != nullptr) {
+  if (data_files.account_table != nullptr) {
     AccountRecord account;
-    for (move_first(state.account_table); !end_of_table(state.account_table); move_next(state.account_table)) {
-      retrieve_row(state.account_table, account);
+    for (move_first(data_files.account_table); !end_of_table(data_files.account_table); move_next(data_files.account_table)) {
+      retrieve_row(data_files.account_table, account);
       if (account.cd >= 1 && account.cd <= 99) used[static_cast<std::size_t>(account.cd)] = true;
     }
   }
@@ -134,7 +133,7 @@ int free_account_code() {
 }
 
 void delete_descriptions_of_account(std::int32_t account_code) {
-  Table* table = state.description_table;
+  Table* table = data_files.description_table;
   if (table == nullptr) return;
   bool written = true;
   {
@@ -155,13 +154,13 @@ void delete_descriptions_of_account(std::int32_t account_code) {
 }
 
 void register_descriptions_of_view() {
-  if (ledger_view.empty() || state.account_table == nullptr || state.description_table == nullptr) return;
+  if (ledger_view.empty() || data_files.account_table == nullptr || data_files.description_table == nullptr) return;
   show_message_line("11[摘要自動登録中]  ESC:中断"_sj, message_row, 7, palette[4]);
   for (;;) {
     draw_cursor_row();
-    offer_registration(state.current_row);
+    offer_registration(data_files.current_row);
     if (read_key() == key_esc) break;
-    if (state.page_top + state.cursor_row - 1 >= ledger_view.count()) break;
+    if (ledger_page.page_top + ledger_page.cursor_row - 1 >= ledger_view.count()) break;
     cursor_down();
   }
   clear_rows(message_row, message_row);

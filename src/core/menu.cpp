@@ -23,6 +23,7 @@
 #include "totals/account_totals_screen.h"
 #include "totals/description_totals_screen.h"
 #include "totals/monthly_totals.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
@@ -145,16 +146,16 @@ void open_menu(int menu) {
       if (menu_opens(target)) menu = target;  // a menu without items stays shut
       continue;
     }
-    if (exit_key == "l") {
+    if (exit_key == exit_key::left) {
       menu = neighbour_menu(menu, -1);
       continue;
     }
-    if (exit_key == "r") {
+    if (exit_key == exit_key::right) {
       menu = neighbour_menu(menu, +1);
       continue;
     }
     menu_tables.current_menu = menu;
-    if (exit_key == "z") {
+    if (exit_key == exit_key::ret) {
       const MenuCommand* command = find_menu_command(menu, menu_tables.menus[menu].last_item);
       if (command != nullptr && command->run != nullptr) command->run();
     }

@@ -10,10 +10,11 @@
 #include <array>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/ledger_page.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -22,7 +23,7 @@
 
 namespace zumoka {
 
-int list_month = 1;
+PickLists pick_lists;
 
 namespace {
 
@@ -41,23 +42,23 @@ std::vector<RegisteredValues> description_values(description_list_capacity + 1);
 
 std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
 
-// A month number held to 1..12, so that a stray list_month never reads outside the groups.
+// A month number held to 1..12, so that a stray month never reads outside the groups.
 std::size_t month_slot(int month) { return static_cast<std::size_t>(std::clamp(month, 1, 12) - 1); }
 
-std::string account_line(const AccountRecord& account, int kind) {
-  if (kind == 2)
+std::string account_line(const AccountRecord& account, PickListKind kind, int month) {
+  if (kind == PickListKind::year_totals)
     return account.kname + " " + fit_amount(account.mgoukei, 10, 1) + " " + fit_amount(account.jgoukei, 10, 1) +
            " " + fit_amount(account.kensuu, 5, 0) + "件"_sj;
-  if (kind == 4) {
-    const std::size_t m = month_slot(list_month);
+  if (kind == PickListKind::month_totals) {
+    const std::size_t m = month_slot(month);
     return account.kname + " " + fit_amount(account.tmgoukei[m], 10, 1) + " " +
            fit_amount(account.tjgoukei[m], 10, 1) + " " + fit_amount(account.tkensuu[m], 5, 0) + "件"_sj;
   }
   return account.kname + std::string(5, ' ');
 }
 
-std::string description_line(const DescriptionRecord& description, int kind) {
-  if (kind == 2)
+std::string description_line(const DescriptionRecord& description, PickListKind kind) {
+  if (kind == PickListKind::year_totals)
     return description.tname + " " + fit_amount(description.mgoukei, 10, 1) + " " +
            fit_amount(description.jgoukei, 10, 1) + " " + fit_amount(description.kensuu, 5, 0) + "件"_sj;
   return description.tname + " " + fit_amount(description.kingaku, 10, 0) + " " +
@@ -85,47 +86,47 @@ std::string number_with_sign_blank(int n) { return (n < 0 ? "" : " ") + std::to_
 
 // The account list of the side, sorted for "50J"; an empty side gives way to the other.
 void load_accounts_for_picker(std::string& side) {
-  if (build_account_list(side, 1) == 0) {
+  if (build_account_list(side, PickListKind::entry) == 0) {
     side = other_side(side);
-    build_account_list(side, 1);
+    build_account_list(side, PickListKind::entry);
   }
   if (settings.kamoku_sel == "50J") sort_account_list();
 }
 
 void load_descriptions_for_picker(std::string_view side, std::int32_t account_code) {
-  build_description_list(side, account_code, 1);
+  build_description_list(side, account_code, PickListKind::entry);
   if (settings.tekiyou_sel == "50J") sort_description_list();
 }
 
 }  // namespace
 
-int build_account_list(std::string_view side, int kind) {
-  ProgramState& s = state;
+int build_account_list(std::string_view side, PickListKind kind, int month) {
+  PickLists& s = pick_lists;
   s.account_count = 0;
-  if (s.account_table == nullptr) return 0;
-  set_index(s.account_table, "LEARN");
+  if (data_files.account_table == nullptr) return 0;
+  set_index(data_files.account_table, "LEARN");
   AccountRecord account;
-  for (move_first(s.account_table); !end_of_table(s.account_table) && s.account_count < account_list_capacity;
-       move_next(s.account_table)) {
-    retrieve_row(s.account_table, account);
+  for (move_first(data_files.account_table); !end_of_table(data_files.account_table) && s.account_count < account_list_capacity;
+       move_next(data_files.account_table)) {
+    retrieve_row(data_files.account_table, account);
     if (account.io != side) continue;
     ++s.account_count;
-    s.account_lines[static_cast<std::size_t>(s.account_count)] = account_line(account, kind);
+    s.account_lines[static_cast<std::size_t>(s.account_count)] = account_line(account, kind, month);
     s.account_codes[static_cast<std::size_t>(s.account_count)] = account.cd;
   }
   return s.account_count;
 }
 
-int build_description_list(std::string_view side, std::int32_t account_code, int kind) {
-  ProgramState& s = state;
+int build_description_list(std::string_view side, std::int32_t account_code, PickListKind kind) {
+  PickLists& s = pick_lists;
   s.description_count = 0;
-  if (s.description_table == nullptr) return 0;
-  set_index(s.description_table, "LEARN");
+  if (data_files.description_table == nullptr) return 0;
+  set_index(data_files.description_table, "LEARN");
   DescriptionRecord description;
-  for (move_first(s.description_table);
-       !end_of_table(s.description_table) && s.description_count < description_list_capacity;
-       move_next(s.description_table)) {
-    retrieve_row(s.description_table, description);
+  for (move_first(data_files.description_table);
+       !end_of_table(data_files.description_table) && s.description_count < description_list_capacity;
+       move_next(data_files.description_table)) {
+    retrieve_row(data_files.description_table, description);
     if (description.io != side || description.kcd != account_code) continue;
     const auto k = static_cast<std::size_t>(++s.description_count);
     s.description_lines[k] = description_line(description, kind);
@@ -136,29 +137,29 @@ int build_description_list(std::string_view side, std::int32_t account_code, int
 }
 
 void sort_account_list() {
-  const int n = state.account_count;
-  std::vector<std::string> lines = window_items(state.account_lines, n);
-  std::vector<std::int32_t> codes(state.account_codes.begin(), state.account_codes.begin() + n + 1);
+  const int n = pick_lists.account_count;
+  std::vector<std::string> lines = window_items(pick_lists.account_lines, n);
+  std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + n + 1);
   sort_names_collated(lines, codes, n);
   for (int k = 1; k <= n; ++k) {
-    state.account_lines[static_cast<std::size_t>(k)] = std::move(lines[static_cast<std::size_t>(k)]);
-    state.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
+    pick_lists.account_lines[static_cast<std::size_t>(k)] = std::move(lines[static_cast<std::size_t>(k)]);
+    pick_lists.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
   }
 }
 
 void sort_description_list() {
   // The lines are sorted with their positions, and the numbers and values follow the positions.
-  const int n = state.description_count;
-  std::vector<std::string> lines = window_items(state.description_lines, n);
+  const int n = pick_lists.description_count;
+  std::vector<std::string> lines = window_items(pick_lists.description_lines, n);
   std::vector<std::int32_t> positions(static_cast<std::size_t>(n) + 1);
   for (int k = 0; k <= n; ++k) positions[static_cast<std::size_t>(k)] = k;
   sort_names_collated(lines, positions, n);
-  const auto numbers = state.description_numbers;
+  const auto numbers = pick_lists.description_numbers;
   const std::vector<RegisteredValues> values = description_values;
   for (int k = 1; k <= n; ++k) {
     const auto from = static_cast<std::size_t>(positions[static_cast<std::size_t>(k)]);
-    state.description_lines[static_cast<std::size_t>(k)] = std::move(lines[static_cast<std::size_t>(k)]);
-    state.description_numbers[static_cast<std::size_t>(k)] = numbers[from];
+    pick_lists.description_lines[static_cast<std::size_t>(k)] = std::move(lines[static_cast<std::size_t>(k)]);
+    pick_lists.description_numbers[static_cast<std::size_t>(k)] = numbers[from];
     description_values[static_cast<std::size_t>(k)] = values[from];
   }
 }
@@ -170,9 +171,9 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
     print_text(align_left(account_text, 10));
 
     load_accounts_for_picker(side);
-    const int count = state.account_count;
+    const int count = pick_lists.account_count;
     if (count == 0) return "e";  // no account on either side: nothing to offer
-    const std::vector<std::string> items = window_items(state.account_lines, count);
+    const std::vector<std::string> items = window_items(pick_lists.account_lines, count);
     open_list_window(count, picker_top_row, 0, first_line_width(items[1]), 1, "zerlts", 0,
                      picker_rows);
     // The account already in the field is shown first, with the cursor on it.
@@ -193,11 +194,11 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
     draw_status();
     close_list_window();
 
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       switch_order(settings.kamoku_sel);
       continue;
     }
-    if (exit_key == "t") {
+    if (exit_key == exit_key::tab) {
       side = other_side(side);
       continue;
     }
@@ -214,9 +215,9 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
 
   load_descriptions_for_picker(side, account_code);
   for (;;) {
-    const int count = state.description_count;
+    const int count = pick_lists.description_count;
     if (count == 0) return "e";  // nothing registered: nothing to offer
-    const std::vector<std::string> items = window_items(state.description_lines, count);
+    const std::vector<std::string> items = window_items(pick_lists.description_lines, count);
     open_list_window(count, picker_top_row, 0, first_line_width(items[1]), 1, "zelrs", 0,
                      picker_rows);
     std::string exit_key;
@@ -225,14 +226,14 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
     const int item = run_list_selector(items, {}, exit_key, top, "01SPC:並順切替 ESC:戻る "_sj);
     close_list_window();
 
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       switch_order(settings.tekiyou_sel);
       load_descriptions_for_picker(side, account_code);
       continue;
     }
-    if (exit_key == "z" || exit_key == "r") {
+    if (exit_key == exit_key::ret || exit_key == exit_key::right) {
       const auto k = static_cast<std::size_t>(item);
-      picked.tname = align_left(state.description_lines[k].substr(0, 30), 30);
+      picked.tname = align_left(pick_lists.description_lines[k].substr(0, 30), 30);
       picked.amount = description_values[k].amount;
       picked.rate = description_values[k].rate;
     }

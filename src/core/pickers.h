@@ -1,23 +1,40 @@
 // The account and description pick lists: built from the tables in learning order or in the
 // store's text collation ("50J"), and the two pickers that entry runs on the one list window.
 //
-// Lists are the shared state's account_lines / account_codes / account_count and
-// description_lines / description_numbers / description_count (1-based).
+// The lists live in pick_lists; the screens that show them (entry, the filters, the totals and
+// maintenance screens) read them there after building.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zumoka {
 
-// The month (1-12) that list kind 4 shows.
-extern int list_month;
+// The two pick lists as last built, 1-based: account lines with the CD of each, description
+// lines with the LN of each. A build replaces the list of its kind.
+struct PickLists {
+  std::array<std::string, 100> account_lines{};
+  std::array<std::int32_t, 100> account_codes{};
+  int account_count = 0;
+  std::array<std::string, 201> description_lines{};
+  std::array<std::int32_t, 201> description_numbers{};
+  int description_count = 0;
+};
+extern PickLists pick_lists;
 
-// Kinds: 1 name + five blanks; 2 with totals; 4 with the totals of list_month. Returns the count.
-int build_account_list(std::string_view side, int kind);
-// Kinds: 1 registration line (46 bytes); 2 totals line (62 bytes). Returns the count.
-int build_description_list(std::string_view side, std::int32_t account_code, int kind);
+// What a pick-list line shows beside the name. `entry`: the lines entry picks from (an account
+// name and five blanks; a description with its registered amount and rate, 46 bytes).
+// `year_totals`: the cached totals of the year. `month_totals`: those of one month (accounts).
+enum class PickListKind { entry = 1, year_totals = 2, month_totals = 4 };
+
+// The accounts of `side` in learning order; `month` (1-12) is the month that month_totals
+// shows. Returns the count.
+int build_account_list(std::string_view side, PickListKind kind, int month = 1);
+// The descriptions of the account `account_code` of `side` in learning order (entry lines or
+// year totals, 62 bytes). Returns the count.
+int build_description_list(std::string_view side, std::int32_t account_code, PickListKind kind);
 // Sorts the lists in the store's text collation, the codes / numbers moving along.
 void sort_account_list();
 void sort_description_list();
@@ -34,8 +51,8 @@ struct PickedDescription {
   std::int32_t amount = 0; // registered amount
   std::int32_t rate = 0;   // registered rate
 };
-// The description picker of entry, on the list built by build_description_list(side, code, 1)
-// (built again here, and sorted when TEKIYOU_SEL is "50J"). Returns "z" or "r" with `picked`
+// The description picker of entry, on the entry lines of the account's descriptions (built
+// again here, and sorted when TEKIYOU_SEL is "50J"). Returns "z" or "r" with `picked`
 // filled (the record's own amount and rate), "e" or "l"; SPACE (TEKIYOU_SEL) is handled inside.
 // An empty list gives "e". `description_text` is the field's text, highlighted while it runs.
 std::string pick_description(std::string_view side, std::int32_t account_code, std::string_view account_text,

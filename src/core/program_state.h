@@ -1,22 +1,16 @@
-// The program state that every part of the cash book shares from start-up to shutdown: the
-// open tables and their record buffers, the page position, the file names and the pickup
-// filters. The current view with its totals and mark counts is ledger_view (core/ledger_view.h).
+// The session state that has no other owner: the change flags of the title line and the
+// pickup filters. The other program-wide state lives with its owner: the open tables, record
+// buffer and file names in data_files (core/data_files.h), the current view in ledger_view
+// (core/ledger_view.h), the page position in ledger_page (core/ledger_page.h), the pick lists in
+// pick_lists (core/pickers.h), entry's in entry_state (core/entry.h).
 //
-// Whoever changes one of these keeps the others that depend on it consistent. Tests start from
-// reset_program_state().
+// reset_program() brings every one of them, and the settings, screen and toolkit state, back to
+// how the program starts; tests begin with it.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-#include "core/data_model.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
-
 namespace zumoka {
-
-inline constexpr int row_limit_default = 9999;
 
 struct PickupFilters {
   std::string date_from;    // MMDD or "" (open)
@@ -27,44 +21,20 @@ struct PickupFilters {
   int credit_mask = 0;      // 0, 64, 128 or 192
 };
 
+// What the session keeps beside the data files, the view and the page: whether rows were added
+// or changed since the book was opened (the title's 《変》 mark) and the pickup filters.
 struct ProgramState {
-  // The open tables; nullptr when closed.
-  Table* ledger_table = nullptr;
-  Table* account_table = nullptr;
-  Table* description_table = nullptr;
-
-  // Record buffers: the current ledger row (fetched by the display for the cursor line, or
-  // about to be written by entry), and two buffers each for accounts and descriptions.
-  LedgerRow current_row;
-  AccountRecord account_buffer, account_buffer_2;
-  DescriptionRecord description_buffer, description_buffer_2;
-
-  int row_limit = row_limit_default;
-  int record_count = 0;
-  int page_top = 1;
-  int cursor_row = 1;  // 1..17; 0 only on an empty view after last_page
   int new_rows_flag = 0;
   int changed_flag = 0;
-  std::int32_t edit_number = 0;
-  std::int32_t old_principal = 0, old_amount = 0;
-  std::int32_t current_account_code = 0;
-
-  // Pick lists (1-based).
-  std::array<std::string, 100> account_lines{};
-  std::array<std::int32_t, 100> account_codes{};
-  int account_count = 0;
-  std::array<std::string, 201> description_lines{};
-  std::array<std::int32_t, 201> description_numbers{};
-  int description_count = 0;
-
-  std::string ledger_file, account_file, description_file;
-  std::string ledger_year;  // four digits
-
-  std::string last_key;     // the key the main loop is handling
   PickupFilters filters;
 };
 
 extern ProgramState state;
-void reset_program_state();
+
+// Every global of the program back to its start: the state above, data_files, ledger_view,
+// ledger_page, pick_lists, entry_state, the settings, the deduction items, the menu tables, the
+// console, the list windows and the input front end. Open tables are not closed here: their
+// owner closes them first.
+void reset_program();
 
 }  // namespace zumoka

@@ -43,7 +43,7 @@ bool write_balances() {
     const std::int32_t balance = held_balance(sum);
     if (row.zankin == balance) return true;
     row.zankin = balance;
-    written = update(state.ledger_table, to_record(row));
+    written = update(data_files.ledger_table, to_record(row));
     return written;
   });
   return written;
@@ -55,12 +55,12 @@ bool write_numbers() {
   rewind_ledger("Normal");
   std::int32_t number = 0;
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     ++number;
     if (row.number == number) continue;
     row.number = number;
-    if (!update(state.ledger_table, to_record(row))) return false;
+    if (!update(data_files.ledger_table, to_record(row))) return false;
   }
   return true;
 }
@@ -74,7 +74,7 @@ bool run_balances() {
 }  // namespace
 
 void renumber_rows() {
-  if (state.ledger_table == nullptr || record_count(state.ledger_table) == 0) return;
+  if (data_files.ledger_table == nullptr || record_count(data_files.ledger_table) == 0) return;
   const int kept_changed = state.changed_flag, kept_new_rows = state.new_rows_flag;
   bool written;
   {

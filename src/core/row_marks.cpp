@@ -28,15 +28,15 @@ void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの�
 // the table's current record). The buffer and the view take the mark only when the write
 // succeeded.
 bool write_mark(std::int32_t new_mark) {
-  LedgerRow row = state.current_row;
+  LedgerRow row = data_files.current_row;
   row.mark = new_mark;
-  if (!update(state.ledger_table, to_record(row))) {
+  if (!update(data_files.ledger_table, to_record(row))) {
     report_write_failure();
     return false;
   }
-  ledger_view.count_row(state.current_row, -1);
+  ledger_view.count_row(data_files.current_row, -1);
   ledger_view.count_row(row, 1);
-  state.current_row = row;
+  data_files.current_row = row;
   return true;
 }
 
@@ -45,12 +45,12 @@ bool write_mark(std::int32_t new_mark) {
 void toggle_mark(std::int32_t (*bit_for)(const LedgerRow&)) {
   if (ledger_view.empty()) return;
   draw_cursor_row();
-  if (!write_mark(state.current_row.mark ^ bit_for(state.current_row))) return;
+  if (!write_mark(data_files.current_row.mark ^ bit_for(data_files.current_row))) return;
   draw_cursor_row();
   cursor_down();
 }
 
-int cursor_position() { return state.page_top + state.cursor_row - 1; }
+int cursor_position() { return ledger_page.page_top + ledger_page.cursor_row - 1; }
 
 // Every row of the view bearing D, in view order, in one transaction; then the view is read
 // anew.
@@ -63,13 +63,13 @@ void delete_marked_rows() {
     StoreScope scope;
     walk_view([&](const ViewRow& r) {
       if (!(r.row.mark & mark_delete)) return true;
-      written = delete_current(state.ledger_table);
+      written = delete_current(data_files.ledger_table);
       return written && ++deleted < marked;
     });
     written = scope.commit() && written;
   }
   if (!written) report_write_failure();
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
   build_view(message_row);
 }
 
@@ -78,19 +78,19 @@ void delete_highlighted_row() {
   const int position = cursor_position();
   LedgerRow row;
   fetch_view_row(position, row);
-  if (!delete_current(state.ledger_table)) {
+  if (!delete_current(data_files.ledger_table)) {
     report_write_failure();
     return;
   }
   const bool was_last = position == ledger_view.count();
   ledger_view.remove(position, row);
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
   if (was_last) {
-    if (state.cursor_row == 1) {
+    if (ledger_page.cursor_row == 1) {
       last_page();
       return;
     }
-    --state.cursor_row;
+    --ledger_page.cursor_row;
   }
   draw_page();
 }

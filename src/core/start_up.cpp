@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
@@ -142,31 +143,31 @@ void check_run_marker() {
 }
 
 void create_missing_data_files() {
-  create_ledger_file(state.ledger_file, 25);
-  if (!path_exists(state.account_file) && create_account_file(state.account_file, 25)) {
+  create_ledger_file(data_files.ledger_file, 25);
+  if (!path_exists(data_files.account_file) && create_account_file(data_files.account_file, 25)) {
     show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
-    state.account_table = open_table(state.account_file, account_table_spec());
-    if (state.account_table != nullptr) {
+    data_files.account_table = open_table(data_files.account_file, account_table_spec());
+    if (data_files.account_table != nullptr) {
       seed_default_accounts();
-      close_table(state.account_table);
-      state.account_table = nullptr;
+      close_table(data_files.account_table);
+      data_files.account_table = nullptr;
     }
     clear_rows(25, 25);
   }
-  create_description_file(state.description_file, 25);
+  create_description_file(data_files.description_file, 25);
 }
 
 // Step 13: check, back up and open each file; a file that fails ends the program.
 void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
-    const std::string& name = state.*file.name;
+    const std::string& name = data_files.*file.name;
     const std::string refusal = message_naming(file.refusal, name, "]");
     if (check_table_file(name, file.table_layout(), left_normally(name)) != StoreStatus::ok) refuse(refusal);
     if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
     Table* table = open_table(name, file.table_layout());
     if (table == nullptr) refuse(refusal);
-    state.*file.table = table;
+    data_files.*file.table = table;
   }
 }
 
@@ -178,7 +179,7 @@ void open_data_files() {
 void record_normal_end() {
   std::vector<std::string> lines;
   for (const BookDataFile& data_file : book_data_files()) {
-    const std::string& name = state.*data_file.name;
+    const std::string& name = data_files.*data_file.name;
     if (const std::optional<TableFileState> file = table_file_state(name)) lines.push_back(file_state_line(name, *file));
   }
   // Without the states the next start checks every file whole, which is safe.
@@ -193,9 +194,9 @@ void record_normal_end() {
 
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&ProgramState::ledger_file, &ProgramState::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::account_file, &ProgramState::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&ProgramState::description_file, &ProgramState::description_table, description_table_spec,
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::description_file, &DataFiles::description_table, description_table_spec,
        "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;
@@ -231,7 +232,7 @@ void start_up(std::string_view command_line) {
   check_run_marker();
 
   copy_missing_resources();
-  state.row_limit = row_limit_default;
+  data_files.row_limit = row_limit_default;
   read_menu_file();
   menu_tables.current_menu = 1;
   for (int m = 1; m <= menu_count; ++m) menu_tables.menus[m].last_item = 1;
@@ -242,7 +243,7 @@ void start_up(std::string_view command_line) {
   read_configuration();
   apply_display_mode();
 
-  if (!ledger_name_has_year_extension(state.ledger_file))
+  if (!ledger_name_has_year_extension(data_files.ledger_file))
     refuse(ledger_extension_refusal());
 
   create_missing_data_files();
@@ -251,7 +252,7 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
 
   // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
 
@@ -278,20 +279,20 @@ void exit_dialog() {
   close_list_window();
   // Only RET ends the program. The window also gives back an unclaimed SPACE (as a blank);
   // that key must not end the run, least of all by a forced exit that drops the day's rows.
-  if (exit_key != "z" || chosen == count) return;
+  if (exit_key != exit_key::ret || chosen == count) return;
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);
   // D and * are cleared in every row of the table. When the view holds every row, its counts
   // say whether any row bears one; with none there is nothing to walk.
-  const bool view_is_whole = ledger_view.count() == record_count(state.ledger_table);
+  const bool view_is_whole = ledger_view.count() == record_count(data_files.ledger_table);
   if (!view_is_whole || ledger_view.delete_mark_count() > 0 || ledger_view.selection_count() > 0) clear_marks(-34);
   close_all_tables_at_end();
-  state.ledger_table = state.account_table = state.description_table = nullptr;
+  data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
 
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
-      const std::string& name = state.*file.name;
+      const std::string& name = data_files.*file.name;
       if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
     }
   }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 
 namespace zumoka {
 
@@ -14,8 +14,8 @@ namespace zumoka {
 // checks and opens them: where its name and its open table are kept, its layout, and the
 // start of the message that refuses it ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
 struct BookDataFile {
-  std::string ProgramState::*name;
-  Table* ProgramState::*table;
+  std::string DataFiles::*name;
+  Table* DataFiles::*table;
   const TableSpec& (*table_layout)();
   const std::string& refusal;
 };

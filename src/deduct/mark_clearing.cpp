@@ -10,9 +10,9 @@
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "totals/view_totals.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
@@ -30,12 +30,12 @@ void clear_marks_in_table(int mask) {
   StoreScope scope;
   rewind_ledger("Hyouji");
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     std::int32_t kept = row.mark & mask & all_bits;
     if (kept == row.mark) continue;
     row.mark = kept;
-    update(state.ledger_table, to_record(row));
+    update(data_files.ledger_table, to_record(row));
   }
   scope.commit();
 }
@@ -47,7 +47,7 @@ bool change_view_rows(Change change) {
   StoreScope scope;
   bool written = true;
   walk_view([&](const ViewRow& r) {
-    if (change(r.row)) written = update(state.ledger_table, to_record(r.row));
+    if (change(r.row)) written = update(data_files.ledger_table, to_record(r.row));
     return written;
   });
   const bool committed = scope.commit();
@@ -64,7 +64,7 @@ void finish_view_walk() {
 
 // D on (`set` true) or off on every row of the view.
 void change_delete_marks(bool set) {
-  if (state.ledger_table == nullptr) return;
+  if (data_files.ledger_table == nullptr) return;
   show_wait_box(set ? "削除マーク設定中"_sj : "削除マーク解除中"_sj, message_row);
   const bool done = change_view_rows([&](LedgerRow& row) {
     if (((row.mark & mark_delete) != 0) == set) return false;
@@ -91,7 +91,7 @@ const std::vector<MarkClearingChoice>& mark_clearing_choices() {
 }
 
 void clear_marks(int choice) {
-  if (state.ledger_table == nullptr) return;
+  if (data_files.ledger_table == nullptr) return;
   if (choice < 0) {
     clear_marks_in_table(choice);
     return;
@@ -127,7 +127,7 @@ void mark_clearing_dialog() {
   std::string exit_key;
   const int chosen = run_list_selector(items, {}, exit_key, "10 マーククリア"_sj, "01ESC:戻る "_sj);
   close_list_window();
-  if (exit_key == "z") clear_marks(chosen);
+  if (exit_key == exit_key::ret) clear_marks(chosen);
 }
 
 }  // namespace zumoka

@@ -12,13 +12,13 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/start_up.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
 #include "ui/list_selector.h"
@@ -59,7 +59,7 @@ const BookDataFile& description_data_file() { return book_data_files()[2]; }
 const SwitchKind& switch_kind(SwitchedFile file) {
   static const SwitchKind kinds[] = {
       {&Settings::datafile, &Settings::suidir, ledger_data_file, ledger_name, "出納データファイル検索中"_sj,
-       "10 出納ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj, create_ledger_file, true},
+       "10 出納ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, ledger_extension_refusal(), create_ledger_file, true},
       {&Settings::kamokufile, &Settings::kamdir, account_data_file, account_name, "科目データファイル検索中"_sj,
        "10 科目ﾃﾞｰﾀﾌｧｲﾙ切替"_sj, "科目ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は「.KAM」にしてください."_sj, create_account_file, false},
       {&Settings::tekiyoufile, &Settings::tekdir, description_data_file, description_name,
@@ -127,7 +127,7 @@ bool make_new_file(const SwitchKind& kind) {
   for (;;) {
     std::string text(static_cast<std::size_t>(entry_width), ' ');
     int position = 1;
-    if (edit_field_in_box(7, 34, 42, entry_width, position, text, "新規作成"_sj, "ESC:戻る"_sj) == "e") return false;
+    if (edit_field_in_box(7, 34, 42, entry_width, position, text, "新規作成"_sj, "ESC:戻る"_sj) == exit_key::esc) return false;
     const std::string name = trim_both(text);
     if (name.empty()) continue;
     if (!kind.name_test(name)) {
@@ -159,27 +159,27 @@ bool open_switched(const SwitchKind& kind, const std::string& name) {
   const BookDataFile& file = kind.data_file();
   Table* table = check_table_file(name, file.table_layout()) == StoreStatus::ok ? open_table(name, file.table_layout())
                                                                                  : nullptr;
-  state.*file.table = table;
+  data_files.*file.table = table;
   return table != nullptr;
 }
 
 void switch_to(const SwitchKind& kind, const std::string& chosen) {
   const BookDataFile& file = kind.data_file();
-  std::string& in_use = state.*file.name;
+  std::string& in_use = data_files.*file.name;
   const std::string given_up = in_use;
   const bool with_backups = settings.bak_at_start == "ON";
 
   // Every change of the file given up is on disk before anything is copied over it.
   flush_all_tables();
-  close_table(state.*file.table);
-  state.*file.table = nullptr;
+  close_table(data_files.*file.table);
+  data_files.*file.table = nullptr;
 
   if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == "NO")
     copy_file(backup_name(given_up), given_up);
 
   settings.*kind.setting = chosen;
   in_use = chosen;
-  if (kind.ledger) state.ledger_year = ledger_year_of(chosen);
+  if (kind.ledger) data_files.ledger_year = ledger_year_of(chosen);
   if (with_backups) copy_file(chosen, backup_name(chosen));
 
   if (!open_switched(kind, chosen)) {
@@ -187,14 +187,14 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
     show_confirm_box(file.refusal + chosen + "]", message_row);
     settings.*kind.setting = given_up;
     in_use = given_up;
-    if (kind.ledger) state.ledger_year = ledger_year_of(given_up);
+    if (kind.ledger) data_files.ledger_year = ledger_year_of(given_up);
     if (!open_switched(kind, given_up)) {
       show_confirm_box(file.refusal + given_up + "]", message_row);
       throw FatalEnd{1};
     }
   }
   if (kind.ledger) {
-    state.record_count = record_count(state.ledger_table);
+    data_files.record_count = record_count(data_files.ledger_table);
     build_view(message_row);
   }
 }
@@ -215,11 +215,11 @@ void switch_data_file(SwitchedFile which) {
       std::string exit_key;
       const int chosen = run_list_selector(entries, std::vector<std::string>(entries.size()), exit_key,
                                            kind.list_title, "01ESC:戻る "_sj);
-      if (exit_key == "e") {
+      if (exit_key == exit_key::esc) {
         close_list_window();
         return;
       }
-      if (exit_key != "z") continue;
+      if (exit_key != exit_key::ret) continue;
       if (chosen >= 2 && chosen <= count) {
         close_list_window();
         switch_to(kind, candidates[static_cast<std::size_t>(chosen - 2)]);

@@ -63,9 +63,9 @@ void read_view(int row, const PickupFilters* filters) {
   rewind_ledger("Hyouji");
   std::vector<std::int32_t> numbers;
   LedgerRow ledger_row;
-  for (; !end_of_table(state.ledger_table) && static_cast<int>(numbers.size()) < state.row_limit;
-       move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, ledger_row);
+  for (; !end_of_table(data_files.ledger_table) && static_cast<int>(numbers.size()) < data_files.row_limit;
+       move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, ledger_row);
     if (filters == nullptr || row_passes_filters(ledger_row, *filters)) numbers.push_back(ledger_row.number);
   }
   show_wait_box("計算中"_sj, row);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 #include "print/paper.h"
 #include "print/pdf_pages.h"
 #include "print/print_columns.h"
@@ -27,11 +27,12 @@ namespace {
 constexpr int message_row = 24;
 constexpr std::int64_t widest_margin = 200;
 constexpr std::string_view job_title = "ZUMOKA";
+// PC-PR and ESC/P printers both end a line with CR LF.
+constexpr std::string_view printer_line_end = "\r\n";
 
 struct PrintRun {
   std::unique_ptr<PrinterStream> printer;  // the spooler job, when the run has one
   std::unique_ptr<PrinterStream> file;     // the print file of paper "FILE"
-  std::string file_name;
   std::optional<PdfPages> pdf;             // the pages of PRINTER "PDF"
   std::string pdf_name;
   PrintLayout layout;
@@ -46,6 +47,7 @@ const PrinterKind& kind() { return printer_kind(settings.printer); }
 bool has_printer_job() { return kind().output == PrinterOutput::raw_job && !prints_to_file(); }
 
 void say(std::string_view text) { show_confirm_box(text, message_row); }
+void say_job_refused() { say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj); }
 
 bool ends_with_line_end(std::string_view line) { return line.ends_with(line_end); }
 
@@ -59,7 +61,7 @@ void send_pdf_to_queue() {
     return;
   }
   const bool written = bytes.has_value() && job->write(*bytes);
-  if (!job->close() || !written) say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj);
+  if (!job->close() || !written) say_job_refused();
 }
 
 }  // namespace
@@ -89,13 +91,12 @@ void finish_printer_job() {
   if (run.printer == nullptr) return;
   const bool delivered = run.printer->close();
   run.printer.reset();
-  if (!delivered) say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj);
+  if (!delivered) say_job_refused();
 }
 
 bool open_print_file(std::string_view base_name) {
   if (prints_to_file()) {
-    run.file_name = std::string(base_name) + ".ZUM";
-    run.file = open_printer_path(run.file_name, false);
+    run.file = open_printer_path(std::string(base_name) + ".ZUM", false);
     if (run.file == nullptr) {
       say("印刷ﾌｧｲﾙを作れません."_sj);
       return false;
@@ -130,7 +131,7 @@ void emit(std::string_view line) {
   if (run.printer != nullptr) {
     if (ends_with_line_end(line)) {
       run.printer->write(line.substr(0, line.size() - line_end.size()));
-      run.printer->write(line_end);
+      run.printer->write(printer_line_end);
     } else {
       run.printer->write(line);
     }
@@ -162,8 +163,11 @@ void page_header(std::string_view title) {
   emit(margin + (title.empty() ? "【 表示データ印刷 】"_sj : "【"_sj + std::string(title) + "】"_sj));
   const DateTime today = current_date_time();
   const std::string date = zero_pad(today.year, 4) + "-" + zero_pad(today.month, 2) + "-" + zero_pad(today.day, 2);
-  emit(" " + state.ledger_year + "年   処理日付:"_sj + date + std::string(12, ' '));
-  emit(align_right(std::to_string(run.pages), 3) + "頁"_sj + std::string(line_end));
+  emit(" " + data_files.ledger_year + "年   処理日付:"_sj + date + std::string(12, ' '));
+  // Right-aligned in 3; a page number past 999 widens the line rather than losing digits.
+  std::string page = std::to_string(run.pages);
+  if (page.size() < 3) page.insert(0, 3 - page.size(), ' ');
+  emit(page + "頁"_sj + std::string(line_end));
   emit(line_end);
   emit(margin + run.layout.heading + std::string(line_end));
   emit(margin + run.layout.dashes + std::string(line_end));

@@ -10,12 +10,12 @@
 #include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "print/paper.h"
 #include "print/print_columns.h"
 #include "print/print_output.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
@@ -43,10 +43,10 @@ bool stop_requested() { return read_key() == key_esc; }
 }
 
 AccountRecord find_account_again(std::string_view side, std::string_view name) {
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
   AccountRecord account;
-  if (!retrieve_row(state.account_table, account)) account_lost();
+  if (!retrieve_row(data_files.account_table, account)) account_lost();
   return account;
 }
 
@@ -84,9 +84,9 @@ bool print_view_rows(const PrintLayout& layout) {
 // Every account of both sides that has rows; false when ESC stopped one of them.
 bool print_every_account() {
   for (std::string_view side : {"I", "O"}) {
-    const int count = build_account_list(side, 1);
+    const int count = build_account_list(side, PickListKind::entry);
     for (int k = 1; k <= count; ++k) {
-      const std::string name = fit_to_width(state.account_lines[static_cast<std::size_t>(k)], 10);
+      const std::string name = fit_to_width(pick_lists.account_lines[static_cast<std::size_t>(k)], 10);
       account_totals(side, name);
       if (find_account_again(side, name).kensuu == 0) continue;
       if (print_account(side, name)) return false;
@@ -111,7 +111,7 @@ std::string confirm_printing() {
                     dialog_first_row + 2, 7, 0);
   std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == "YES" ? "z" : "e";
   clear_rows(dialog_first_row, 24);
-  if (answer == "z" && !start_printer_job()) answer = "e";
+  if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;
 }
 
@@ -119,7 +119,7 @@ void print_view() {
   show_title("[表示データ印刷]"_sj);
   if (!ledger_view.empty()) {
     for (;;) {
-      if (confirm_printing() == "e") break;
+      if (confirm_printing() == exit_key::esc) break;
       show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, progress_row, 7, palette[1]);
       if (!open_print_file("表示DATA"_sj)) {
         finish_printer_job();
@@ -146,8 +146,8 @@ bool print_account(std::string_view side, std::string_view name) {
   rewind_ledger("Hyouji");
   bool stopped = false;
   LedgerRow row;
-  for (; !end_of_table(state.ledger_table); move_next(state.ledger_table)) {
-    retrieve_row(state.ledger_table, row);
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
     if (stop_requested()) {
       emit(lined(layout.margin + "印刷中止を実行しました."_sj));
       emit(form_feed_line);
@@ -174,9 +174,9 @@ bool print_account(std::string_view side, std::string_view name) {
 
 void print_all_accounts() {
   show_title("[全科目順次印刷]"_sj);
-  if (state.ledger_table != nullptr && record_count(state.ledger_table) > 0) {
+  if (data_files.ledger_table != nullptr && record_count(data_files.ledger_table) > 0) {
     for (;;) {
-      if (confirm_printing() == "e") break;
+      if (confirm_printing() == exit_key::esc) break;
       const bool finished = print_every_account();
       finish_printer_job();
       if (finished) {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -249,10 +249,10 @@ void read_configuration_from(TextChannel& channel) {
   for (const SettingKey& key : setting_keys())
     if (key.completed_path) key.text(settings) = full_path(key.text(settings));
 
-  state.ledger_file = settings.datafile;
-  state.account_file = settings.kamokufile;
-  state.description_file = settings.tekiyoufile;
-  state.ledger_year = ledger_year_of(settings.datafile);
+  data_files.ledger_file = settings.datafile;
+  data_files.account_file = settings.kamokufile;
+  data_files.description_file = settings.tekiyoufile;
+  data_files.ledger_year = ledger_year_of(settings.datafile);
   settings.bak_at_start = settings.bak;
   copy_settings_to_toolkit();
 }

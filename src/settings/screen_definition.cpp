@@ -265,7 +265,12 @@ std::vector<std::string> screen_values_lines(const ScreenPage& page) {
     switch (input.type) {
       case ScreenFieldType::choice: lines.push_back(screen_number_value_line(k, input.option_index)); break;
       case ScreenFieldType::none: lines.push_back(screen_text_value_line(k, input.value)); break;
-      default: lines.push_back(screen_text_value_line(k, align_left(input.value, input.length))); break;
+      default: {
+        // A value longer than its field (never edited there) is written whole.
+        const bool longer = static_cast<int>(input.value.size()) > input.length;
+        lines.push_back(screen_text_value_line(k, longer ? input.value : align_left(input.value, input.length)));
+        break;
+      }
     }
   }
   return lines;

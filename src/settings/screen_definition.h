@@ -83,8 +83,8 @@ std::optional<ScreenPage> parse_screen_page(const std::vector<std::string>& line
 // end. Pairs with a record number outside 1..50 are passed over.
 ScreenValues read_screen_values(std::string_view bytes);
 // The values file's lines for a page: for k = 1 .. count, "k," and the option index for a
-// choice, else the value left-aligned in the field length in double quotes. A field without
-// an input writes the value it was given, as it stands.
+// choice, else the value left-aligned in the field length in double quotes (a value longer than
+// the field, left as it was, whole). A field without an input writes the value it was given.
 std::vector<std::string> screen_values_lines(const ScreenPage& page);
 // The line of one value pair, as the settings pages write them: `k,"text"` or `k,index`.
 std::string screen_text_value_line(int record_number, std::string_view text);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -92,13 +93,16 @@ std::string edit_field(ScreenInput& input, std::string_view keys) {
     }
     case ScreenFieldType::japanese_text:
     case ScreenFieldType::text: {
-      std::string text = align_left(input.value, input.length);
+      // A value longer than its field is edited as the part the field shows; left unchanged,
+      // it keeps its whole text, so leaving a page never cuts a long path.
+      const std::string shown = align_left(input.value, input.length);
+      std::string text = shown;
       const bool japanese = input.type == ScreenFieldType::japanese_text;
       if (japanese) front_end_on();
       const std::string exit =
           edit_text_field(input.row, input.column, input.length, position, insert_mode, input.fg, input.bg, text, keys);
       if (japanese) front_end_off();
-      input.value = text;
+      if (text != shown || static_cast<int>(input.value.size()) <= input.length) input.value = text;
       return exit;
     }
     case ScreenFieldType::none: break;
@@ -134,8 +138,7 @@ std::string run_parsed_screen_page(ScreenPage& page) {
   draw_screen_page(page);
 
   const auto field_has_input = [&](int k) { return has_input(page.fields[static_cast<std::size_t>(k)]); };
-  int current = 1;
-  if (page.count == 0 || !field_has_input(current)) current = next_input_field(page, page.count == 0 ? 1 : current, +1);
+  int current = page.count == 0 || field_has_input(1) ? 1 : next_input_field(page, 1, +1);
   if (page.count == 0 || !field_has_input(current)) {
     // Nothing to edit: the page stays until a key is pressed, as ESC would leave it.
     flush_keyboard();
@@ -152,9 +155,9 @@ std::string run_parsed_screen_page(ScreenPage& page) {
       show_message_line(field.help.code + field.help.text, field.help.row, field.help.fg, field.help.bg);
     const std::string exit = edit_field(field.input, keys);
     print_label(field.label);
-    if (exit == "u")
+    if (exit == exit_key::up)
       current = next_input_field(page, current, -1);
-    else if (exit == "o" || exit == "z")
+    else if (exit == exit_key::down || exit == exit_key::ret)
       current = next_input_field(page, current, +1);
     else
       return exit;

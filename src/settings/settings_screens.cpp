@@ -10,12 +10,13 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/record_store.h"
+#include "core/start_up.h"
 #include "settings/configuration.h"
 #include "settings/screen_page.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -117,24 +118,19 @@ std::optional<std::string_view> chosen_word(const PageField& field, std::int64_t
 // the one before it stays.
 struct DataFileName {
   std::string Settings::*name;
-  const TableSpec& (*layout)();
-  bool year_extension;
-  const std::string& refusal;
+  std::size_t book_file;  // its place in book_data_files(): layout and refusal
 };
 
 const DataFileName data_file_names[] = {
-    {&Settings::datafile, ledger_table_spec, true, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-    {&Settings::kamokufile, account_table_spec, false, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-    {&Settings::tekiyoufile, description_table_spec, false, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-};
+    {&Settings::datafile, 0}, {&Settings::kamokufile, 1}, {&Settings::tekiyoufile, 2}};
 
 // "" when the next start can open or make the file, else the message that says why not.
 std::string data_file_refusal(const DataFileName& file, const std::string& name) {
-  if (file.year_extension && has_number_extension(name) != "OK")
-    return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;
-  if (name.empty()) return file.refusal + "]";
+  const BookDataFile& book_file = book_data_files()[file.book_file];
+  if (file.book_file == 0 && !ledger_name_has_year_extension(name)) return ledger_extension_refusal();
+  if (name.empty()) return book_file.refusal + "]";
   if (path_exists(name)) {
-    if (check_table_file(name, file.layout()) != StoreStatus::ok) return file.refusal + name + "]";
+    if (check_table_file(name, book_file.table_layout()) != StoreStatus::ok) return book_file.refusal + name + "]";
     return "";
   }
   const std::size_t slash = name.rfind('/');
@@ -233,7 +229,7 @@ void settings_menu() {
     print_text("選択"_sj);
     const std::string exit =
         choose_option(3, 28, "[ﾌｧｲﾙ/入力/表示/集計/印刷/ETC.]"_sj, page, black, palette[6], "ze", false);
-    if (exit != "z") {
+    if (exit != exit_key::ret) {
       clear_rows(1, 24);
       draw_page();
       return;

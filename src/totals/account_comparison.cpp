@@ -8,7 +8,6 @@
 
 #include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
@@ -63,10 +62,10 @@ void draw_column(int x, std::string_view side, const std::string* line, Figures 
     return;
   }
   const std::string name = line->substr(0, name_width);
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{name}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{name}});
   AccountRecord account;
-  if (!retrieve_row(state.account_table, account)) end_on_search_failure();
+  if (!retrieve_row(data_files.account_table, account)) end_on_search_failure();
   const bool business = figures == Figures::business;
   print_at(name_row, x, 7, align_centre(name, name_width));
   for (int m = 1; m <= 12; ++m) {

@@ -17,13 +17,13 @@
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "totals/account_comparison.h"
 #include "totals/month_windows.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
@@ -71,9 +71,9 @@ std::string side_label(std::string_view side) { return side == "O" ? "【支出�
 // name comes from the list the table has just given.
 AccountRecord find_listed_account(std::string_view side, std::string_view name) {
   AccountRecord account;
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  if (!retrieve_row(state.account_table, account)) end_on_search_failure();
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  if (!retrieve_row(data_files.account_table, account)) end_on_search_failure();
   return account;
 }
 
@@ -114,7 +114,7 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
     const std::string key =
         edit_field_in_box(editor_row, editor_column, editor_box_width, name_width, position, name, title, "ESC:戻る"_sj);
     front_end_off();
-    if (key == "e") return "";
+    if (key == exit_key::esc) return "";
     name = fit_to_width(name, name_width);
     if (!is_blank(name) && !refused(name)) return name;
   }
@@ -155,7 +155,7 @@ Next rename_account(AccountsScreen& s, int item) {
     rename_account_in_ledger(s.side, old_name, new_name);
     AccountRecord account = find_listed_account(s.side, old_name);
     account.kname = new_name;
-    written = update(state.account_table, to_record(account));
+    written = update(data_files.account_table, to_record(account));
     written = scope.commit() && written;
   }
   if (!written) {
@@ -180,7 +180,7 @@ Next delete_account(AccountsScreen& s, int item) {
     // The account and its descriptions go together or not at all.
     StoreScope scope;
     find_listed_account(s.side, name);
-    written = delete_current(state.account_table);
+    written = delete_current(data_files.account_table);
     if (written) delete_descriptions_of_account(account.cd);
     written = scope.commit() && written;
   }
@@ -264,31 +264,29 @@ Next run_list_window(AccountsScreen& s) {
 }  // namespace
 
 std::vector<std::string> load_account_totals_list(std::string_view side, int month) {
-  if (month == 0) {
-    build_account_list(side, 2);
-  } else {
-    list_month = month;
-    build_account_list(side, 4);
-  }
-  const int n = state.account_count;
+  if (month == 0)
+    build_account_list(side, PickListKind::year_totals);
+  else
+    build_account_list(side, PickListKind::month_totals, month);
+  const int n = pick_lists.account_count;
   if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
-  std::vector<std::string> lines(state.account_lines.begin(), state.account_lines.begin() + n + 1);
+  std::vector<std::string> lines(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
   if (month == 0) {
-    std::vector<std::int32_t> codes(state.account_codes.begin(), state.account_codes.begin() + n + 1);
+    std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + n + 1);
     if (settings.kamoku_big == "50J")
       sort_names_collated(lines, codes, n);
     else
       sort_by_amount_field(lines, codes, n, amount_field_start, amount_field_width, settings.kamoku_big);
     for (int k = 1; k <= n; ++k) {
-      state.account_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      state.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
+      pick_lists.account_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
+      pick_lists.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
     }
   }
   return lines;
 }
 
 void account_totals_screen() {
-  if (state.account_table == nullptr) return;
+  if (data_files.account_table == nullptr) return;
   show_title("[科目別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   AccountsScreen s;
   s.side = settings.inout == "OUT" ? "O" : "I";
@@ -297,7 +295,7 @@ void account_totals_screen() {
   clear_rows(message_row, message_row);
   for (;;) {
     s.items = load_account_totals_list(s.side, s.month);
-    s.empty = state.account_count == 0;
+    s.empty = pick_lists.account_count == 0;
     if (run_list_window(s) == Next::leave) break;
   }
   clear_rows(1, 24);

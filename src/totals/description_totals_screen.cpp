@@ -16,13 +16,13 @@
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "totals/description_box.h"
 #include "totals/month_windows.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
@@ -70,10 +70,10 @@ std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; 
 // name comes from the list the table has just given.
 DescriptionRecord find_listed_description(const OpenAccount& account, std::string_view name) {
   DescriptionRecord record;
-  set_index(state.description_table, "Normal");
-  seek_equal(state.description_table,
+  set_index(data_files.description_table, "Normal");
+  seek_equal(data_files.description_table,
              {FieldValue{account.side}, FieldValue{account.code}, FieldValue{std::string(name)}});
-  if (!retrieve_row(state.description_table, record)) end_on_search_failure();
+  if (!retrieve_row(data_files.description_table, record)) end_on_search_failure();
   return record;
 }
 
@@ -88,7 +88,7 @@ void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの�
 std::string description_title(const DescriptionsLevel& level) {
   const std::string order = level.totals_form ? totals_order_label(settings.tekiyou_big, "") : "";
   return "10 摘要選択"_sj + "【"_sj + level.account.line + "】 "_sj + order + " " +
-         align_right(std::to_string(state.description_count), 4) + "件"_sj +
+         align_right(std::to_string(pick_lists.description_count), 4) + "件"_sj +
          (level.totals_form ? " [集計一覧]"_sj : " [登録一覧]"_sj);
 }
 
@@ -99,7 +99,7 @@ void draw_description_help(const DescriptionsLevel& level) {
 }
 
 Next register_new_description(DescriptionsLevel& level, int) {
-  if (state.description_count >= descriptions_per_account) {
+  if (pick_lists.description_count >= descriptions_per_account) {
     show_confirm_box("これ以上登録できません."_sj, message_row);
     return Next::same_list;
   }
@@ -141,7 +141,7 @@ Next change_description(DescriptionsLevel& level, int item) {
     }
     record.kingaku = new_amount;
     record.wariai = new_rate;
-    written = update(state.description_table, to_record(record));
+    written = update(data_files.description_table, to_record(record));
     written = scope.commit() && written;
   }
   if (!written) {
@@ -157,7 +157,7 @@ Next delete_description(DescriptionsLevel& level, int item) {
   const std::string name = chosen_description(level, item);
   if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != "YES") return Next::same_list;
   find_listed_description(level.account, name);
-  if (!delete_current(state.description_table)) report_write_failure();
+  if (!delete_current(data_files.description_table)) report_write_failure();
   return Next::recompute;
 }
 
@@ -222,7 +222,7 @@ void run_description_level(const OpenAccount& account) {
       clear_rows(message_row, message_row);
     }
     level.items = load_description_totals_list(account.side, account.code, level.totals_form);
-    level.empty = state.description_count == 0;
+    level.empty = pick_lists.description_count == 0;
     next = run_description_window(level);
   }
 }
@@ -237,31 +237,31 @@ std::string account_footer() {
 
 // One window of the account list; true when the screen is left.
 bool run_account_window(std::string& side) {
-  build_account_list(side, 1);
+  build_account_list(side, PickListKind::entry);
   if (settings.kamoku_sel == "50J") sort_account_list();
-  const int count = state.account_count;
-  std::vector<std::string> items(state.account_lines.begin(), state.account_lines.begin() + count + 1);
+  const int count = pick_lists.account_count;
+  std::vector<std::string> items(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + count + 1);
   const int width = count > 0 ? static_cast<int>(items[1].size()) : account_name_width + 5;
-  std::vector<std::int32_t> codes(state.account_codes.begin(), state.account_codes.begin() + count + 1);
+  std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + count + 1);
   open_list_window(count, account_list_top, account_list_left, width, 1, account_exit_keys, 0, account_list_rows);
   for (;;) {
     show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, message_row, 7, palette[1]);
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key, "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        account_footer());
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       settings.kamoku_sel = settings.kamoku_sel == "NON" ? "50J" : "NON";
       break;
     }
-    if (exit_key == "t") {
+    if (exit_key == exit_key::tab) {
       side = other_side(side);
       break;
     }
-    if (exit_key == "e") {
+    if (exit_key == exit_key::esc) {
       close_list_window();
       return true;
     }
-    if (exit_key == "z" && count > 0) {
+    if (exit_key == exit_key::ret && count > 0) {
       const auto k = static_cast<std::size_t>(item);
       run_description_level({side, items[k].substr(0, account_name_width), codes[k], items[k]});
     }
@@ -274,25 +274,25 @@ bool run_account_window(std::string& side) {
 
 std::vector<std::string> load_description_totals_list(std::string_view side, std::int32_t account_code,
                                                       bool totals_form) {
-  build_description_list(side, account_code, totals_form ? 2 : 1);
-  const int n = state.description_count;
+  build_description_list(side, account_code, totals_form ? PickListKind::year_totals : PickListKind::entry);
+  const int n = pick_lists.description_count;
   if (n == 0) return {"", "登録摘要なし"_sj + std::string(48, ' ')};
   if (totals_form && settings.tekiyou_big == "50J") {
     sort_description_list();
   } else if (totals_form) {
-    std::vector<std::string> lines(state.description_lines.begin(), state.description_lines.begin() + n + 1);
-    std::vector<std::int32_t> numbers(state.description_numbers.begin(), state.description_numbers.begin() + n + 1);
+    std::vector<std::string> lines(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
+    std::vector<std::int32_t> numbers(pick_lists.description_numbers.begin(), pick_lists.description_numbers.begin() + n + 1);
     sort_by_amount_field(lines, numbers, n, amount_field_start, amount_field_width, settings.tekiyou_big);
     for (int k = 1; k <= n; ++k) {
-      state.description_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      state.description_numbers[static_cast<std::size_t>(k)] = numbers[static_cast<std::size_t>(k)];
+      pick_lists.description_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
+      pick_lists.description_numbers[static_cast<std::size_t>(k)] = numbers[static_cast<std::size_t>(k)];
     }
   }
-  return std::vector<std::string>(state.description_lines.begin(), state.description_lines.begin() + n + 1);
+  return std::vector<std::string>(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
 }
 
 void description_totals_screen() {
-  if (state.account_table == nullptr || state.description_table == nullptr) return;
+  if (data_files.account_table == nullptr || data_files.description_table == nullptr) return;
   show_title("[摘要別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   std::string side = settings.inout == "OUT" ? "O" : "I";
   show_wait_box("準備中"_sj, message_row);

@@ -12,7 +12,6 @@
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"
@@ -70,16 +69,16 @@ void show_months_window(const std::string& title, const MonthFigures& f, int top
 }
 
 bool find_account(std::string_view side, std::string_view name, AccountRecord& account) {
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  return retrieve_row(state.account_table, account);
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
+  return retrieve_row(data_files.account_table, account);
 }
 
 // The cursor row as the page shows it, or false on an empty view.
 bool fetch_cursor_row(LedgerRow& row) {
   if (ledger_view.empty()) return false;
   draw_cursor_row();
-  row = state.current_row;
+  row = data_files.current_row;
   return true;
 }
 
@@ -87,7 +86,7 @@ bool fetch_cursor_row(LedgerRow& row) {
 
 void show_account_months(std::string_view side, std::string_view name, int top, int left) {
   AccountRecord account;
-  if (state.account_table == nullptr || !find_account(side, name, account)) end_on_search_failure();
+  if (data_files.account_table == nullptr || !find_account(side, name, account)) end_on_search_failure();
   show_months_window("10 月別集計【"_sj + std::string(name) + "】"_sj, figures_of(account), top, left);
 }
 
@@ -95,11 +94,11 @@ void show_description_months(std::string_view side, std::string_view /*account_n
                              std::string_view description, int top, int left) {
   DescriptionRecord record;
   bool found = false;
-  if (state.description_table != nullptr) {
-    set_index(state.description_table, "Normal");
-    seek_equal(state.description_table,
+  if (data_files.description_table != nullptr) {
+    set_index(data_files.description_table, "Normal");
+    seek_equal(data_files.description_table,
                {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
-    found = retrieve_row(state.description_table, record);
+    found = retrieve_row(data_files.description_table, record);
   }
   if (!found) end_on_search_failure();
   show_months_window("10 摘要別集計【"_sj + fit_to_width(description, 20) + "】"_sj, figures_of(record), top, left);
@@ -119,7 +118,7 @@ void show_cursor_row_description_months() {
   LedgerRow row;
   if (!fetch_cursor_row(row)) return;
   AccountRecord account;
-  if (state.account_table == nullptr || !find_account(row.io, row.kamoku, account)) {
+  if (data_files.account_table == nullptr || !find_account(row.io, row.kamoku, account)) {
     show_confirm_box("未登録の科目です."_sj, notice_row);
     return;
   }

@@ -11,7 +11,6 @@
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
 #include "ui/platform/clock.h"
@@ -206,7 +205,7 @@ YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, 
 std::vector<PlacedText> monthly_totals_page() {
   const MonthlyTotals totals = collect_monthly_totals();
   const AveragingMonths months =
-      months_of_averaging(totals, ledger_year_is_over(state.ledger_year, current_date_time().year));
+      months_of_averaging(totals, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   std::vector<PlacedText> page;
   add_table(page, totals, months);
   add_estimate(page, estimate_year(totals, months, deduction_total()), months);

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
 #include "pickup/view_builder.h"
@@ -93,7 +93,7 @@ class BatchReportTest : public testing::HeadlessTest {
   }
   void TearDown() override {
     close_all_tables();
-    state.ledger_table = nullptr;
+    data_files.ledger_table = nullptr;
     deductions = DeductionItems();
     set_test_clock(std::nullopt);
     HeadlessTest::TearDown();
@@ -147,9 +147,9 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   const std::vector<std::string> lines = lines_of(out);
 
   // The interactive program on the same book: the view of every row, then the screen.
-  state.ledger_table = open_table(state.ledger_file, ledger_table_spec());
-  ASSERT_NE(state.ledger_table, nullptr);
-  state.record_count = record_count(state.ledger_table);
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
+  ASSERT_NE(data_files.ledger_table, nullptr);
+  data_files.record_count = record_count(data_files.ledger_table);
   build_full_view(25);
   testing::type_keys("");
   EXPECT_THROW(show_monthly_totals(), ScriptExhausted);

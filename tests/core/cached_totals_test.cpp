@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/maintenance.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"
@@ -67,9 +68,9 @@ bool same_totals(const DescriptionRecord& a, const DescriptionRecord& b) {
 TEST_F(CachedTotalsTest, OnePassOverTheBookGivesWhatEachAccountAloneGives) {
   fill_book();
   ASSERT_TRUE(recompute_account_totals());
-  const std::vector<AccountRecord> at_once = records<AccountRecord>(state.account_table);
+  const std::vector<AccountRecord> at_once = records<AccountRecord>(data_files.account_table);
   for (const AccountRecord& account : at_once) ASSERT_TRUE(account_totals(account.io, account.kname));
-  const std::vector<AccountRecord> one_by_one = records<AccountRecord>(state.account_table);
+  const std::vector<AccountRecord> one_by_one = records<AccountRecord>(data_files.account_table);
   ASSERT_EQ(at_once.size(), one_by_one.size());
   for (std::size_t k = 0; k < at_once.size(); ++k)
     EXPECT_TRUE(same_totals(at_once[k], one_by_one[k])) << testing::utf8(at_once[k].kname);
@@ -98,10 +99,10 @@ TEST_F(CachedTotalsTest, AnAccountsDescriptionsRecomputedTogetherMatchOneByOne) 
   };
   for (const Account a : {Account{"O", "雑費"}, Account{"I", "売上高"}})
     ASSERT_TRUE(recompute_description_totals(a.io, account_code(a.io, a.name), sj(a.name)));
-  const std::vector<DescriptionRecord> together = records<DescriptionRecord>(state.description_table);
+  const std::vector<DescriptionRecord> together = records<DescriptionRecord>(data_files.description_table);
   const char* names[][3] = {{"O", "雑費", "釘"}, {"O", "雑費", "ネジ"}, {"I", "売上高", "工事代金"}};
   for (const auto& n : names) ASSERT_TRUE(description_totals(n[0], sj(n[1]), sj(n[2])));
-  const std::vector<DescriptionRecord> alone = records<DescriptionRecord>(state.description_table);
+  const std::vector<DescriptionRecord> alone = records<DescriptionRecord>(data_files.description_table);
   ASSERT_EQ(together.size(), 3u);
   for (std::size_t k = 0; k < together.size(); ++k)
     EXPECT_TRUE(same_totals(together[k], alone[k])) << testing::utf8(together[k].tname);
@@ -112,7 +113,7 @@ TEST_F(CachedTotalsTest, AnAccountsDescriptionsRecomputedTogetherMatchOneByOne) 
 
 TEST_F(CachedTotalsTest, SumsOfTheLedgerReadWithoutWriting) {
   fill_book();
-  const LedgerSums sums = sum_ledger(state.ledger_table);
+  const LedgerSums sums = sum_ledger(data_files.ledger_table);
   EXPECT_EQ(sums.account("O", sj("未登録の科目")).amount, 10);
   EXPECT_EQ(sums.account("O", sj("消耗品費")).month_count[2], 1);
   EXPECT_EQ(sums.description("I", sj("売上高"), sj("工事代金")).amount, 50000LL + INT_MAX);  // 64-bit

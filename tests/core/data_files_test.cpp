@@ -29,11 +29,11 @@ std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' ')
 std::string repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
 
 TEST_F(DataFiles, NameIsFreeAgainstTheFilesInUse) {
-  reset_program_state();
+  reset_program();
   reset_settings();
-  state.ledger_file = full_path("ZUMOKA.95");
-  state.account_file = full_path("ZUMOKA.KAM");
-  state.description_file = full_path("ZUMOKA.TEK");
+  data_files.ledger_file = full_path("ZUMOKA.95");
+  data_files.account_file = full_path("ZUMOKA.KAM");
+  data_files.description_file = full_path("ZUMOKA.TEK");
   settings.koujyofile = "ZUMOKA.KOU";  // a bare name names the same file as its full path
   settings.hikifile = full_path("ZUMOKA.HIK");
   for (const char* used : {"ZUMOKA.95", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.KOU", "ZUMOKA.HIK"}) {
@@ -44,7 +44,7 @@ TEST_F(DataFiles, NameIsFreeAgainstTheFilesInUse) {
   EXPECT_EQ(name_is_free("ZUMOKA.96"), "OK");
   EXPECT_EQ(name_is_free("zumoka.95"), "OK");  // another file on a case-sensitive file system
   EXPECT_EQ(name_is_free("/elsewhere/ZUMOKA.95"), "OK");
-  reset_program_state();
+  reset_program();
   reset_settings();
 }
 
@@ -72,14 +72,14 @@ TEST_F(SearchFailure, NamesOnlyTheTableWithoutACurrentRecord) {
   ASSERT_TRUE(insert(accounts, to_record(account)));
   move_first(accounts);
   move_first(descriptions);  // an empty table: no current record
-  state.account_table = accounts;
-  state.description_table = descriptions;
+  data_files.account_table = accounts;
+  data_files.description_table = descriptions;
   report_search_failure();
   EXPECT_TRUE(screen_row_utf8(2).starts_with("摘要ﾃﾞｰﾀﾌｧｲﾙ異常. ")) << screen_row_utf8(2);
   EXPECT_EQ(screen_row_utf8(3), blanks(80));
   close_table(accounts);
   close_table(descriptions);
-  reset_program_state();
+  reset_program();
 }
 
 }  // namespace

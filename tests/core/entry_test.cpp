@@ -74,7 +74,6 @@ class EntryTest : public testing::LedgerBook {
  public:
   void SetUp() override {
     LedgerBook::SetUp();
-    reset_entry_state();
     set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
     testing::set_menu_titles("ﾒﾆｭｰ");
     open_account_tables();
@@ -94,11 +93,11 @@ class EntryTest : public testing::LedgerBook {
   }
   static std::vector<std::string> stored_descriptions() {
     std::vector<std::string> descriptions;
-    set_index(state.description_table, "Normal");
+    set_index(data_files.description_table, "Normal");
     DescriptionRecord d;
-    for (move_first(state.description_table); !end_of_table(state.description_table);
-         move_next(state.description_table))
-      if (retrieve_row(state.description_table, d)) descriptions.push_back(describe(d));
+    for (move_first(data_files.description_table); !end_of_table(data_files.description_table);
+         move_next(data_files.description_table))
+      if (retrieve_row(data_files.description_table, d)) descriptions.push_back(describe(d));
     return descriptions;
   }
 
@@ -157,7 +156,7 @@ void EntryTest::check_entry_case(const EntryCase& c) {
   EXPECT_EQ(stored_descriptions(), c.descriptions);
   // Every written row is in the view, and the totals line is what a recomputation gives.
   EXPECT_EQ(ledger_view.count(), static_cast<int>(c.rows.size()));
-  EXPECT_EQ(state.record_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(data_files.record_count, static_cast<int>(c.rows.size()));
   EXPECT_EQ(ledger_view.totals(), view_sums());
   EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
   EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
@@ -332,8 +331,8 @@ TEST_F(EntryTest, ANewRowShowsOnTheLastPageWithItsNumberAndMark) {
   for (int i = 1; i <= 20; ++i) rows.push_back(make_row(i, "0301", "O", "雑費", "ROW", 100, 10, 100));
   add_rows(rows);
   ASSERT_TRUE(run(enter_new_rows, "{RET}Jガソリン代{RET}社用車{RET}5000{RET}{HOME}8{RET}{ESC}{ESC}"));
-  EXPECT_EQ(state.page_top, 5);
-  EXPECT_EQ(state.cursor_row, 17);
+  EXPECT_EQ(ledger_page.page_top, 5);
+  EXPECT_EQ(ledger_page.cursor_row, 17);
   EXPECT_EQ(ledger_view.number_at(21), 21);
   EXPECT_EQ(testing::screen_text(19, 1, 80),
             "N  21. 0315 旅費交通費 ガソリン代:社用車                   5,000 8      4,000   ");
@@ -386,40 +385,39 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
     rows.push_back(row);
   }
   add_rows(rows);
-  ASSERT_EQ(state.page_top, 24);
+  ASSERT_EQ(ledger_page.page_top, 24);
 
   // In the date field: ROLL DOWN, ↑ twice; the field is open again afterwards.
   EXPECT_FALSE(run(enter_new_rows, "{ROLLDOWN}{UP}{UP}"));
-  EXPECT_EQ(state.page_top, 7);
-  EXPECT_EQ(state.cursor_row, 15);
+  EXPECT_EQ(ledger_page.page_top, 7);
+  EXPECT_EQ(ledger_page.cursor_row, 15);
   EXPECT_EQ(testing::screen_text(24, 8, 4), "0315");
   EXPECT_TRUE(testing::row_has_attribute(24, 8, 11, black, yellow, false));
 
   // SHIFT+↑ in the description (previous month), SHIFT+ROLL UP in the principal (first page),
   // ↓ in the rate; then the row is written with what was typed and the last row's other fields.
   testing::reset_headless();
-  reset_entry_state();
   set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
   settings.inout = "OUT";
-  state.ledger_table = open_table("TEST.95", ledger_table_spec());
-  state.account_table = open_table("ZUMOKA.KAM", account_table_spec());
-  state.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+  data_files.ledger_table = open_table("TEST.95", ledger_table_spec());
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  data_files.description_table = open_table("ZUMOKA.TEK", description_table_spec());
   std::vector<std::int32_t> numbers;
   for (int i = 1; i <= 40; ++i) numbers.push_back(i);
   ledger_view.replace(numbers);
-  state.record_count = 40;
+  data_files.record_count = 40;
   last_page();
   ASSERT_TRUE(run(enter_new_rows, "{RET}J電車賃{S-UP}{RET}{RET}200{S-ROLLUP}{RET}{DOWN}{RET}{ESC}{ESC}"));
   const std::vector<std::string> stored = stored_rows();
   ASSERT_EQ(stored.size(), 41u);
   EXPECT_EQ(stored.back(), "41 0315 O 旅費交通費 電車賃 200x10=200 m2");
   select_ledger_index("Hyouji");
-  seek_equal(state.ledger_table, {FieldValue{std::int32_t{41}}});
+  seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{41}}});
   LedgerRow written;
-  ASSERT_TRUE(retrieve_row(state.ledger_table, written));
+  ASSERT_TRUE(retrieve_row(data_files.ledger_table, written));
   EXPECT_EQ(written.nendo, "1995");
   EXPECT_EQ(written.zankin, 40);
-  EXPECT_EQ(state.page_top, 25);  // the last page again
+  EXPECT_EQ(ledger_page.page_top, 25);  // the last page again
   EXPECT_EQ(ledger_view.totals(), view_sums());
 }
 
@@ -433,7 +431,7 @@ TEST_F(EntryTest, CharactersTheBookCannotHoldAreRefusedWithTheBeep) {
 
 TEST_F(EntryTest, TheLimitsRefuseANewRow) {
   add_rows({make_row(1, "0301", "O", "雑費", "A", 1, 10, 1), make_row(2, "0301", "O", "雑費", "B", 1, 10, 1)});
-  state.row_limit = 2;
+  data_files.row_limit = 2;
   EXPECT_FALSE(run(enter_new_rows, ""));
   EXPECT_TRUE(testing::find_on_screen("これ以上入力できません.")) << testing::screen_dump();
   ASSERT_TRUE(run(enter_new_rows, "{RET}"));
@@ -441,7 +439,7 @@ TEST_F(EntryTest, TheLimitsRefuseANewRow) {
 
   // Rows deleted from a full ledger leave room but no numbers: a row numbered 10000 would show
   // as 0000, so the user is sent to renumber first.
-  state.row_limit = row_limit_default;
+  data_files.row_limit = row_limit_default;
   add_rows({make_row(highest_row_number, "0301", "O", "雑費", "C", 1, 10, 1)});
   EXPECT_FALSE(run(enter_new_rows, ""));
   EXPECT_TRUE(testing::find_on_screen("番号が9999を超えます. HOME/CLRで番号を整理してください.")) << testing::screen_dump();
@@ -450,8 +448,8 @@ TEST_F(EntryTest, TheLimitsRefuseANewRow) {
 }
 
 TEST_F(EntryTest, NoAccountsMeansNothingToEnter) {
-  set_index(state.account_table, "LEARN");
-  for (move_first(state.account_table); !end_of_table(state.account_table);) delete_current(state.account_table);
+  set_index(data_files.account_table, "LEARN");
+  for (move_first(data_files.account_table); !end_of_table(data_files.account_table);) delete_current(data_files.account_table);
   EXPECT_FALSE(run(enter_new_rows, ""));
   EXPECT_TRUE(testing::find_on_screen("科目が登録されていません.")) << testing::screen_dump();
   ASSERT_TRUE(run(enter_new_rows, "{RET}"));
@@ -465,7 +463,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(ledger_view.count(), 0);
-  EXPECT_EQ(state.record_count, 0);
+  EXPECT_EQ(data_files.record_count, 0);
   EXPECT_EQ(ledger_view.totals(), Totals{});
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_TRUE(stored_rows().empty());
@@ -513,7 +511,7 @@ TEST_F(EntryTest, EditsKeepTheNumberMarkTheRowAndKeepTheTotalsExact) {
               make_row(2, "0310", "O", "消耗品費", "文具", 1000, 10, 1000, mark_new),
               make_row(3, "0311", "O", "消耗品費", "紙", 500, 10, 500, mark_delete),
               make_row(4, "0312", "I", "売上高", "前受", 400, 10, 400, mark_credit_sale)});
-    state.cursor_row = c.cursor_number;
+    ledger_page.cursor_row = c.cursor_number;
     ASSERT_TRUE(run(edit_current_row, c.keys)) << testing::screen_dump();
     const std::vector<std::string> rows = stored_rows();
     ASSERT_EQ(rows.size(), 4u);
@@ -529,17 +527,17 @@ TEST_F(EntryTest, AnEditWhileRowsAreSelectedKeepsBothSumsExact) {
             make_row(3, "0311", "O", "消耗品費", "紙", 500, 10, 500)});
   // Row 2 selected, as the "C" key leaves it.
   select_ledger_index("Hyouji");
-  seek_equal(state.ledger_table, {FieldValue{std::int32_t{2}}});
+  seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{2}}});
   LedgerRow row;
-  ASSERT_TRUE(retrieve_row(state.ledger_table, row));
+  ASSERT_TRUE(retrieve_row(data_files.ledger_table, row));
   row.mark |= mark_selected;
-  ASSERT_TRUE(update(state.ledger_table, to_record(row)));
+  ASSERT_TRUE(update(data_files.ledger_table, to_record(row)));
   ledger_view.recount();
   ASSERT_EQ(ledger_view.selection_count(), 1);
   ASSERT_EQ(ledger_view.totals(), selection_sums());
 
   for (int number : {2, 3}) {  // the selected row, then one that is not
-    state.cursor_row = number;
+    ledger_page.cursor_row = number;
     ASSERT_TRUE(run(edit_current_row, "{RET}{TAB}A{RET}{RET}{HOME}7777{RET}{ESC}")) << testing::screen_dump();
     EXPECT_EQ(ledger_view.totals(), selection_sums()) << number;
     EXPECT_EQ(ledger_view.saved_totals(), view_sums()) << number;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "build_info.h"
+#include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
@@ -55,17 +56,17 @@ class PageTest : public testing::LedgerBook {
   void expect_page_consistent() {
     for (int line = 1; line <= 17; ++line) {
       const int row = line + 2;
-      const int position = state.page_top + line - 1;
+      const int position = ledger_page.page_top + line - 1;
       if (position > ledger_view.count()) {
         EXPECT_EQ(screen_row_text(row), std::string(80, ' ')) << "line " << line;
       } else {
         EXPECT_EQ(testing::screen_text(row, 2, 4), std::string(4 - std::to_string(position).size(), ' ') + std::to_string(position))
             << "line " << line << "\n" << testing::screen_dump();
       }
-      const bool cursor = line == state.cursor_row && position <= ledger_view.count();
+      const bool cursor = line == ledger_page.cursor_row && position <= ledger_view.count();
       EXPECT_TRUE(cursor ? testing::row_has_attribute(row, 1, 80, palette[6], black, true)
                          : testing::row_has_attribute(row, 1, 80, white, black, false))
-          << "line " << line << " cursor_row " << state.cursor_row;
+          << "line " << line << " cursor_row " << ledger_page.cursor_row;
     }
   }
 };
@@ -142,7 +143,7 @@ TEST(FormatRow, BothLayoutsMarksAndDescriptionColumn) {
 // --- status lines ---
 
 TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
-  state.ledger_file = "/home/user/book/zumoka.95";
+  data_files.ledger_file = "/home/user/book/zumoka.95";
   // Twenty rows in view whose sums are the four totals below; five more outside it.
   std::vector<LedgerRow> rows = {testing::make_row(1, "0401", "I", "売上高", "A", 250000, 10, 180000),
                                  testing::make_row(2, "0401", "O", "雑費", "B", -12345, 10, 99999)};
@@ -151,7 +152,7 @@ TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
   std::vector<std::int32_t> in_view;
   for (int i = 1; i <= 20; ++i) in_view.push_back(i);
   show_numbers(in_view);
-  ASSERT_EQ(state.record_count, 25);
+  ASSERT_EQ(data_files.record_count, 25);
   state.filters = {"0401", "0430", "O", sj("雑費"), sj("ガソリン"), 192};
   state.changed_flag = 1;
   draw_status();
@@ -208,7 +209,7 @@ TEST_F(PageTest, BandsFollowTheDisplaySetting) {
   EXPECT_EQ(cell_at(22, 40).graphics, blue);  // the filter band is blue on a monochrome display
 
   testing::reset_headless();
-  state.ledger_year = "1995";
+  data_files.ledger_year = "1995";
   settings.display = "COLOR";
   settings.iro_title = red;
   settings.iro_jyouken = cyan;
@@ -223,34 +224,34 @@ TEST_F(PageTest, BandsFollowTheDisplaySetting) {
 
 // --- movements ---
 
-using Move = void (*)();
+using Move = std::function<void()>;
 
 struct MoveCase {
   int rows;
   std::vector<Move> moves;  // after first_page
   int page_top, cursor_row;
-  bool polling_off = false;  // the last move reached an edge of the view by pages
 };
 
 TEST_F(PageTest, MovementsKeepThePageAndCursorWithinTheView) {
   const Move down = cursor_down, up = cursor_up;
+  const Move next_page = [] { zumoka::next_page(); }, previous_page = [] { zumoka::previous_page(); };
   const std::vector<MoveCase> cases = {
       {0, {down, up, next_month, previous_month}, 1, 1},
       {0, {last_page}, 1, 0},
       {16, {last_page}, 1, 16},
-      {16, {next_page}, 1, 16, true},
+      {16, {next_page}, 1, 16},
       {16, std::vector<Move>(20, down), 1, 16},
       {17, {last_page, down}, 1, 17},
-      {17, {next_page}, 1, 17, true},
+      {17, {next_page}, 1, 17},
       {20, {next_page}, 4, 1},
       {20, {down, down, next_page}, 4, 3},
-      {20, {next_page, next_page}, 4, 17, true},
-      {20, {previous_page}, 1, 1, true},
+      {20, {next_page, next_page}, 4, 17},
+      {20, {previous_page}, 1, 1},
       {20, {last_page, previous_page}, 1, 17},
       {20, std::vector<Move>(17, down), 2, 17},
       {20, {last_page, up, up, up, up, up, up, up, up, up, up, up, up, up, up, up, up, up}, 3, 1},
       {9999, {last_page}, 9983, 17},
-      {9999, {last_page, down, next_page}, 9983, 17, true},
+      {9999, {last_page, down, next_page}, 9983, 17},
       {9999, {next_page, next_page, next_page}, 52, 1},
       {9999, {last_page, previous_page}, 9966, 17},
       {9999, std::vector<Move>(18, down), 3, 17},
@@ -264,15 +265,9 @@ TEST_F(PageTest, MovementsKeepThePageAndCursorWithinTheView) {
       built = c.rows;
     }
     first_page();
-    for (Move move : c.moves) {
-      state.last_key.clear();  // as the main loop leaves it before a movement
-      move();
-    }
-    EXPECT_EQ(state.page_top, c.page_top) << "case " << i;
-    EXPECT_EQ(state.cursor_row, c.cursor_row) << "case " << i;
-    if (c.polling_off) {
-      EXPECT_EQ(state.last_key, key_polling_off) << "case " << i;
-    }
+    for (const Move& move : c.moves) move();
+    EXPECT_EQ(ledger_page.page_top, c.page_top) << "case " << i;
+    EXPECT_EQ(ledger_page.cursor_row, c.cursor_row) << "case " << i;
     expect_page_consistent();
   }
 }
@@ -314,24 +309,24 @@ TEST_F(PageTest, MonthMovesGoToTheFirstRowOfTheNeighbouringMonth) {
   fill_view(45, [](int i) { return i <= 10 ? 1 : i <= 25 ? 2 : i <= 40 ? 4 : 12; });
   first_page();
   next_month();
-  EXPECT_EQ(state.page_top, 11);
-  EXPECT_EQ(state.cursor_row, 1);
+  EXPECT_EQ(ledger_page.page_top, 11);
+  EXPECT_EQ(ledger_page.cursor_row, 1);
   next_month();
-  EXPECT_EQ(state.page_top, 26);
+  EXPECT_EQ(ledger_page.page_top, 26);
   cursor_down();
   cursor_down();  // row 28, April
   previous_month();
-  EXPECT_EQ(state.page_top, 11);  // the first February row
+  EXPECT_EQ(ledger_page.page_top, 11);  // the first February row
   previous_month();
-  EXPECT_EQ(state.page_top, 1);   // January reaches the start of the view: first page
-  EXPECT_EQ(state.cursor_row, 1);
+  EXPECT_EQ(ledger_page.page_top, 1);   // January reaches the start of the view: first page
+  EXPECT_EQ(ledger_page.cursor_row, 1);
   previous_month();               // January: nothing moves
-  EXPECT_EQ(state.page_top, 1);
+  EXPECT_EQ(ledger_page.page_top, 1);
 
   last_page();                    // row 45, December: nothing moves forward
   next_month();
-  EXPECT_EQ(state.page_top, 29);
-  EXPECT_EQ(state.cursor_row, 17);
+  EXPECT_EQ(ledger_page.page_top, 29);
+  EXPECT_EQ(ledger_page.cursor_row, 17);
   expect_page_consistent();
 }
 
@@ -344,20 +339,20 @@ TEST_F(PageTest, NextMonthWithoutALaterMonthStaysPut) {
   cursor_down();
   cursor_down();  // row 6, the first April row
   next_month();
-  EXPECT_EQ(state.page_top, 1);
-  EXPECT_EQ(state.cursor_row, 6);
+  EXPECT_EQ(ledger_page.page_top, 1);
+  EXPECT_EQ(ledger_page.cursor_row, 6);
   expect_page_consistent();
 }
 
 TEST_F(PageTest, InitialPageFollowsKpage) {
   fill_view(40);
   initial_page();  // BOTTOM
-  EXPECT_EQ(state.page_top, 24);
-  EXPECT_EQ(state.cursor_row, 17);
+  EXPECT_EQ(ledger_page.page_top, 24);
+  EXPECT_EQ(ledger_page.cursor_row, 17);
   settings.kpage = "TOP";
   initial_page();
-  EXPECT_EQ(state.page_top, 1);
-  EXPECT_EQ(state.cursor_row, 1);
+  EXPECT_EQ(ledger_page.page_top, 1);
+  EXPECT_EQ(ledger_page.cursor_row, 1);
 }
 
 // --- the paging-key poll ---
@@ -384,8 +379,8 @@ TEST_F(PageTest, APagingKeyCutsTheDrawingShort) {
   const Case cases[] = {{"{ROLLUP}", 3, 5}, {"{ROLLDOWN}", 10, 0}};
   fill_view(40);
   for (const Case& c : cases) {
-    state.page_top = 1;
-    state.cursor_row = c.cursor_row;
+    ledger_page.page_top = 1;
+    ledger_page.cursor_row = c.cursor_row;
     for (int row = 3; row <= 19; ++row) {
       place_cursor(row, 1);
       set_text_colour(white, black);
@@ -394,12 +389,11 @@ TEST_F(PageTest, APagingKeyCutsTheDrawingShort) {
     TypeWhenShown typing;
     typing.script = c.key;
     set_console_backend(&typing);
-    state.last_key.clear();
-    draw_page();
+    const std::string cut_by = draw_page();
     set_console_backend(nullptr);
     set_script_type_ahead(false);
 
-    EXPECT_TRUE(is_paging_key(state.last_key)) << c.key;
+    EXPECT_TRUE(is_paging_key(cut_by)) << c.key;
     for (int line = 1; line <= 5; ++line)
       EXPECT_EQ(testing::screen_text(line + 2, 2, 4), "   " + std::to_string(line)) << c.key;
     for (int row = 8; row <= 19; ++row) EXPECT_EQ(screen_row_text(row), std::string(80, 'X')) << c.key;
@@ -412,31 +406,40 @@ TEST_F(PageTest, APagingKeyCutsTheDrawingShort) {
 TEST_F(PageTest, KeysTypedBeforeThePageAreDroppedAndPollingOffDrawsItAll) {
   fill_view(40);
   testing::type_ahead("{ROLLUP}{ROLLUP}");
-  state.last_key.clear();
-  first_page();
-  EXPECT_EQ(state.last_key, "");
+  ledger_page.page_top = ledger_page.cursor_row = 1;
+  EXPECT_EQ(draw_page(), "");
   EXPECT_EQ(read_key(), "");
   expect_page_consistent();
 
   TypeWhenShown typing;
   typing.script = "{ROLLUP}";
   set_console_backend(&typing);
-  state.last_key = key_polling_off;
-  state.page_top = 18;
-  draw_page();
+  ledger_page.page_top = 18;
+  EXPECT_EQ(draw_page(KeyPolling::none), "");
   set_console_backend(nullptr);
-  EXPECT_EQ(state.last_key, key_polling_off);
   EXPECT_EQ(typing.presents, 0);
   expect_page_consistent();
+
+  // A page key at the end of the view draws the last page whole, without polling.
+  for (const auto& at_the_edge : {next_page, previous_page}) {
+    TypeWhenShown edge_typing;
+    edge_typing.script = "{ROLLUP}";
+    set_console_backend(&edge_typing);
+    ledger_page.page_top = at_the_edge == next_page ? 24 : 1;
+    EXPECT_EQ(at_the_edge(), "");
+    set_console_backend(nullptr);
+    EXPECT_EQ(edge_typing.presents, 0);
+    expect_page_consistent();
+  }
 }
 
 // --- index inconsistency ---
 
 TEST_F(PageTest, AViewEntryWithoutItsRowEndsTheProgram) {
   fill_view(3);
-  set_index(state.ledger_table, "Hyouji");
-  seek_equal(state.ledger_table, {FieldValue{std::int32_t{2}}});
-  ASSERT_TRUE(delete_current(state.ledger_table));  // the view still names row 2
+  set_index(data_files.ledger_table, "Hyouji");
+  seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{2}}});
+  ASSERT_TRUE(delete_current(data_files.ledger_table));  // the view still names row 2
   EXPECT_THROW(first_page(), FatalEnd);
   EXPECT_TRUE(testing::find_on_screen("検索異常が発生して強制終了しました").has_value()) << testing::screen_dump();
 }

@@ -12,7 +12,6 @@
 #include "core/ledger_page.h"
 #include "core/menu.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
@@ -148,8 +147,8 @@ TEST_F(MainLoopTest, MovementKeys) {
   for (const Case& c : cases) {
     first_page();
     run(c.script);
-    EXPECT_EQ(state.page_top, c.page_top) << c.script;
-    EXPECT_EQ(state.cursor_row, c.cursor_row) << c.script;
+    EXPECT_EQ(ledger_page.page_top, c.page_top) << c.script;
+    EXPECT_EQ(ledger_page.cursor_row, c.cursor_row) << c.script;
     EXPECT_TRUE(testing::row_has_attribute(c.cursor_row + 2, 1, 80, palette[6], black, true)) << c.script;
   }
 }
@@ -183,7 +182,7 @@ TEST_F(MainLoopTest, APagingKeyThatCutsThePageShortMovesAtOnce) {
     run("{ROLLUP}");
     set_console_backend(nullptr);
     EXPECT_GE(typing.presents, 2) << c.typed_while_drawing;
-    EXPECT_EQ(state.page_top, c.page_top) << c.typed_while_drawing;
+    EXPECT_EQ(ledger_page.page_top, c.page_top) << c.typed_while_drawing;
   }
 }
 
@@ -213,7 +212,7 @@ TEST_F(MainLoopTest, FunctionKeyWithoutMacroSaysSoAndChangesNothing) {
   EXPECT_NE(testing::screen_text(24, 1, 80).find("そのキーにはマクロが定義されていません."), std::string::npos);
   run("{S-F3}{RET}");
   EXPECT_EQ(testing::screen_text(24, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(state.page_top, 1);
+  EXPECT_EQ(ledger_page.page_top, 1);
   EXPECT_EQ(settings.macro[2], "");
 }
 
@@ -264,7 +263,7 @@ TEST_F(MainLoopTest, GrphOpensTheMenuLastUsed) {
   reset_list_windows();
   run("{A-DOWN}{A-DOWN}{A-RIGHT}");
   EXPECT_EQ(list_window_level(), 0);
-  EXPECT_EQ(state.cursor_row, 3);
+  EXPECT_EQ(ledger_page.cursor_row, 3);
   EXPECT_EQ(settings.zankin, "ON");
 }
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "support/ledger_book.h"
 
@@ -43,10 +43,10 @@ class MaintenanceBook : public LedgerBook {
   }
 
   std::int32_t account_code(const char* io, const char* account) {
-    set_index(state.account_table, "Normal");
-    seek_equal(state.account_table, {FieldValue{std::string(io)}, FieldValue{sj(account)}});
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string(io)}, FieldValue{sj(account)}});
     AccountRecord record;
-    EXPECT_TRUE(retrieve_row(state.account_table, record)) << account;
+    EXPECT_TRUE(retrieve_row(data_files.account_table, record)) << account;
     return record.cd;
   }
 

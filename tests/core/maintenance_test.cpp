@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
@@ -41,8 +42,8 @@ class MaintenanceTest : public testing::MaintenanceBook {
     return recounted.selection_count() > 0 ? recounted.saved_totals() : recounted.totals();
   }
   void cursor_to(int position) {
-    state.page_top = 1;
-    state.cursor_row = position;
+    ledger_page.page_top = 1;
+    ledger_page.cursor_row = position;
   }
   std::vector<int> numbers_in_view() {
     const std::vector<std::int32_t> numbers = view();
@@ -95,7 +96,7 @@ TEST_F(MaintenanceTest, DeleteAndCreditMarksKeepTheTotalsExact) {
     EXPECT_EQ(row_numbered(step.position).mark, step.expected_mark);
     EXPECT_EQ(ledger_view.delete_mark_count(), step.delete_marks);
     EXPECT_EQ(ledger_view.totals(), recomputed());
-    EXPECT_EQ(state.cursor_row, std::min(step.position + 1, 4));  // the cursor moves on
+    EXPECT_EQ(ledger_page.cursor_row, std::min(step.position + 1, 4));  // the cursor moves on
   }
   EXPECT_EQ(ledger_view.totals(), sums(5700, 5700, 3000, 2000));
 
@@ -191,7 +192,7 @@ TEST_F(MaintenanceTest, DeletingMarkedRowsTouchesOnlyTheViewsMarks) {
   EXPECT_EQ(left, (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(ledger_view.delete_mark_count(), 0);
   EXPECT_EQ(ledger_view.selection_count(), 0);
-  EXPECT_EQ(state.record_count, 3);
+  EXPECT_EQ(data_files.record_count, 3);
   EXPECT_EQ(numbers_in_view(), (std::vector<int>{1, 5}));
   EXPECT_EQ(ledger_view.totals(), sums(0, 0, 600, 600));
   EXPECT_EQ(state.changed_flag, 1);
@@ -275,15 +276,15 @@ TEST_F(MaintenanceTest, DeletingTheHighlightedRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    state.page_top = c.page_top;
-    state.cursor_row = c.cursor_row;
+    ledger_page.page_top = c.page_top;
+    ledger_page.cursor_row = c.cursor_row;
     testing::type_keys("{RET}");
     delete_rows();
     for (const LedgerRow& row : rows()) EXPECT_NE(row.number, c.deleted);
     for (int number : numbers_in_view()) EXPECT_NE(number, c.deleted);
     EXPECT_EQ(ledger_view.count(), static_cast<int>(rows().size()));
-    EXPECT_EQ(state.page_top, c.page_top_after);
-    EXPECT_EQ(state.cursor_row, c.cursor_row_after);
+    EXPECT_EQ(ledger_page.page_top, c.page_top_after);
+    EXPECT_EQ(ledger_page.cursor_row, c.cursor_row_after);
     EXPECT_EQ(ledger_view.totals(), recomputed());
   }
   EXPECT_EQ(ledger_view.count(), 17);
@@ -382,9 +383,9 @@ TEST_F(MaintenanceTest, BalancesBeyondThirtyTwoBitsStopAtTheEnd) {
 // --- learning ---
 
 TEST_F(MaintenanceTest, LearningMovesTheAccountFirstOverBothSides) {
-  const auto before = learning_order<AccountRecord>(state.account_table);
+  const auto before = learning_order<AccountRecord>(data_files.account_table);
   learn_account("O", sj("雑費"));
-  const auto after = learning_order<AccountRecord>(state.account_table);
+  const auto after = learning_order<AccountRecord>(data_files.account_table);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[0].first, "雑費");
   std::vector<std::string> others;
@@ -399,7 +400,7 @@ TEST_F(MaintenanceTest, LearningMovesTheAccountFirstOverBothSides) {
 
   settings.kamoku_learn = "OFF";
   learn_account("I", sj("印税"));
-  EXPECT_EQ(learning_order<AccountRecord>(state.account_table), after);
+  EXPECT_EQ(learning_order<AccountRecord>(data_files.account_table), after);
 }
 
 TEST_F(MaintenanceTest, LearningCopesWithGapsAndEqualNumbers) {
@@ -412,11 +413,11 @@ TEST_F(MaintenanceTest, LearningCopesWithGapsAndEqualNumbers) {
   learn_description("O", account_code("O", "雑費"), sj("オ"));
   const std::vector<std::pair<std::string, std::int32_t>> expected = {
       {"オ", 1}, {"ア", 2}, {"イ", 3}, {"ウ", 4}, {"エ", 5}};
-  EXPECT_EQ(learning_order<DescriptionRecord>(state.description_table), expected);
+  EXPECT_EQ(learning_order<DescriptionRecord>(data_files.description_table), expected);
 
   settings.tekiyou_learn = "OFF";
   learn_description("O", account_code("O", "雑費"), sj("ウ"));
-  EXPECT_EQ(learning_order<DescriptionRecord>(state.description_table), expected);
+  EXPECT_EQ(learning_order<DescriptionRecord>(data_files.description_table), expected);
 }
 
 TEST_F(MaintenanceTest, LearningAMissingRecordEndsTheProgram) {
@@ -435,10 +436,10 @@ TEST_F(MaintenanceTest, AccountTotalsCountTheAccountsRowsOfItsSide) {
   add_row("0223", "I", "雑費", 9000);
   add_row("0224", "O", "消耗品費", 9000);
   ASSERT_TRUE(account_totals("O", sj("雑費")));
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{sj("雑費")}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("雑費")}});
   AccountRecord account;
-  ASSERT_TRUE(retrieve_row(state.account_table, account));
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
   EXPECT_EQ(account.mgoukei, 2300);
   EXPECT_EQ(account.jgoukei, 1300);
   EXPECT_EQ(account.kensuu, 2);
@@ -457,10 +458,10 @@ TEST_F(MaintenanceTest, DescriptionTotalsAndTheUnregisteredDescription) {
   add_row("0303", "I", "雑費", "釘", 50, 10, 50);
   add_row("0304", "O", "雑費", "ネジ", 70, 10, 70);
   ASSERT_TRUE(description_totals("O", sj("雑費"), sj("釘")));
-  set_index(state.description_table, "LEARN");
-  move_first(state.description_table);
+  set_index(data_files.description_table, "LEARN");
+  move_first(data_files.description_table);
   DescriptionRecord description;
-  ASSERT_TRUE(retrieve_row(state.description_table, description));
+  ASSERT_TRUE(retrieve_row(data_files.description_table, description));
   EXPECT_EQ(description.kensuu, 2);
   EXPECT_EQ(description.jgoukei, INT_MAX);  // the sum is held at the record's limit
   EXPECT_EQ(description.tkensuu[2], 2);
@@ -489,12 +490,12 @@ TEST_F(MaintenanceTest, RenamingTouchesOneSideOnly) {
 
 TEST_F(MaintenanceTest, FreeAccountCode) {
   EXPECT_EQ(free_account_code(), 25);
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{sj("貸倒金")}});
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("貸倒金")}});
   AccountRecord account;
-  ASSERT_TRUE(retrieve_row(state.account_table, account));
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
   const std::int32_t freed = account.cd;
-  ASSERT_TRUE(delete_current(state.account_table));
+  ASSERT_TRUE(delete_current(data_files.account_table));
   EXPECT_EQ(free_account_code(), freed);
 
   StoreScope scope;
@@ -503,7 +504,7 @@ TEST_F(MaintenanceTest, FreeAccountCode) {
     extra.io = "O";
     extra.cd = code;
     extra.kname = "X" + std::to_string(code);
-    ASSERT_TRUE(insert(state.account_table, to_record(extra)));
+    ASSERT_TRUE(insert(data_files.account_table, to_record(extra)));
   }
   ASSERT_TRUE(scope.commit());
   EXPECT_EQ(free_account_code(), 0);
@@ -516,7 +517,7 @@ TEST_F(MaintenanceTest, DeletingAnAccountsDescriptionsKeepsTheOthersNumbers) {
   add_description("O", "消耗品費", "エ", 0, 10);
   delete_descriptions_of_account(account_code("O", "雑費"));
   const std::vector<std::pair<std::string, std::int32_t>> expected = {{"イ", 2}, {"エ", 4}};
-  EXPECT_EQ(learning_order<DescriptionRecord>(state.description_table), expected);
+  EXPECT_EQ(learning_order<DescriptionRecord>(data_files.description_table), expected);
 }
 
 TEST_F(MaintenanceTest, RegisteringTheViewsDescriptions) {
@@ -531,16 +532,16 @@ TEST_F(MaintenanceTest, RegisteringTheViewsDescriptions) {
   register_descriptions_of_view();
 
   const std::vector<std::pair<std::string, std::int32_t>> expected = {{"釘", 1}, {"ネジ", 2}};
-  EXPECT_EQ(learning_order<DescriptionRecord>(state.description_table), expected);
-  set_index(state.description_table, "LEARN");
-  move_last(state.description_table);
+  EXPECT_EQ(learning_order<DescriptionRecord>(data_files.description_table), expected);
+  set_index(data_files.description_table, "LEARN");
+  move_last(data_files.description_table);
   DescriptionRecord registered;
-  ASSERT_TRUE(retrieve_row(state.description_table, registered));
+  ASSERT_TRUE(retrieve_row(data_files.description_table, registered));
   EXPECT_EQ(registered.kcd, account_code("O", "雑費"));
   EXPECT_EQ(registered.io, "O");
   EXPECT_EQ(registered.kingaku, 500);
   EXPECT_EQ(registered.wariai, 10);
-  EXPECT_EQ(state.cursor_row, 5);
+  EXPECT_EQ(ledger_page.cursor_row, 5);
   EXPECT_EQ(testing::screen_text(24, 1, 80), std::string(80, ' '));
   EXPECT_EQ(screen.beeps, 3);  // two questions and the end
 }
@@ -552,8 +553,8 @@ TEST_F(MaintenanceTest, RegisteringStopsOnEscBetweenRows) {
   view_all();
   testing::type_ahead("{ESC}");
   register_descriptions_of_view();
-  EXPECT_EQ(state.cursor_row, 1);
-  EXPECT_EQ(record_count(state.description_table), 1);
+  EXPECT_EQ(ledger_page.cursor_row, 1);
+  EXPECT_EQ(record_count(data_files.description_table), 1);
 }
 
 }  // namespace

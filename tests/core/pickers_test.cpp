@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"
 #include "settings/settings.h"
@@ -24,64 +25,63 @@ using testing::utf8;
 
 class PickersTest : public testing::MaintenanceBook {
  protected:
-  std::string account_line_utf8(int k) { return utf8(state.account_lines[static_cast<std::size_t>(k)]); }
+  std::string account_line_utf8(int k) { return utf8(pick_lists.account_lines[static_cast<std::size_t>(k)]); }
 
   // The chosen account's name (first 10 bytes of its line), trimmed, in UTF-8.
   std::string chosen_name(int chosen) {
-    return trimmed_utf8(state.account_lines[static_cast<std::size_t>(chosen)].substr(0, 10));
+    return trimmed_utf8(pick_lists.account_lines[static_cast<std::size_t>(chosen)].substr(0, 10));
   }
 
   void set_account_totals(const char* io, const char* name, int principal, int amount, int count, int month) {
-    set_index(state.account_table, "Normal");
-    seek_equal(state.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
     AccountRecord account;
-    ASSERT_TRUE(retrieve_row(state.account_table, account));
+    ASSERT_TRUE(retrieve_row(data_files.account_table, account));
     account.mgoukei = principal;
     account.jgoukei = amount;
     account.kensuu = count;
     account.tmgoukei[month - 1] = principal / 2;
     account.tjgoukei[month - 1] = amount / 2;
     account.tkensuu[month - 1] = 1;
-    ASSERT_TRUE(update(state.account_table, to_record(account)));
+    ASSERT_TRUE(update(data_files.account_table, to_record(account)));
   }
 
   void remove_side(const char* io) {
-    set_index(state.account_table, "LEARN");
-    move_first(state.account_table);
+    set_index(data_files.account_table, "LEARN");
+    move_first(data_files.account_table);
     AccountRecord account;
-    while (!end_of_table(state.account_table)) {
-      retrieve_row(state.account_table, account);
+    while (!end_of_table(data_files.account_table)) {
+      retrieve_row(data_files.account_table, account);
       if (account.io == io)
-        ASSERT_TRUE(delete_current(state.account_table));
+        ASSERT_TRUE(delete_current(data_files.account_table));
       else
-        move_next(state.account_table);
+        move_next(data_files.account_table);
     }
   }
 };
 
 TEST_F(PickersTest, AccountLinesOfEachKind) {
   set_account_totals("I", "売上高", 1234567, -50, 3, 4);
-  list_month = 4;
   struct Case {
-    int kind;
+    PickListKind kind;
     const char* first_line;
   };
   const Case cases[] = {
-      {1, "売上高         "},
-      {2, "売上高      1,234,567          50*     3件"},
-      {4, "売上高        617,283          25*     1件"},
+      {PickListKind::entry, "売上高         "},
+      {PickListKind::year_totals, "売上高      1,234,567          50*     3件"},
+      {PickListKind::month_totals, "売上高        617,283          25*     1件"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    ASSERT_EQ(build_account_list("I", c.kind), 5);
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ASSERT_EQ(build_account_list("I", c.kind, 4), 5);
     EXPECT_EQ(account_line_utf8(1), c.first_line);
-    EXPECT_EQ(state.account_lines[1].size(), c.kind == 1 ? 15u : 42u);
+    EXPECT_EQ(pick_lists.account_lines[1].size(), c.kind == PickListKind::entry ? 15u : 42u);
   }
   // Only the side's accounts, in learning order, with their codes.
-  EXPECT_EQ(build_account_list("O", 1), 19);
+  EXPECT_EQ(build_account_list("O", PickListKind::entry), 19);
   EXPECT_EQ(chosen_name(1), "給与賃金");
   EXPECT_EQ(chosen_name(19), "その他支出");
-  EXPECT_EQ(state.account_codes[19], account_code("O", "その他支出"));
+  EXPECT_EQ(pick_lists.account_codes[19], account_code("O", "その他支出"));
 }
 
 TEST_F(PickersTest, DescriptionLinesOfEachKind) {
@@ -92,13 +92,13 @@ TEST_F(PickersTest, DescriptionLinesOfEachKind) {
   other_side.io = "I";
   other_side.kcd = code;
   other_side.tname = "other side";
-  ASSERT_TRUE(insert(state.description_table, to_record(other_side)));
-  ASSERT_EQ(build_description_list("O", code, 1), 1);
-  EXPECT_EQ(utf8(state.description_lines[1]), "釘とネジ                        1,234,567  8割");
-  EXPECT_EQ(state.description_lines[1].size(), 46u);
-  ASSERT_EQ(build_description_list("O", code, 2), 1);
-  EXPECT_EQ(state.description_lines[1].size(), 62u);
-  EXPECT_EQ(utf8(state.description_lines[1].substr(30)), "          0           0      0件");
+  ASSERT_TRUE(insert(data_files.description_table, to_record(other_side)));
+  ASSERT_EQ(build_description_list("O", code, PickListKind::entry), 1);
+  EXPECT_EQ(utf8(pick_lists.description_lines[1]), "釘とネジ                        1,234,567  8割");
+  EXPECT_EQ(pick_lists.description_lines[1].size(), 46u);
+  ASSERT_EQ(build_description_list("O", code, PickListKind::year_totals), 1);
+  EXPECT_EQ(pick_lists.description_lines[1].size(), 62u);
+  EXPECT_EQ(utf8(pick_lists.description_lines[1].substr(30)), "          0           0      0件");
 }
 
 TEST_F(PickersTest, AccountPickerExits) {
@@ -150,8 +150,8 @@ TEST_F(PickersTest, AccountPickerScreenAndOrderSwitch) {
   EXPECT_EQ(settings.kamoku_sel, "50J");
   EXPECT_TRUE(testing::find_on_screen("並順:５０音順")) << testing::screen_dump();
   EXPECT_TRUE(testing::find_on_screen("A|その他支出"));
-  for (int k = 2; k <= state.account_count; ++k)
-    EXPECT_LE(text_compare(state.account_lines[k - 1], state.account_lines[k]), 0) << k;
+  for (int k = 2; k <= pick_lists.account_count; ++k)
+    EXPECT_LE(text_compare(pick_lists.account_lines[k - 1], pick_lists.account_lines[k]), 0) << k;
   reset_list_windows();
 
   testing::type_keys("{SPACE}{RET}");

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
+#include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/main_loop.h"
 #include "core/menu_file.h"
@@ -173,16 +174,16 @@ std::string check_file(const std::string& path, std::set<std::int32_t>* numbers 
 std::string check_book() {
   std::ostringstream fault;
   std::set<std::int32_t> numbers;
-  if (std::string answer = check_file(state.ledger_file, &numbers); !answer.empty()) return answer;
-  for (const std::string* file : {&state.account_file, &state.description_file})
+  if (std::string answer = check_file(data_files.ledger_file, &numbers); !answer.empty()) return answer;
+  for (const std::string* file : {&data_files.account_file, &data_files.description_file})
     if (std::string answer = check_file(*file); !answer.empty()) return answer;
-  const int table_count = record_count(state.ledger_table);
-  if (state.record_count != table_count || table_count != static_cast<int>(numbers.size()))
-    fault << "record_count " << state.record_count << ", table " << table_count << ", rows read "
+  const int table_count = record_count(data_files.ledger_table);
+  if (data_files.record_count != table_count || table_count != static_cast<int>(numbers.size()))
+    fault << "record_count " << data_files.record_count << ", table " << table_count << ", rows read "
           << numbers.size() << "; ";
-  if (ledger_view.count() < 0 || ledger_view.count() > state.record_count)
-    fault << "display_count " << ledger_view.count() << " of " << state.record_count << "; ";
-  for (int i = 1; i <= ledger_view.count() && i <= state.row_limit; ++i)
+  if (ledger_view.count() < 0 || ledger_view.count() > data_files.record_count)
+    fault << "display_count " << ledger_view.count() << " of " << data_files.record_count << "; ";
+  for (int i = 1; i <= ledger_view.count() && i <= data_files.row_limit; ++i)
     if (numbers.count(ledger_view.number_at(static_cast<std::size_t>(i))) == 0) {
       fault << "view row " << i << " names NUMBER " << ledger_view.number_at(static_cast<std::size_t>(i))
             << " that the ledger lacks; ";
@@ -192,8 +193,8 @@ std::string check_book() {
     // A fresh recount, leaving the screen, the index and the program's buffers as they were.
     const Totals shown = ledger_view.totals();
     const Screen picture = screen;
-    const std::string index = get_index(state.ledger_table);
-    const LedgerRow current = state.current_row;
+    const std::string index = get_index(data_files.ledger_table);
+    const LedgerRow current = data_files.current_row;
     LedgerView recounted_view = ledger_view;
     recounted_view.recount();
     const Totals recounted = recounted_view.totals();
@@ -203,8 +204,8 @@ std::string check_book() {
             << "/" << recounted.expense_principal << "/" << recounted.income_amount << "/"
             << recounted.expense_amount << "; ";
     screen = picture;
-    set_index(state.ledger_table, index);
-    state.current_row = current;
+    set_index(data_files.ledger_table, index);
+    data_files.current_row = current;
   }
   return fault.str();
 }
@@ -212,10 +213,10 @@ std::string check_book() {
 // Checks that hold at every wait for a key, without touching a table.
 std::string check_state() {
   std::ostringstream fault;
-  if (ledger_view.count() < 0 || ledger_view.count() > state.row_limit || ledger_view.count() > state.record_count)
-    fault << "display_count " << ledger_view.count() << " of " << state.record_count << "; ";
-  if (state.cursor_row < 0 || state.cursor_row > 17) fault << "cursor_row " << state.cursor_row << "; ";
-  if (state.page_top < 1) fault << "page_top " << state.page_top << "; ";
+  if (ledger_view.count() < 0 || ledger_view.count() > data_files.row_limit || ledger_view.count() > data_files.record_count)
+    fault << "display_count " << ledger_view.count() << " of " << data_files.record_count << "; ";
+  if (ledger_page.cursor_row < 0 || ledger_page.cursor_row > 17) fault << "cursor_row " << ledger_page.cursor_row << "; ";
+  if (ledger_page.page_top < 1) fault << "page_top " << ledger_page.page_top << "; ";
   return fault.str();
 }
 
@@ -298,7 +299,7 @@ class RandomKeys : public ::testing::Test {
   void TearDown() override {
     set_console_backend(nullptr);
     close_all_tables();
-    state.ledger_table = state.account_table = state.description_table = nullptr;
+    data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
     set_test_clock(std::nullopt);
     testing::reset_headless();
   }
@@ -330,7 +331,7 @@ class RandomKeys : public ::testing::Test {
         LedgerRow row = testing::make_row(i, date, income ? "I" : "O", income ? "売上" : expense[i % 4],
                                           "ROW " + std::to_string(i), principal, rate, principal * rate / 10, mark);
         row.nendo = "2026";
-        ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
+        ASSERT_TRUE(insert(data_files.ledger_table, to_record(row))) << last_store_error();
       }
       const struct {
         const char* io;
@@ -347,7 +348,7 @@ class RandomKeys : public ::testing::Test {
         description.tname = sj(d.name);
         description.kingaku = d.amount;
         description.wariai = 10;
-        ASSERT_TRUE(insert(state.description_table, to_record(description))) << last_store_error();
+        ASSERT_TRUE(insert(data_files.description_table, to_record(description))) << last_store_error();
       }
       ASSERT_TRUE(scope.commit()) << last_store_error();
     }
@@ -382,9 +383,9 @@ class RandomKeys : public ::testing::Test {
     EXPECT_TRUE(ended) << thrown << "; " << monkey.where();
     EXPECT_GT(monkey.checkpoints(), 0);
     if (!ended) close_all_tables();
-    state.ledger_table = state.account_table = state.description_table = nullptr;
+    data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
     EXPECT_EQ(book.read("ZUMOKA.PWR").substr(0, 3), "OFF");
-    for (const std::string* file : {&state.ledger_file, &state.account_file, &state.description_file})
+    for (const std::string* file : {&data_files.ledger_file, &data_files.account_file, &data_files.description_file})
       EXPECT_EQ(check_file(*file), "");
   }
 

@@ -16,7 +16,6 @@
 #include "core/data_model.h"
 #include "core/ledger_view.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
@@ -92,8 +91,8 @@ class StartUpTest : public testing::HeadlessTest {
 
 TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
   ASSERT_EQ(start(""), std::nullopt);
-  EXPECT_EQ(state.ledger_file.substr(state.ledger_file.rfind('/') + 1), "ZUMOKA.26");
-  EXPECT_EQ(state.ledger_year, "2026");
+  EXPECT_EQ(data_files.ledger_file.substr(data_files.ledger_file.rfind('/') + 1), "ZUMOKA.26");
+  EXPECT_EQ(data_files.ledger_year, "2026");
   for (const char* name : {"ZUMOKA.26", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.MEN", "ZUMOKA.CFG", "ZUMOKA.HP1",
                            "ZUMOKA.HP2", "ZUMOKA.KOU"})
     EXPECT_TRUE(book.exists(name)) << name;
@@ -102,26 +101,26 @@ TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
   EXPECT_EQ(run_marker(), "ON\r\n");
 
   // The 24 default accounts: expense codes 1-19, income 20-24, learning number equal to code.
-  ASSERT_EQ(record_count(state.account_table), 24);
-  set_index(state.account_table, "LEARN");
+  ASSERT_EQ(record_count(data_files.account_table), 24);
+  set_index(data_files.account_table, "LEARN");
   int expected = 0;
   AccountRecord account;
-  for (move_first(state.account_table); !end_of_table(state.account_table); move_next(state.account_table)) {
-    retrieve_row(state.account_table, account);
+  for (move_first(data_files.account_table); !end_of_table(data_files.account_table); move_next(data_files.account_table)) {
+    retrieve_row(data_files.account_table, account);
     ++expected;
     EXPECT_EQ(account.ln, expected);
     EXPECT_EQ(account.cd, expected);
     EXPECT_EQ(account.io, expected <= 19 ? "O" : "I");
   }
-  set_index(state.account_table, "Normal");
-  seek_equal(state.account_table, {FieldValue{std::string("O")}, FieldValue{sj("給与賃金  ")}});
-  EXPECT_FALSE(end_of_table(state.account_table));
-  seek_equal(state.account_table, {FieldValue{std::string("I")}, FieldValue{sj("その他収入")}});
-  ASSERT_TRUE(retrieve_row(state.account_table, account));
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("給与賃金  ")}});
+  EXPECT_FALSE(end_of_table(data_files.account_table));
+  seek_equal(data_files.account_table, {FieldValue{std::string("I")}, FieldValue{sj("その他収入")}});
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
   EXPECT_EQ(account.cd, 24);
 
   EXPECT_EQ(deductions.count, 15);
-  EXPECT_EQ(record_count(state.ledger_table), 0);
+  EXPECT_EQ(record_count(data_files.ledger_table), 0);
   EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_NE(utf8(screen_row_text(1)).find("[menu]"), std::string::npos);
 
@@ -150,7 +149,7 @@ TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {
 // which reading the rows does not touch) refuses the start.
 TEST_F(StartUpTest, OnlyAfterANormalEndIsAFileInItsKnownStateSparedTheWholeCheck) {
   ASSERT_EQ(start(""), std::nullopt);
-  const std::string ledger = state.ledger_file;
+  const std::string ledger = data_files.ledger_file;
   ASSERT_TRUE(end_normally());
   const std::string states = book.read("ZUMOKA.CHK");
   for (const char* name : {"/ZUMOKA.26\r\n", "/ZUMOKA.KAM\r\n", "/ZUMOKA.TEK\r\n"})
@@ -192,7 +191,7 @@ TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {
   ASSERT_EQ(start("  ZUMOKA.94  "), std::nullopt);
   EXPECT_TRUE(book.exists("ZUMOKA.94"));
   EXPECT_FALSE(book.exists("ZUMOKA.26"));
-  EXPECT_EQ(state.ledger_year, "1994");
+  EXPECT_EQ(data_files.ledger_year, "1994");
 }
 
 TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
@@ -209,7 +208,7 @@ TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
     menu_tables = MenuTables();
     if (c.accepted) {
       ASSERT_EQ(start(c.name), std::nullopt);
-      EXPECT_EQ(state.ledger_year, c.year);
+      EXPECT_EQ(data_files.ledger_year, c.year);
       close_all_tables();
       std::remove("ZUMOKA.PWR");
     } else {
@@ -251,10 +250,10 @@ TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
     row.hizuke = "0301";
     row.io = "O";
     row.mark = mark_delete | mark_selected | mark_new | mark_credit_purchase | 8;
-    ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+    ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   }
   ASSERT_TRUE(end_normally());
-  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
   ASSERT_NE(ledger, nullptr);
   LedgerRow row;
   for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
@@ -282,10 +281,10 @@ TEST_F(StartUpTest, WithBackupsTheForcedExitPutsTheStartUpCopiesBack) {
   row.number = 1;
   row.hizuke = "0401";
   row.io = "I";
-  ASSERT_TRUE(insert(state.ledger_table, to_record(row)));
+  ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   // Three choices now; the second is the forced exit.
   ASSERT_TRUE(end_normally("{DOWN}{RET}"));
-  Table* ledger = open_table(state.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
   ASSERT_NE(ledger, nullptr);
   EXPECT_EQ(record_count(ledger), 0);
   close_table(ledger);
@@ -298,7 +297,7 @@ TEST_F(StartUpTest, TheLastChoiceOrEscapeReturnsWithNothingChanged) {
   EXPECT_FALSE(end_normally("{DOWN}{RET}"));
   EXPECT_FALSE(end_normally(" ")) << "SPACE comes back from the window as a blank, and ends nothing";
   EXPECT_EQ(run_marker(), "ON\r\n");
-  EXPECT_NE(state.ledger_table, nullptr);
+  EXPECT_NE(data_files.ledger_table, nullptr);
 }
 
 TEST_F(StartUpTest, ALedgerThatCannotBeMadeEndsWithItsMessage) {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "support/ledger_book.h"
 
 namespace zumoka::testing {

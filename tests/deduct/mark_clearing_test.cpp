@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "core/ledger_view.h"
-#include "core/program_state.h"
 #include "deduct/book_fixture.h"
 #include "support/screen.h"
 #include "ui/platform/console.h"

@@ -31,9 +31,9 @@ class FileSwitchingTest : public testing::LedgerBook {
     here = current_directory();
     // Named from the root, so that the file in use stays the same while a case works in a
     // folder of its own.
-    state.ledger_file = here + "/TEST.95";
-    state.account_file = here + "/ZUMOKA.KAM";
-    state.description_file = here + "/ZUMOKA.TEK";
+    data_files.ledger_file = here + "/TEST.95";
+    data_files.account_file = here + "/ZUMOKA.KAM";
+    data_files.description_file = here + "/ZUMOKA.TEK";
   }
   static void make_ledger(const std::string& name) { ASSERT_TRUE(create_ledger_file(name, 24)) << name; }
   static void make_account_file(const std::string& name) { ASSERT_TRUE(create_account_file(name, 24)) << name; }
@@ -82,7 +82,7 @@ TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
       {"account files end in .KAM and hold the account table; the one in use is left out", SwitchedFile::account,
        [] {
          make_account_file("IN_USE.KAM");
-         state.account_file = current_directory() + "/IN_USE.KAM";
+         data_files.account_file = current_directory() + "/IN_USE.KAM";
          make_account_file("SHARED.KAM");
          make_account_file("SHARED.KAMX");
          make_ledger("LEDGER.KAM");
@@ -116,20 +116,41 @@ TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
 
   testing::type_keys("{DOWN}{RET}");
   switch_ledger_file();
-  EXPECT_EQ(state.ledger_file, here + "/ZUMOKA.03");
+  EXPECT_EQ(data_files.ledger_file, here + "/ZUMOKA.03");
   EXPECT_EQ(settings.datafile, here + "/ZUMOKA.03");
-  EXPECT_EQ(state.ledger_year, "2003");
-  EXPECT_EQ(state.record_count, 3);
+  EXPECT_EQ(data_files.ledger_year, "2003");
+  EXPECT_EQ(data_files.record_count, 3);
   EXPECT_EQ(ledger_view.count(), 3);
-  ASSERT_NE(state.ledger_table, nullptr);
-  EXPECT_EQ(record_count(state.ledger_table), 3);
+  ASSERT_NE(data_files.ledger_table, nullptr);
+  EXPECT_EQ(record_count(data_files.ledger_table), 3);
 
   // And back: the first ledger with its row.
   testing::type_keys("{DOWN}{RET}");
   switch_ledger_file();
-  EXPECT_EQ(state.ledger_file, here + "/TEST.95");
-  EXPECT_EQ(state.ledger_year, "1995");
+  EXPECT_EQ(data_files.ledger_file, here + "/TEST.95");
+  EXPECT_EQ(data_files.ledger_year, "1995");
   EXPECT_EQ(ledger_view.count(), 1);
+}
+
+TEST_F(FileSwitchingTest, AListedPathTooLongForItsEntryStillOpensItsOwnFile) {
+  const std::string folder = "a-folder-whose-name-is-longer-than-an-entry";
+  ASSERT_TRUE(make_directory(folder));
+  ASSERT_TRUE(create_ledger_file(folder + "/ZUMOKA.96", 24));
+  ASSERT_TRUE(create_ledger_file(folder + "/ZUMOKA.97", 24));
+  settings.suidir[0] = folder;
+
+  // The entries show the end of each path, where the names differ.
+  testing::type_keys("{DOWN}{DOWN}");
+  EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+  const std::string tail = "-longer-than-an-entry/ZUMOKA.97";
+  const auto shown = testing::find_on_screen(tail);
+  ASSERT_TRUE(shown) << testing::screen_dump();
+  EXPECT_EQ(testing::screen_text(shown->first, shown->second - 2 - (38 - static_cast<int>(tail.size())), 2), "..");
+
+  reset_list_windows();
+  testing::type_keys("{DOWN}{DOWN}{RET}");
+  switch_ledger_file();
+  EXPECT_EQ(data_files.ledger_file, here + "/" + folder + "/ZUMOKA.97");
 }
 
 TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutBack) {
@@ -148,7 +169,7 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
     testing::type_keys(std::string("{DOWN}{RET}") + c.answer);
     switch_ledger_file();
-    EXPECT_EQ(state.ledger_file, here + "/ZUMOKA.03");
+    EXPECT_EQ(data_files.ledger_file, here + "/ZUMOKA.03");
     EXPECT_TRUE(path_exists("ZUMBAK/ZUMOKA.03"));  // the file taken up is backed up
     Table* given_up = open_table("TEST.95", ledger_table_spec());
     ASSERT_NE(given_up, nullptr);
@@ -157,8 +178,8 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     // Back to TEST.95, emptied for the next case.
     testing::type_keys("{DOWN}{RET}{RET}");
     switch_ledger_file();
-    ASSERT_EQ(state.ledger_file, here + "/TEST.95");
-    for (move_first(state.ledger_table); !end_of_table(state.ledger_table);) delete_current(state.ledger_table);
+    ASSERT_EQ(data_files.ledger_file, here + "/TEST.95");
+    for (move_first(data_files.ledger_table); !end_of_table(data_files.ledger_table);) delete_current(data_files.ledger_table);
   }
 }
 
@@ -190,7 +211,7 @@ TEST_F(FileSwitchingTest, TheNewFileDialogRefusesWhatItCannotMake) {
   EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
   EXPECT_TRUE(path_exists("ZUMOKA.04"));
   EXPECT_TRUE(testing::find_on_screen(" " + here + "/ZUMOKA.04")) << testing::screen_dump();
-  EXPECT_EQ(state.ledger_file, here + "/TEST.95");
+  EXPECT_EQ(data_files.ledger_file, here + "/TEST.95");
 }
 
 }  // namespace

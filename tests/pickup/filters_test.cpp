@@ -46,7 +46,7 @@ class FiltersTest : public testing::PickupBookTest {
     build_view(24);
     cursor_up();
   }
-  static int cursor_position() { return state.page_top + state.cursor_row - 1; }
+  static int cursor_position() { return ledger_page.page_top + ledger_page.cursor_row - 1; }
   static std::string line22(int column, int width) { return testing::screen_text(22, column, width); }
 };
 
@@ -244,8 +244,8 @@ TEST_F(FiltersTest, AccountDialogTakesTypedTextTheCursorRowOrTheList) {
   reset_list_windows();
   type_keys("材{HELP}{TAB}{RET}");
   ask_account_filter();
-  build_account_list("O", 1);
-  EXPECT_EQ(state.filters.account, trim_both(state.account_lines[1]));
+  build_account_list("O", PickListKind::entry);
+  EXPECT_EQ(state.filters.account, trim_both(pick_lists.account_lines[1]));
   EXPECT_FALSE(state.filters.account.empty());
   EXPECT_EQ(list_window_level(), 0);
 }
@@ -264,8 +264,8 @@ TEST_F(FiltersTest, RetOnABlankAccountFieldOpensTheListAndEscThereChangesNothing
 
   type_keys("{RET}{RET}");
   ask_account_filter();
-  build_account_list("O", 1);
-  EXPECT_EQ(state.filters.account, trim_both(state.account_lines[1]));
+  build_account_list("O", PickListKind::entry);
+  EXPECT_EQ(state.filters.account, trim_both(pick_lists.account_lines[1]));
 }
 
 TEST_F(FiltersTest, DescriptionDialogTakesTypedTextOrTheCursorRowAndBlankClears) {

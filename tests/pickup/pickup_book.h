@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "pickup/view_builder.h"
 #include "support/ledger_book.h"
 
@@ -53,7 +53,7 @@ class PickupBookTest : public LedgerBook {
       rows.back().bikou = sj(r.remark);
     }
     insert_rows(rows);
-    state.record_count = static_cast<int>(small_book().size());
+    data_files.record_count = static_cast<int>(small_book().size());
     build_full_view(24);
   }
 

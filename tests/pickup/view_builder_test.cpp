@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
+#include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "pickup/pickup_book.h"
@@ -81,7 +83,7 @@ TEST_F(ViewBuilderTest, TheTotalsLineAndThePageFollowTheNewView) {
   EXPECT_EQ(ledger_view.totals().income_amount, 50000 + 70000 + 900);
   EXPECT_EQ(ledger_view.totals().expense_amount, 0);
   // KPAGE "BOTTOM": the cursor on the last row of the view.
-  EXPECT_EQ(state.page_top + state.cursor_row - 1, 3);
+  EXPECT_EQ(ledger_page.page_top + ledger_page.cursor_row - 1, 3);
   EXPECT_EQ(testing::screen_text(24, 1, 80), std::string(80, ' ')) << testing::screen_dump();
   const std::string line = screen_row_utf8(22);
   EXPECT_NE(line.find("S[収入]"), std::string::npos) << line;
@@ -89,8 +91,8 @@ TEST_F(ViewBuilderTest, TheTotalsLineAndThePageFollowTheNewView) {
   settings.kpage = "TOP";
   state.filters = make("", "", "", "材料", "", 0);
   build_view(24);
-  EXPECT_EQ(state.page_top, 1);
-  EXPECT_EQ(state.cursor_row, 1);
+  EXPECT_EQ(ledger_page.page_top, 1);
+  EXPECT_EQ(ledger_page.cursor_row, 1);
   // Row 6 bears *: the new view's selection is that row, and its counted sums wait beside it.
   EXPECT_EQ(ledger_view.selection_count(), 1);
   EXPECT_EQ(ledger_view.totals().expense_amount, 2500);
@@ -106,7 +108,7 @@ TEST_F(ViewBuilderTest, TheTotalsLineAndThePageFollowTheNewView) {
 }
 
 TEST_F(ViewBuilderTest, TheViewNeverHoldsMoreThanTheRowLimit) {
-  state.row_limit = 3;
+  data_files.row_limit = 3;
   state.filters = make("", "", "O", "", "", 0);
   build_view(24);
   EXPECT_EQ(view(), (std::vector<int>{1, 3, 4}));

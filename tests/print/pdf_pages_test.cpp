@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
 #include "settings/settings.h"
 #include "print/print_book.h"
 #include "support/run_program.h"

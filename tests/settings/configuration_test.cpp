@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "core/data_files.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
@@ -201,11 +201,11 @@ TEST_F(ConfigurationTest, LedgerFileAndYear) {
     settings.datafile = c.command_line;
     read_lines(c.lines);
     EXPECT_EQ(settings.datafile, c.datafile);
-    EXPECT_EQ(state.ledger_file, c.datafile);
-    EXPECT_EQ(state.ledger_year, c.year);
+    EXPECT_EQ(data_files.ledger_file, c.datafile);
+    EXPECT_EQ(data_files.ledger_year, c.year);
   }
-  EXPECT_EQ(state.account_file, here + "/ZUMOKA.KAM");
-  EXPECT_EQ(state.description_file, here + "/ZUMOKA.TEK");
+  EXPECT_EQ(data_files.account_file, here + "/ZUMOKA.KAM");
+  EXPECT_EQ(data_files.description_file, here + "/ZUMOKA.TEK");
   EXPECT_EQ(settings.koujyofile, here + "/ZUMOKA.KOU");
 }
 
@@ -301,9 +301,9 @@ TEST_F(ConfigurationTest, ACopiedBookFolderReadsAndWritesItsOwnFiles) {
                                "HIKIFILE = ../shared/ZUMOKA.HIK\r\n");
   const auto expect_files_of = [](const std::string& folder) {
     read_configuration();
-    EXPECT_EQ(state.ledger_file, folder + "/ZUMOKA.95");
-    EXPECT_EQ(state.account_file, folder + "/sub/MY.KAM");
-    EXPECT_EQ(state.description_file, folder + "/ZUMOKA.TEK");
+    EXPECT_EQ(data_files.ledger_file, folder + "/ZUMOKA.95");
+    EXPECT_EQ(data_files.account_file, folder + "/sub/MY.KAM");
+    EXPECT_EQ(data_files.description_file, folder + "/ZUMOKA.TEK");
     EXPECT_EQ(settings.koujyofile, "/elsewhere/ZUMOKA.KOU");
     EXPECT_EQ(settings.hikifile, folder + "/../shared/ZUMOKA.HIK");
   };

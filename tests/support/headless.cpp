@@ -16,14 +16,9 @@ namespace zumoka::testing {
 
 void reset_headless() {
   set_console_backend(nullptr);
-  reset_console();
   set_script_type_ahead(false);
   use_scripted_input("");
-  reset_settings();
-  reset_program_state();
-  reset_front_end();
-  init_key_codes("MSB");
-  apply_display_mode();
+  reset_program();
 }
 
 void type_keys(std::string_view script) {

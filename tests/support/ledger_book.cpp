@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/data_files.h"
+#include "core/ledger_page.h"
 #include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "ui/platform/clock.h"
@@ -64,23 +65,23 @@ std::string trimmed_utf8(const std::string& cp932) {
 
 void LedgerBook::SetUp() {
   HeadlessTest::SetUp();
-  open_into(state.ledger_table, ledger_name, ledger_table_spec());
-  state.ledger_year = "1995";
-  state.ledger_file = ledger_name;
-  state.account_file = "ZUMOKA.KAM";
-  state.description_file = "ZUMOKA.TEK";
+  open_into(data_files.ledger_table, ledger_name, ledger_table_spec());
+  data_files.ledger_year = "1995";
+  data_files.ledger_file = ledger_name;
+  data_files.account_file = "ZUMOKA.KAM";
+  data_files.description_file = "ZUMOKA.TEK";
 }
 
 void LedgerBook::TearDown() {
   close_all_tables();
-  state.ledger_table = state.account_table = state.description_table = nullptr;
+  data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
   set_test_clock(std::nullopt);
   HeadlessTest::TearDown();
 }
 
 void LedgerBook::open_account_tables() {
-  open_into(state.account_table, "ZUMOKA.KAM", account_table_spec());
-  open_into(state.description_table, "ZUMOKA.TEK", description_table_spec());
+  open_into(data_files.account_table, "ZUMOKA.KAM", account_table_spec());
+  open_into(data_files.description_table, "ZUMOKA.TEK", description_table_spec());
   seed_default_accounts();
 }
 
@@ -92,7 +93,7 @@ void LedgerBook::start_again() {
 
 void LedgerBook::insert_rows(const std::vector<LedgerRow>& rows) {
   StoreScope scope;
-  for (const LedgerRow& row : rows) ASSERT_TRUE(insert(state.ledger_table, to_record(row))) << last_store_error();
+  for (const LedgerRow& row : rows) ASSERT_TRUE(insert(data_files.ledger_table, to_record(row))) << last_store_error();
   ASSERT_TRUE(scope.commit()) << last_store_error();
 }
 
@@ -105,31 +106,31 @@ void LedgerBook::show_rows(const std::vector<LedgerRow>& rows) {
 
 void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) {
   ledger_view.replace(numbers);
-  state.record_count = record_count(state.ledger_table);
+  data_files.record_count = record_count(data_files.ledger_table);
 }
 
 void LedgerBook::view_all() {
   std::vector<std::int32_t> numbers;
   for (const LedgerRow& row : rows()) numbers.push_back(row.number);
   show_numbers(numbers);
-  state.page_top = 1;
-  state.cursor_row = 1;
+  ledger_page.page_top = 1;
+  ledger_page.cursor_row = 1;
 }
 
 std::vector<LedgerRow> LedgerBook::rows() {
   std::vector<LedgerRow> all;
-  set_index(state.ledger_table, "Hyouji");
+  set_index(data_files.ledger_table, "Hyouji");
   LedgerRow row;
-  for (move_first(state.ledger_table); !end_of_table(state.ledger_table); move_next(state.ledger_table))
-    if (retrieve_row(state.ledger_table, row)) all.push_back(row);
+  for (move_first(data_files.ledger_table); !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table))
+    if (retrieve_row(data_files.ledger_table, row)) all.push_back(row);
   return all;
 }
 
 LedgerRow LedgerBook::row_numbered(std::int32_t number) {
-  set_index(state.ledger_table, "Hyouji");
-  seek_equal(state.ledger_table, {FieldValue{number}});
+  set_index(data_files.ledger_table, "Hyouji");
+  seek_equal(data_files.ledger_table, {FieldValue{number}});
   LedgerRow row;
-  EXPECT_TRUE(retrieve_row(state.ledger_table, row)) << "no row " << number;
+  EXPECT_TRUE(retrieve_row(data_files.ledger_table, row)) << "no row " << number;
   return row;
 }
 
@@ -142,13 +143,13 @@ std::vector<std::int32_t> LedgerBook::view() {
 void LedgerBook::add_description(const char* io, std::int32_t kcd, const char* name, std::int32_t amount,
                                  std::int32_t rate, std::int32_t ln) {
   DescriptionRecord description;
-  description.ln = ln >= 0 ? ln : record_count(state.description_table) + 1;
+  description.ln = ln >= 0 ? ln : record_count(data_files.description_table) + 1;
   description.io = io;
   description.kcd = kcd;
   description.tname = sj(name);
   description.kingaku = amount;
   description.wariai = rate;
-  ASSERT_TRUE(insert(state.description_table, to_record(description))) << last_store_error();
+  ASSERT_TRUE(insert(data_files.description_table, to_record(description))) << last_store_error();
 }
 
 }  // namespace zumoka::testing

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data_model.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "support/headless.h"
 #include "support/temp_book.h"

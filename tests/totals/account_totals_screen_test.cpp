@@ -10,11 +10,11 @@
 
 #include "core/cached_totals.h"
 #include "core/data_files.h"
+#include "core/ledger_page.h"
 #include "ui/platform/fatal_end.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/maintenance_book.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/screen.h"
@@ -76,16 +76,16 @@ class AccountTotalsScreenTest : public testing::MaintenanceBook {
   }
 
   AccountRecord account(const char* io, const char* name) {
-    set_index(state.account_table, "Normal");
-    seek_equal(state.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
     AccountRecord record;
-    retrieve_row(state.account_table, record);
+    retrieve_row(data_files.account_table, record);
     return record;
   }
   bool registered(const char* io, const char* name) {
-    set_index(state.account_table, "Normal");
-    seek_equal(state.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
-    return !end_of_table(state.account_table);
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string(io)}, FieldValue{sj(name)}});
+    return !end_of_table(data_files.account_table);
   }
 };
 
@@ -109,14 +109,13 @@ TEST_F(AccountTotalsScreenTest, SortOrdersOfTheYearList) {
     const std::vector<std::string> lines = load_account_totals_list("I", 0);
     EXPECT_EQ(names(lines), c.names) << c.order;
     // Each code still stands beside its own account's line.
-    for (int k = 1; k <= state.account_count; ++k)
-      EXPECT_EQ(state.account_codes[static_cast<std::size_t>(k)],
+    for (int k = 1; k <= pick_lists.account_count; ++k)
+      EXPECT_EQ(pick_lists.account_codes[static_cast<std::size_t>(k)],
                 account_code("I", testing::trimmed_utf8(lines[static_cast<std::size_t>(k)].substr(0, 10)).c_str()))
           << c.order << " line " << k;
   }
   // The month form keeps the learning order whatever the setting, and shows that month.
   settings.kamoku_big = "BIG";
-  list_month = 1;
   const std::vector<std::string> march = load_account_totals_list("I", 3);
   EXPECT_EQ(names(march), (std::vector<std::string>{"売上高", "アルバイト", "原稿料", "印税", "その他収入"}));
   EXPECT_EQ(testing::utf8(march[1]), "売上高            300         300      1件");
@@ -193,7 +192,7 @@ TEST_F(AccountTotalsScreenTest, RegistrationAndItsRefusals) {
   // A blank name opens the field again; ESC there registers nothing.
   type_keys("{INS}{RET}{ESC}{ESC}");
   account_totals_screen();
-  EXPECT_EQ(record_count(state.account_table), 25);
+  EXPECT_EQ(record_count(data_files.account_table), 25);
 
   type_keys("{INS}雑費{RET}");
   EXPECT_THROW(account_totals_screen(), ScriptExhausted);
@@ -248,14 +247,14 @@ TEST_F(AccountTotalsScreenTest, DeletionOnlyWithAPrincipalTotalOfZero) {
   type_keys("{DOWN}{DEL}{RET}{ESC}");
   account_totals_screen();
   EXPECT_FALSE(registered("I", "アルバイト"));
-  EXPECT_EQ(record_count(state.description_table), 1);  // its description went with it
+  EXPECT_EQ(record_count(data_files.description_table), 1);  // its description went with it
   EXPECT_EQ(testing::trimmed_utf8(row_numbered(2).kamoku), "アルバイト");  // the rows keep the name
 }
 
 TEST_F(AccountTotalsScreenTest, ASideWithoutAccounts) {
-  set_index(state.account_table, "Normal");
-  for (seek_equal(state.account_table, {FieldValue{std::string("I")}}); !end_of_table(state.account_table);)
-    ASSERT_TRUE(delete_current(state.account_table));
+  set_index(data_files.account_table, "Normal");
+  for (seek_equal(data_files.account_table, {FieldValue{std::string("I")}}); !end_of_table(data_files.account_table);)
+    ASSERT_TRUE(delete_current(data_files.account_table));
   run_and_stay("{RET}{DEL}{RIGHT}{F1}{ESC}");
   EXPECT_TRUE(find_on_screen("A|登録科目なし" + std::string(27, ' ') + "#")) << screen_dump();
   EXPECT_EQ(screen_text(7, 1, 3), "   ");  // one line only
@@ -338,13 +337,13 @@ TEST_F(AccountTotalsScreenTest, CtrlKOpensTheWindowOfTheCursorRowsAccount) {
   EXPECT_TRUE(find_on_screen("月別集計【売上高    】")) << screen_dump();
 
   // An unregistered account: the notice, and after RET the page stays; the program goes on.
-  state.cursor_row = 2;
+  ledger_page.cursor_row = 2;
   type_keys("");
   EXPECT_THROW(show_cursor_row_account_months(), ScriptExhausted);
   EXPECT_TRUE(find_on_screen("[RET:確認]未登録の科目です.")) << screen_dump();
   type_keys("{RET}");
   show_cursor_row_account_months();
-  EXPECT_EQ(state.current_row.number, 2);
+  EXPECT_EQ(data_files.current_row.number, 2);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 
 #include "core/cached_totals.h"
 #include "core/data_files.h"
+#include "core/ledger_page.h"
 #include "ui/platform/fatal_end.h"
 #include "core/maintenance.h"
 #include "core/maintenance_book.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/screen.h"
@@ -68,11 +68,11 @@ class DescriptionTotalsScreenTest : public testing::MaintenanceBook {
   }
 
   DescriptionRecord description(const char* io, const char* account, const char* name) {
-    set_index(state.description_table, "Normal");
-    seek_equal(state.description_table,
+    set_index(data_files.description_table, "Normal");
+    seek_equal(data_files.description_table,
                {FieldValue{std::string(io)}, FieldValue{account_code(io, account)}, FieldValue{sj(name)}});
     DescriptionRecord record;
-    EXPECT_TRUE(retrieve_row(state.description_table, record)) << name;
+    EXPECT_TRUE(retrieve_row(data_files.description_table, record)) << name;
     return record;
   }
 };
@@ -108,7 +108,7 @@ TEST_F(DescriptionTotalsScreenTest, BothListFormsAndTheirOrders) {
   const std::vector<std::string> none = load_description_totals_list("I", account_code("I", "印税"), true);
   ASSERT_EQ(none.size(), 2u);
   EXPECT_EQ(none[1], sj("登録摘要なし") + std::string(48, ' '));
-  EXPECT_EQ(state.description_count, 0);
+  EXPECT_EQ(pick_lists.description_count, 0);
 }
 
 TEST_F(DescriptionTotalsScreenTest, TheTwoLevelsAndTheirKeys) {
@@ -172,7 +172,7 @@ TEST_F(DescriptionTotalsScreenTest, RegistrationUpToTwoHundred) {
   for (int i = 0; i < 200; ++i) add_description("I", code, ("摘要" + std::to_string(i)).c_str(), 0, 10);
   run_and_stay("{RET}{INS}");
   EXPECT_TRUE(find_on_screen("[RET:確認]これ以上登録できません.")) << screen_dump();
-  EXPECT_EQ(record_count(state.description_table), 201);
+  EXPECT_EQ(record_count(data_files.description_table), 201);
 }
 
 TEST_F(DescriptionTotalsScreenTest, ChangeOfRateAmountAndName) {
@@ -210,18 +210,18 @@ TEST_F(DescriptionTotalsScreenTest, DeletionLeavesTheLedgerRows) {
   settings.tekiyou_big = "NON";
   type_keys("{RET}{DEL}{ESC}{ESC}{ESC}");  // asked, ESC is NO
   description_totals_screen();
-  EXPECT_EQ(record_count(state.description_table), 3);
+  EXPECT_EQ(record_count(data_files.description_table), 3);
 
   type_keys("{RET}{DEL}{RET}{ESC}{ESC}");
   description_totals_screen();
-  EXPECT_EQ(record_count(state.description_table), 2);
+  EXPECT_EQ(record_count(data_files.description_table), 2);
   EXPECT_EQ(testing::trimmed_utf8(row_numbered(1).tekiyou), "工事代金");
 }
 
 TEST_F(DescriptionTotalsScreenTest, AnEmptyAccountListOffersNothing) {
-  set_index(state.account_table, "Normal");
-  for (seek_equal(state.account_table, {FieldValue{std::string("I")}}); !end_of_table(state.account_table);)
-    ASSERT_TRUE(delete_current(state.account_table));
+  set_index(data_files.account_table, "Normal");
+  for (seek_equal(data_files.account_table, {FieldValue{std::string("I")}}); !end_of_table(data_files.account_table);)
+    ASSERT_TRUE(delete_current(data_files.account_table));
   type_keys("{RET}A{ESC}");
   description_totals_screen();
   EXPECT_FALSE(find_on_screen("摘要選択"));
@@ -246,7 +246,7 @@ TEST_F(DescriptionTotalsScreenTest, CtrlTOpensTheWindowOfTheCursorRowsDescriptio
     const char* notice;
   };
   for (const Case c : {Case{4, "[RET:確認]未登録の摘要です."}, Case{5, "[RET:確認]未登録の科目です."}}) {
-    state.cursor_row = c.cursor_row;
+    ledger_page.cursor_row = c.cursor_row;
     type_keys("");
     EXPECT_THROW(show_cursor_row_description_months(), ScriptExhausted);
     EXPECT_TRUE(find_on_screen(c.notice)) << screen_dump();

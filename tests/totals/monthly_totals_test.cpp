@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_view.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
@@ -189,7 +189,7 @@ TEST_F(MonthlyTotalsTest, TheTotalsLineCountsTheSameRowsAndWaitsWhileRowsAreSele
   settings.urikake = "OFF";
   recalc_list_totals(24);
   EXPECT_EQ(ledger_view.totals(), (Totals{100, 450, 1000, 460}));
-  EXPECT_EQ(get_index(state.ledger_table), "Hyouji");
+  EXPECT_EQ(get_index(data_files.ledger_table), "Hyouji");
   const MonthlyTotals t = collect_monthly_totals();
   EXPECT_EQ(t.year_income, ledger_view.totals().income_amount);
   EXPECT_EQ(t.year_expense, ledger_view.totals().expense_amount);
@@ -199,7 +199,7 @@ TEST_F(MonthlyTotalsTest, TheTotalsLineCountsTheSameRowsAndWaitsWhileRowsAreSele
   LedgerRow first;
   fetch_view_row(1, first);
   first.mark |= mark_selected;
-  ASSERT_TRUE(update(state.ledger_table, to_record(first)));
+  ASSERT_TRUE(update(data_files.ledger_table, to_record(first)));
   ledger_view.recount();
   const Totals selected = ledger_view.totals();
   ASSERT_EQ(selected, (Totals{100, 0, 1000, 0}));
@@ -271,7 +271,7 @@ TEST_F(MonthlyTotalsTest, TheScreenOfASmallBookInTheCurrentYear) {
 }
 
 TEST_F(MonthlyTotalsTest, SumsTooWideForTheirColumnsShowAsMarks) {
-  state.ledger_year = "1994";  // a year that is over: nothing is projected
+  data_files.ledger_year = "1994";  // a year that is over: nothing is projected
   fill_book({{"0110", "I", 0, 100'000'000}, {"0210", "I", 0, 4'800}});
   show_and_stay();
   EXPECT_EQ(screen_text(4, 8, 67), "  1月:########## (    1)          0           0 (    0) ########## ");
@@ -300,7 +300,7 @@ TEST_F(MonthlyTotalsTest, LabelsLoseTheProjectionWhereNothingIsProjected) {
   };
   for (const Case& c : cases) {
     start_again();
-    state.ledger_year = c.ledger_year;
+    data_files.ledger_year = c.ledger_year;
     fill_book(c.rows);
     show_and_stay();
     EXPECT_EQ(screen_text(19, 9, 12), c.income) << c.what;
@@ -322,7 +322,7 @@ TEST_F(MonthlyTotalsTest, OnlyEscapeLeavesAndTheLedgerPageIsDrawnAgain) {
   EXPECT_THROW(wait_key(), ScriptExhausted);  // every key up to ESC was taken by the screen
   EXPECT_EQ(screen_text(3, 1, 80).find("収入     件数"), std::string::npos) << screen_dump();
   EXPECT_NE(screen_text(3, 1, 80).find("0110"), std::string::npos) << screen_dump();
-  EXPECT_EQ(get_index(state.ledger_table), "Hyouji");
+  EXPECT_EQ(get_index(data_files.ledger_table), "Hyouji");
 }
 
 }  // namespace

@@ -97,7 +97,6 @@ constexpr bool is_kana_weight(std::uint32_t weight) {
   return weight >= kana_weight(0) && weight <= kana_weight(kKanaN);
 }
 
-
 std::string_view without_trailing_blanks(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
