@@ -65,14 +65,6 @@ void set_line_attribute(int page_line, bool highlighted) {
 // An amount in `width` columns plus the sign column; a value too wide shows as '#' marks.
 std::string amount_column(std::int64_t value, int width) { return fit_amount(value, width, 1); }
 
-// Right-aligned decimal number in `width`; like an amount, a longer one shows as '#' marks,
-// never as its last digits (a NUMBER 10000 would read as row 0000).
-std::string number_column(std::int64_t value, int width) {
-  std::string text = std::to_string(value);
-  if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '#');
-  return std::string(width - text.size(), ' ') + text;
-}
-
 // " " + principal(9) + rate digit + two blanks, or 14 blanks for a full rate.
 std::string principal_group(const LedgerRow& row) {
   if (row.wariai >= 10) return std::string(14, ' ');
@@ -162,7 +154,7 @@ std::string information_line() {
   const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
   return "   "  + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
          file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) +
-         "    " + " [" + number_column(shown, 5) + "/" + number_column(data_files.record_count, 5) + "] ";
+         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(data_files.record_count, 5) + "] ";
 }
 
 std::string filter_line() {
@@ -214,7 +206,7 @@ std::string format_row(const LedgerRow& row) {
   std::string text;
   text.reserve(screen_columns);
   text += mark_letter(row.mark, leading_marks);
-  text += number_column(row.number, 4) + ".";
+  text += fit_number(row.number, 4) + ".";
   text += (row.mark & mark_selected) ? '*' : ' ';
   text += fit_to_width(row.hizuke, 4) + " " + fit_to_width(row.kamoku, 10) + " ";
   text += fit_to_width(join_description_and_remark(row.tekiyou, row.bikou, settings.bikou), 30);

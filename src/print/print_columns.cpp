@@ -20,7 +20,7 @@ struct RowContext {
 
 std::string amount_text(std::int64_t value, int width) { return fit_amount(value, width, 1); }
 
-std::string number_piece(const RowContext& c) { return align_right(std::to_string(c.row.number), 4) + ". "; }
+std::string number_piece(const RowContext& c) { return fit_number(c.row.number, 4) + ". "; }
 std::string date_piece(const RowContext& c) { return c.row.hizuke + " "; }
 std::string account_piece(const RowContext& c) { return fit_to_width(c.row.kamoku, 10) + " "; }
 std::string description_piece(const RowContext& c) {
@@ -32,7 +32,7 @@ std::string principal_piece(const RowContext& c) {
 std::string rate_piece(const RowContext& c) {
   if (!c.principal_shown) return std::string(3, ' ');
   if (c.row.wariai == 10) return " x ";
-  return align_right(std::to_string(c.row.wariai), 2) + " ";
+  return fit_number(c.row.wariai, 2) + " ";
 }
 std::string amount_piece(const RowContext& c) {
   const std::string amount = amount_text(c.row.kingaku, 9);

@@ -7,7 +7,8 @@
 //  G  amount, in brackets for income rows                  Z  balance (11) and a blank
 //
 // An income row (IO "I") while MOTOIN is "OFF" prints blanks for M and W; for G every row whose
-// IO is not "O" counts as income. Amounts too wide for their columns show as '#' marks.
+// IO is not "O" counts as income. Numbers and amounts too wide for their columns show as '#'
+// marks.
 #pragma once
 
 #include <string>

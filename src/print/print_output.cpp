@@ -164,7 +164,10 @@ void page_header(std::string_view title) {
   const DateTime today = current_date_time();
   const std::string date = zero_pad(today.year, 4) + "-" + zero_pad(today.month, 2) + "-" + zero_pad(today.day, 2);
   emit(" " + data_files.ledger_year + "年   処理日付:"_sj + date + std::string(12, ' '));
-  emit(align_right(std::to_string(run.pages), 3) + "頁"_sj + std::string(line_end));
+  // Right-aligned in 3; a page number past 999 widens the line rather than losing digits.
+  std::string page = std::to_string(run.pages);
+  if (page.size() < 3) page.insert(0, 3 - page.size(), ' ');
+  emit(page + "頁"_sj + std::string(line_end));
   emit(line_end);
   emit(margin + run.layout.heading + std::string(line_end));
   emit(margin + run.layout.dashes + std::string(line_end));

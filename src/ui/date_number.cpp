@@ -197,6 +197,14 @@ std::string fit_amount(std::int64_t value, int width, int sign_column) {
   return marks;
 }
 
+std::string fit_number(std::int64_t value, int width) {
+  if (width <= 0) return "";
+  const std::string text = std::to_string(value);
+  const std::size_t w = static_cast<std::size_t>(width);
+  if (text.size() > w) return std::string(w, '#');
+  return std::string(w - text.size(), ' ') + text;
+}
+
 std::string zero_pad(std::int64_t n, int width) {
   if (width <= 0) return "";
   const std::string digits = decimal(magnitude_of(n));

@@ -29,6 +29,9 @@ std::string format_amount(std::int64_t value, int width, int sign_column);
 // with their separators fit the width, otherwise `width` '#' marks (then the sign column), so a
 // sum too wide for its column is never shown with its leading digits cut off.
 std::string fit_amount(std::int64_t value, int width, int sign_column);
+// A decimal number right-aligned in `width` for a fixed column; a longer one shows as `width`
+// '#' marks, never as its last digits (a NUMBER 10000 would read as row 0000).
+std::string fit_number(std::int64_t value, int width);
 std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
 std::string trim_both(std::string_view text);
 std::string align_left(std::string_view text, int width);

@@ -116,6 +116,8 @@ TEST(PrintColumns, LettersChooseThePiecesAndIncomeRowsHideThePrincipalWhileMotoi
   LedgerRow expense = make_row(8, "0402", "O", "雑費", "y", 3000, 10, 3000);
   expense.zankin = -1234;
   LedgerRow too_wide = expense;
+  too_wide.number = 10000;
+  too_wide.wariai = 100;
   too_wide.kingaku = 1234567890;
   struct Case {
     const LedgerRow* row;
@@ -129,7 +131,7 @@ TEST(PrintColumns, LettersChooseThePiecesAndIncomeRowsHideThePrincipalWhileMotoi
       {&expense, "MWG", "OFF", " " + std::string("    3,000  ") + " x " + "     3,000  "},
       {&expense, "Z", "OFF", " " + std::string("     1,234* ")},
       {&expense, "NN?n", "OFF", " " + std::string("   8.    8. ")},
-      {&too_wide, "G", "OFF", " " + std::string(" ######### ") + " "},
+      {&too_wide, "NWG", "OFF", " " + std::string("####. ") + "## " + " ######### " + " "},
       {&expense, "", "OFF", " "},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,7 @@
 //  - no file took more commits than the operation is allowed (one per transaction).
 //
 // Operations are rows of a table; one that lands later (import, withdrawals, file switching,
-// renames through the ledger) is one more row with its keys and its files.
+// the description rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -138,6 +138,15 @@ bool clear_every_mark(TmuxSession& s) {
          press(s, {"Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
 }
 
+// The account totals screen recomputes every account's totals as it opens; RET on 売上高
+// renames it, the ledger rows of the side carried along.
+bool rename_account_through_ledger(TmuxSession& s) {
+  return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
+         wait_running(s, "[科目別集計/ﾒﾝﾃﾅﾝｽ]") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
+         press(s, {"Escape"});
+}
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -149,13 +158,15 @@ const std::vector<Operation>& operations() {
       {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}},
       {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}},
       {"MarkClearing", clear_every_mark, {1, 0, 0}},
+      // The totals recomputed, the rename of rows and account, the account learned.
+      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
   };
   return table;
 }
 
 // --- the book ---------------------------------------------------------------------------
 
-// A working year of `rows` rows: NUMBERs with gaps, dates out of NUMBER order (so renumbering
+// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
 // moves every row), every third row marked for deletion, others new, changed or selected; the
 // 24 default accounts and a few registered descriptions; the shipped resources and a clean run
 // marker, so that a start goes straight to the page.
@@ -184,12 +195,12 @@ void make_book(int rows) {
       char date[5];
       std::snprintf(date, sizeof date, "%02d%02d", day / 28 + 1, day % 28 + 1);
       const std::int32_t mark = i % 3 == 0 ? mark_delete : i % 3 == 1 ? mark_new : (i % 2 ? mark_changed : mark_selected);
-      LedgerRow row = testing::make_row(2 * i, date, kind.io, kind.account, kind.description, 1000 + i, 10 - i % 4,
+      LedgerRow row = testing::make_row(i + i / 4, date, kind.io, kind.account, kind.description, 1000 + i, 10 - i % 4,
                                         (1000 + i) * (10 - i % 4) / 10, mark);
       ASSERT_TRUE(insert(ledger, to_record(row)));
     }
     // The last row, where the cursor starts: an expense not marked for deletion.
-    LedgerRow last = testing::make_row(2 * rows + 2, "1231", "O", "消耗品費", "文具", 5000, 10, 5000, mark_new);
+    LedgerRow last = testing::make_row(rows + rows / 4 + 2, "1231", "O", "消耗品費", "文具", 5000, 10, 5000, mark_new);
     ASSERT_TRUE(insert(ledger, to_record(last)));
     ASSERT_TRUE(scope.commit());
   }
