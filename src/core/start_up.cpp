@@ -18,6 +18,7 @@
 #include "core/resources.h"
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
+#include "deduct/withdrawal_insert.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -254,7 +255,7 @@ void start_up(std::string_view command_line) {
   state.changed_flag = state.new_rows_flag = 0;
   data_files.record_count = record_count(data_files.ledger_table);
 
-  // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
+  if (settings.hikiin == "ON") insert_due_withdrawals(25);
 
   if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj);
   build_full_view(25);
