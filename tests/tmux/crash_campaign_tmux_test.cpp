@@ -71,15 +71,31 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The digit fields drop keys typed ahead of the one they read: keys go at a typist's pace.
-// False once the program has ended (a kill run stops there).
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (session.command_ended()) return false;
-    session.send_keys({key});
-    std::this_thread::sleep_for(120ms);
+// The screen as the terminal shows it, colours and cursor included.
+std::string screen_and_cursor(const TmuxSession& session) {
+  return session.capture(true) + session.pane_format("#{cursor_x},#{cursor_y}");
+}
+
+// Sends one key or piece of text, then waits until the program has shown what it did with it:
+// the digit fields drop keys typed ahead of the one they read, so no key is sent before the
+// one before it has been taken, however loaded the machine. False once the program has ended
+// (a kill run stops there).
+bool send_and_wait(TmuxSession& session, const std::function<void()>& send) {
+  if (session.command_ended()) return false;
+  const std::string before = screen_and_cursor(session);
+  send();
+  const auto deadline = TmuxSession::Clock::now() + 3s;
+  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
+    std::this_thread::sleep_for(40ms);
+    if (screen_and_cursor(session) != before) break;
   }
   return !session.command_ended();
+}
+
+bool press(TmuxSession& session, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
+    if (!send_and_wait(session, [&] { session.send_keys({key}); })) return false;
+  return true;
 }
 
 // ASCII goes a character at a time, like keys; other text as one piece, as an input method
@@ -87,11 +103,10 @@ bool press(TmuxSession& session, const std::vector<std::string>& keys) {
 bool type(TmuxSession& session, const std::string& text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
   for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    if (session.command_ended()) return false;
-    session.send_text(ascii ? text.substr(i, 1) : text);
-    std::this_thread::sleep_for(120ms);
+    const std::string piece = ascii ? text.substr(i, 1) : text;
+    if (!send_and_wait(session, [&] { session.send_text(piece); })) return false;
   }
-  return !session.command_ended();
+  return true;
 }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
