@@ -17,6 +17,7 @@
 #include "core/pickers.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -204,149 +205,185 @@ RowEnd write_row() {
   return RowEnd::written;
 }
 
+// How one step of the row ends: on to the next step, back to the one before (←), the same
+// step again, or ESC (the row is given up).
+enum class StepEnd { done, back, again, escaped };
+
+// The row being typed, as every step sees it.
+struct TypedRow {
+  EntryTexts& texts;
+  EntryOpenings& openings;
+  bool new_mode;
+  bool remark_asked = false;  // whether the remark field was open, for ← from the amounts
+};
+
+// ESC and ← as every field of the row but the date ends on them; any other key goes on.
+StepEnd end_of_field(std::string_view key) {
+  if (key == exit_key::esc) return StepEnd::escaped;
+  if (key == exit_key::left) return StepEnd::back;
+  return StepEnd::done;
+}
+
+StepEnd date_step(TypedRow& row) {
+  if (edit_number_here(date_column, 4, row.texts.date, date_keys, row.openings.date) == exit_key::esc)
+    return StepEnd::escaped;
+  if (!take_date(row.texts.date)) {
+    alarm_beep();
+    return StepEnd::again;
+  }
+  entry_state.last_entry_date = row.texts.date;
+  return StepEnd::done;
+}
+
+StepEnd account_step(TypedRow& row) {
+  EntryTexts& texts = row.texts;
+  int chosen = 0;
+  const std::string key = pick_account(texts.side, texts.account, chosen);
+  const StepEnd end = end_of_field(key);
+  if (end == StepEnd::back) show_at(account_column, fit_to_width(texts.account, 10));
+  if (end != StepEnd::done) return end;
+  if ((key != exit_key::ret && key != exit_key::right) || chosen < 1 || chosen > pick_lists.account_count)
+    return StepEnd::again;
+  texts.account = fit_to_width(std::string_view(pick_lists.account_lines[chosen]).substr(0, 10), 10);
+  entry_state.current_account_code = pick_lists.account_codes[chosen];
+  learn_account(texts.side, texts.account);
+  show_at(account_column, texts.account);
+  return StepEnd::done;
+}
+
+StepEnd description_step(TypedRow& row) {
+  EntryTexts& texts = row.texts;
+  const std::string key = edit_text_here(description_column, 30, texts.description);
+  texts.description = fit_to_width(texts.description, 30);
+  const StepEnd end = end_of_field(key);
+  if (end == StepEnd::back) show_at(description_column, description_with_remark(texts));
+  if (end != StepEnd::done) return end;
+  const int registered =
+      build_description_list(texts.side, entry_state.current_account_code, PickListKind::entry);
+  const bool blank = trim_both(texts.description).empty();
+  if ((blank || key == exit_key::help) && registered > 0) {
+    PickedDescription picked;
+    const std::string pick =
+        pick_description(texts.side, entry_state.current_account_code, texts.account, picked, texts.description);
+    if (pick == exit_key::left) {
+      show_at(description_column, description_with_remark(texts));
+      return StepEnd::back;
+    }
+    if (pick != exit_key::ret && pick != exit_key::right) return StepEnd::again;  // ESC: the field again
+    take_picked_description(picked, texts, row.openings);
+  } else if (blank) {
+    return StepEnd::again;  // nothing typed and nothing to pick from
+  }
+  return StepEnd::done;
+}
+
+StepEnd remark_step(TypedRow& row) {
+  EntryTexts& texts = row.texts;
+  const std::string description = trim_both(texts.description);
+  row.remark_asked = settings.bikouin == "YES" && description.size() <= 28;
+  if (row.remark_asked) {
+    // The remark field ends at the last column of the description (53) whatever the width of
+    // the separator, so the page shows a typed remark whole; with the one-byte separator it is
+    // 29 columns less the description.
+    show_at(description_column, description + settings.bikou);
+    const int used = static_cast<int>(description.size() + settings.bikou.size());
+    const int width = std::max(1, 30 - used);
+    const std::string key = edit_text_here(description_column + used, width, texts.remark);
+    texts.remark = fit_to_width(texts.remark, 30);
+    const StepEnd end = end_of_field(key);
+    if (end != StepEnd::done) return end;
+  } else if (row.new_mode) {
+    texts.remark = std::string(30, ' ');
+  }
+  show_at(description_column, description_with_remark(texts));
+  return StepEnd::done;
+}
+
+StepEnd principal_step(TypedRow& row) {
+  const StepEnd end = end_of_field(
+      edit_number_here(principal_column, 8, row.texts.principal, signed_keys, row.openings.principal));
+  if (end != StepEnd::done) return end;
+  // The digit editor gives a blank field back as 0 (and shows 0 as blank), so a principal that
+  // reads as 0 is the blank one, asked again.
+  return leading_number(row.texts.principal) == 0 ? StepEnd::again : StepEnd::done;
+}
+
+// The rate, then the amount it gives; an amount that would not fit the row is refused and the
+// principal asked again.
+StepEnd rate_step(TypedRow& row) {
+  EntryTexts& texts = row.texts;
+  if (settings.jwskip != "OFF") {
+    texts.rate = "10";
+  } else {
+    const StepEnd end = end_of_field(edit_number_here(rate_column, 2, texts.rate, rate_keys, row.openings.rate));
+    if (end != StepEnd::done) return end;
+    if (leading_number(texts.rate) > 10) texts.rate = "10";
+  }
+  texts.rate = right_in(leading_number(texts.rate), 2);
+  show_at(rate_column, texts.rate);
+  const auto amount = amount_from_principal(leading_number(texts.principal), leading_number(texts.rate));
+  if (!amount) {
+    alarm_beep();
+    return StepEnd::back;
+  }
+  texts.amount = right_in(*amount, 8);
+  show_at(amount_column, texts.amount);
+  return StepEnd::done;
+}
+
+StepEnd amount_step(TypedRow& row) {
+  EntryTexts& texts = row.texts;
+  const StepEnd end =
+      end_of_field(edit_number_here(amount_column, 8, texts.amount, signed_keys, row.openings.amount));
+  if (end != StepEnd::done) return end;
+  texts.principal = texts.amount;
+  texts.rate = "10";
+  return StepEnd::done;
+}
+
+// The entry steps in their order: what each runs, where it goes when done and where ← takes it.
+struct EntryStep {
+  Step step;
+  StepEnd (*run)(TypedRow&);
+  Step (*next)(const TypedRow&);
+  Step (*back)(const TypedRow&);
+};
+
+Step after_remark(const TypedRow& row) { return uses_principal(row.texts.side) ? Step::principal : Step::amount; }
+Step before_amounts(const TypedRow& row) { return row.remark_asked ? Step::remark : Step::description; }
+
+const EntryStep entry_steps[] = {
+    {Step::date, date_step, [](const TypedRow&) { return Step::account; }, [](const TypedRow&) { return Step::date; }},
+    {Step::account, account_step, [](const TypedRow&) { return Step::description; },
+     [](const TypedRow&) { return Step::date; }},
+    {Step::description, description_step, [](const TypedRow&) { return Step::remark; },
+     [](const TypedRow&) { return Step::account; }},
+    {Step::remark, remark_step, after_remark, [](const TypedRow&) { return Step::description; }},
+    {Step::principal, principal_step, [](const TypedRow&) { return Step::rate; }, before_amounts},
+    {Step::rate, rate_step, [](const TypedRow&) { return Step::write; }, [](const TypedRow&) { return Step::principal; }},
+    {Step::amount, amount_step, [](const TypedRow&) { return Step::write; }, before_amounts},
+};
+
+const EntryStep& entry_step(Step step) {
+  for (const EntryStep& entry : entry_steps)
+    if (entry.step == step) return entry;
+  return entry_steps[0];
+}
+
 // One row on the entry line, from the date to its write.
 RowEnd type_row() {
-  EntryTexts& texts = entry_state.texts;
-  EntryOpenings& openings = entry_state.openings;
-  const bool new_mode = entry_state.mode == EntryMode::new_row;
-  bool remark_asked = false;
+  TypedRow row{entry_state.texts, entry_state.openings, entry_state.mode == EntryMode::new_row};
   Step step = Step::date;
-  for (;;) {
-    switch (step) {
-      case Step::date: {
-        if (edit_number_here(date_column, 4, texts.date, date_keys, openings.date) == "e") return RowEnd::escaped;
-        if (!take_date(texts.date)) {
-          alarm_beep();
-          continue;
-        }
-        entry_state.last_entry_date = texts.date;
-        step = Step::account;
-        continue;
-      }
-      case Step::account: {
-        int chosen = 0;
-        const std::string key = pick_account(texts.side, texts.account, chosen);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
-          show_at(account_column, fit_to_width(texts.account, 10));
-          step = Step::date;
-          continue;
-        }
-        if ((key == "z" || key == "r") && chosen >= 1 && chosen <= pick_lists.account_count) {
-          texts.account = fit_to_width(std::string_view(pick_lists.account_lines[chosen]).substr(0, 10), 10);
-          entry_state.current_account_code = pick_lists.account_codes[chosen];
-          learn_account(texts.side, texts.account);
-          show_at(account_column, texts.account);
-          step = Step::description;
-        }
-        continue;
-      }
-      case Step::description: {
-        const std::string key = edit_text_here(description_column, 30, texts.description);
-        texts.description = fit_to_width(texts.description, 30);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
-          show_at(description_column, description_with_remark(texts));
-          step = Step::account;
-          continue;
-        }
-        const int registered = build_description_list(texts.side, entry_state.current_account_code, PickListKind::entry);
-        const bool blank = trim_both(texts.description).empty();
-        if ((blank || key == "h") && registered > 0) {
-          PickedDescription picked;
-          const std::string pick =
-              pick_description(texts.side, entry_state.current_account_code, texts.account, picked, texts.description);
-          if (pick == "l") {
-            show_at(description_column, description_with_remark(texts));
-            step = Step::account;
-            continue;
-          }
-          if (pick != "z" && pick != "r") continue;  // ESC: the description field again
-          take_picked_description(picked, texts, openings);
-        } else if (blank) {
-          continue;  // nothing typed and nothing to pick from
-        }
-        step = Step::remark;
-        continue;
-      }
-      case Step::remark: {
-        const std::string description = trim_both(texts.description);
-        remark_asked = settings.bikouin == "YES" && description.size() <= 28;
-        if (remark_asked) {
-          // The remark field ends at the last column of the description (53) whatever the width
-          // of the separator, so the page shows a typed remark whole; with the one-byte
-          // separator it is 29 columns less the description.
-          show_at(description_column, description + settings.bikou);
-          const int used = static_cast<int>(description.size() + settings.bikou.size());
-          const int width = std::max(1, 30 - used);
-          const std::string key = edit_text_here(description_column + used, width, texts.remark);
-          texts.remark = fit_to_width(texts.remark, 30);
-          if (key == "e") return RowEnd::escaped;
-          if (key == "l") {
-            step = Step::description;
-            continue;
-          }
-        } else if (new_mode) {
-          texts.remark = std::string(30, ' ');
-        }
-        show_at(description_column, description_with_remark(texts));
-        step = uses_principal(texts.side) ? Step::principal : Step::amount;
-        continue;
-      }
-      case Step::principal: {
-        const std::string key = edit_number_here(principal_column, 8, texts.principal, signed_keys, openings.principal);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
-          step = remark_asked ? Step::remark : Step::description;
-          continue;
-        }
-        // The digit editor gives a blank field back as 0 (and shows 0 as blank), so a principal
-        // that reads as 0 is the blank one, asked again.
-        if (leading_number(texts.principal) == 0) continue;
-        step = Step::rate;
-        continue;
-      }
-      case Step::rate: {
-        if (settings.jwskip != "OFF") {
-          texts.rate = "10";
-        } else {
-          const std::string key = edit_number_here(rate_column, 2, texts.rate, rate_keys, openings.rate);
-          if (key == "e") return RowEnd::escaped;
-          if (key == "l") {
-            step = Step::principal;
-            continue;
-          }
-          if (leading_number(texts.rate) > 10) texts.rate = "10";
-        }
-        texts.rate = right_in(leading_number(texts.rate), 2);
-        show_at(rate_column, texts.rate);
-        const auto amount = amount_from_principal(leading_number(texts.principal), leading_number(texts.rate));
-        if (!amount) {
-          // The amount would not fit the row: refused, and the principal is asked again.
-          alarm_beep();
-          step = Step::principal;
-          continue;
-        }
-        texts.amount = right_in(*amount, 8);
-        show_at(amount_column, texts.amount);
-        step = Step::write;
-        continue;
-      }
-      case Step::amount: {
-        const std::string key = edit_number_here(amount_column, 8, texts.amount, signed_keys, openings.amount);
-        if (key == "e") return RowEnd::escaped;
-        if (key == "l") {
-          step = remark_asked ? Step::remark : Step::description;
-          continue;
-        }
-        texts.principal = texts.amount;
-        texts.rate = "10";
-        step = Step::write;
-        continue;
-      }
-      case Step::write: return write_row();
+  while (step != Step::write) {
+    const EntryStep& current = entry_step(step);
+    switch (current.run(row)) {
+      case StepEnd::escaped: return RowEnd::escaped;
+      case StepEnd::back: step = current.back(row); break;
+      case StepEnd::done: step = current.next(row); break;
+      case StepEnd::again: break;
     }
   }
+  return write_row();
 }
 
 void show_entry_heading() { show_message_line("10"_sj + entry_heading(), heading_row, 0, palette[2]); }
@@ -397,13 +434,13 @@ bool no_more_rows() {
 
 int navigate_from_field(const std::string& exit_key) {
   const bool shift = modifier_held(Modifier::shift);
-  if (exit_key == "u") {
+  if (exit_key == exit_key::up) {
     shift ? previous_month() : cursor_up();
-  } else if (exit_key == "o") {
+  } else if (exit_key == exit_key::down) {
     shift ? next_month() : cursor_down();
-  } else if (exit_key == "p") {
+  } else if (exit_key == exit_key::roll_up) {
     shift ? first_page() : roll_page(true);
-  } else if (exit_key == "n") {
+  } else if (exit_key == exit_key::roll_down) {
     shift ? last_page() : roll_page(false);
   } else {
     return 0;

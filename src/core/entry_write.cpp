@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
@@ -161,7 +162,7 @@ void offer_description_registration(const LedgerRow& row, std::int32_t account_c
   std::string exit_key;
   const int chosen = run_list_selector(items, {}, exit_key, "10 未登録摘要です"_sj, "01ESC:登録しない "_sj);
   close_list_window();
-  if (exit_key != "z" || chosen < 1 || chosen > static_cast<int>(std::size(registration_choices))) return;
+  if (exit_key != exit_key::ret || chosen < 1 || chosen > static_cast<int>(std::size(registration_choices))) return;
 
   const RegistrationChoice& choice = registration_choices[chosen - 1];
   DescriptionRecord description;

@@ -16,13 +16,17 @@
 #include "core/start_up.h"
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"
+#include "deduct/withdrawal_insert.h"
+#include "deduct/withdrawal_screen.h"
 #include "files/file_switching.h"
+#include "files/row_exchange.h"
 #include "pickup/filters.h"
 #include "print/printing.h"
 #include "settings/settings_screens.h"
 #include "totals/account_totals_screen.h"
 #include "totals/description_totals_screen.h"
 #include "totals/monthly_totals.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
@@ -63,18 +67,18 @@ const MenuCommand menu_commands[] = {
     {4, 10, "clear_credit_filter", clear_credit_filter},
     {4, 11, "clear_all_filters", clear_all_filters},
     {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
-    {5, 2, "insert_due_withdrawals", nullptr},  // then last_page when rows were inserted
+    {5, 2, "insert_due_withdrawals", insert_due_withdrawals_from_menu},
     {5, 3, "register_descriptions_of_view", register_descriptions_of_view},
     {5, 4, "run_macro_file_dialog", nullptr},
-    {5, 5, "import_rows", nullptr},
-    {5, 6, "export_rows_csv", nullptr},
-    {5, 7, "export_rows_k3", nullptr},
-    {5, 8, "export_shown_form", nullptr},
+    {5, 5, "import_rows", import_rows},
+    {5, 6, "export_rows_csv", export_rows_csv},
+    {5, 7, "export_rows_k3", export_rows_k3},
+    {5, 8, "export_shown_form", export_shown_form},
     {6, 1, "switch_ledger_file", switch_ledger_file},
     {6, 2, "switch_account_file", switch_account_file},
     {6, 3, "switch_description_file", switch_description_file},
     {6, 4, "deduction_items_screen", deduction_items_screen},
-    {6, 5, "withdrawal_data_maintenance", nullptr},
+    {6, 5, "withdrawal_data_maintenance", withdrawal_screen},
     {6, 6, "settings_menu", settings_menu},
 };
 
@@ -145,16 +149,16 @@ void open_menu(int menu) {
       if (menu_opens(target)) menu = target;  // a menu without items stays shut
       continue;
     }
-    if (exit_key == "l") {
+    if (exit_key == exit_key::left) {
       menu = neighbour_menu(menu, -1);
       continue;
     }
-    if (exit_key == "r") {
+    if (exit_key == exit_key::right) {
       menu = neighbour_menu(menu, +1);
       continue;
     }
     menu_tables.current_menu = menu;
-    if (exit_key == "z") {
+    if (exit_key == exit_key::ret) {
       const MenuCommand* command = find_menu_command(menu, menu_tables.menus[menu].last_item);
       if (command != nullptr && command->run != nullptr) command->run();
     }

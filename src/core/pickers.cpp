@@ -14,6 +14,7 @@
 #include "core/ledger_page.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -193,11 +194,11 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
     draw_status();
     close_list_window();
 
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       switch_order(settings.kamoku_sel);
       continue;
     }
-    if (exit_key == "t") {
+    if (exit_key == exit_key::tab) {
       side = other_side(side);
       continue;
     }
@@ -225,12 +226,12 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
     const int item = run_list_selector(items, {}, exit_key, top, "01SPC:並順切替 ESC:戻る "_sj);
     close_list_window();
 
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       switch_order(settings.tekiyou_sel);
       load_descriptions_for_picker(side, account_code);
       continue;
     }
-    if (exit_key == "z" || exit_key == "r") {
+    if (exit_key == exit_key::ret || exit_key == exit_key::right) {
       const auto k = static_cast<std::size_t>(item);
       picked.tname = align_left(pick_lists.description_lines[k].substr(0, 30), 30);
       picked.amount = description_values[k].amount;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/menu_file.h"
@@ -16,6 +17,7 @@
 #include "core/resources.h"
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
+#include "deduct/withdrawal_insert.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -252,7 +254,7 @@ void start_up(std::string_view command_line) {
   state.changed_flag = state.new_rows_flag = 0;
   data_files.record_count = record_count(data_files.ledger_table);
 
-  // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
+  if (settings.hikiin == "ON") insert_due_withdrawals(25);
 
   if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj);
   build_full_view(25);
@@ -277,7 +279,7 @@ void exit_dialog() {
   close_list_window();
   // Only RET ends the program. The window also gives back an unclaimed SPACE (as a blank);
   // that key must not end the run, least of all by a forced exit that drops the day's rows.
-  if (exit_key != "z" || chosen == count) return;
+  if (exit_key != exit_key::ret || chosen == count) return;
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -138,7 +139,7 @@ int life_insurance_calculator(std::int32_t& total) {
     std::int32_t general_premium = 0, general_deduction = 0, pension_premium = 0, pension_deduction = 0;
     bool abandoned = false;
     for (;;) {
-      if (edit_figure(19, 27, premium_width, general, "zeo") == "e") {
+      if (edit_figure(19, 27, premium_width, general, "zeo") == exit_key::esc) {
         abandoned = true;
         break;
       }
@@ -148,11 +149,11 @@ int life_insurance_calculator(std::int32_t& total) {
       print_at(19, 34, " ---> " + fit_amount(general_deduction, premium_width, 0));
 
       const std::string key = edit_figure(20, 27, premium_width, pension, "zeu");
-      if (key == "e") {
+      if (key == exit_key::esc) {
         abandoned = true;
         break;
       }
-      if (key == "u") continue;
+      if (key == exit_key::up) continue;
       pension_premium = field_value(pension);
       pension_deduction = life_insurance_deduction(pension_premium);
       use_white();
@@ -188,7 +189,7 @@ int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& sp
 
   int answer = -1;
   for (;;) {
-    if (edit_figure(19, 15, earnings_width, earnings_text, "zeo") == "e") break;
+    if (edit_figure(19, 15, earnings_width, earnings_text, "zeo") == exit_key::esc) break;
     const std::int32_t earnings = field_value(earnings_text);
     const SpouseDeductions figures = spouse_deductions(earnings);
     use_white();

@@ -15,6 +15,7 @@
 #include "core/ledger_page.h"
 #include "deduct/deduction_calculators.h"
 #include "deduct/deduction_file.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -164,7 +165,7 @@ int edit_deduction_item(const std::string& flag, std::string& name, std::string&
           edit_text_field(10, 31, name_width, position, insert_mode, black, yellow, new_name, "zer");
       front_end_off();
       new_name = align_left(new_name, name_width);
-      if (key == "e") break;
+      if (key == exit_key::esc) break;
       if (trim_both(new_name).empty()) continue;  // an item needs a name
     }
     if (leading_number(new_amount) == 0) new_amount.assign(amount_width, ' ');
@@ -172,8 +173,8 @@ int edit_deduction_item(const std::string& flag, std::string& name, std::string&
     NumberFieldOpening opening{.offered = true};  // the amount the item holds gives way to a new one
     const std::string key =
         edit_number_field(10, 65, amount_width, position, insert_mode, black, yellow, new_amount, "zel", opening);
-    if (key == "e") break;
-    if (key == "l") {
+    if (key == exit_key::esc) break;
+    if (key == exit_key::left) {
       edit_name = !fixed;  // back to the name; a fixed item has only its amount
       continue;
     }
@@ -208,18 +209,18 @@ void deduction_items_screen() {
                                          "01控除合計:"_sj + fit_amount(items_total(), 10, 0) + "   ESC:戻る "_sj);
       clear_rows(23, 24);
       const bool on_item = item >= 1 && item <= deductions.count;
-      if (exit_key == "e") {
+      if (exit_key == exit_key::esc) {
         close_list_window();
         leave_screen();
         return;
       }
-      if (exit_key == "i") {
+      if (exit_key == exit_key::ins) {
         list_changed = add_item();
-      } else if (on_item && exit_key == "h") {
+      } else if (on_item && exit_key == exit_key::help) {
         run_calculator(item);
-      } else if (on_item && exit_key == "z") {
+      } else if (on_item && exit_key == exit_key::ret) {
         change_item(item);
-      } else if (on_item && exit_key == "d") {
+      } else if (on_item && exit_key == exit_key::del) {
         list_changed = remove_item(item);
       }
     }

@@ -12,6 +12,7 @@
 #include "core/ledger_view.h"
 #include "core/record_store.h"
 #include "totals/view_totals.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/cp932.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
@@ -126,7 +127,7 @@ void mark_clearing_dialog() {
   std::string exit_key;
   const int chosen = run_list_selector(items, {}, exit_key, "10 マーククリア"_sj, "01ESC:戻る "_sj);
   close_list_window();
-  if (exit_key == "z") clear_marks(chosen);
+  if (exit_key == exit_key::ret) clear_marks(chosen);
 }
 
 }  // namespace zumoka

@@ -1,32 +1,43 @@
-// The CSV form of a ledger row. The field editor never lets a comma or a double quote into a
-// text, so the fields need no quoting.
+// The exchange forms of a ledger row. The field editor never lets a comma or a double quote
+// into a text, so the fields need no escaping.
 #include "files/csv_rows.h"
 
 #include "ui/date_number.h"
 
 namespace zumoka {
 
-std::string csv_row_text(const LedgerRow& row) {
+namespace {
+
+std::string row_text(const LedgerRow& row, bool quoted_texts) {
   std::string line;
-  line.reserve(96);
+  line.reserve(112);
   auto number = [&line](std::int64_t value) { line += std::to_string(value); };
-  auto text = [&line](const std::string& field) { line += trim_both(field); };
+  auto text = [&line, quoted_texts](std::string_view field) {
+    if (quoted_texts) line += '"';
+    line += field;
+    if (quoted_texts) line += '"';
+  };
   number(row.number);
   line += ',';
-  line += row.hizuke;
+  text(row.hizuke);
   line += ',';
-  line += row.io;
+  text(row.io);
   line += ',';
-  text(row.kamoku);
+  text(trim_both(row.kamoku));
   line += ',';
-  text(row.tekiyou);
+  text(trim_both(row.tekiyou));
   line += ',';
-  text(row.bikou);
+  text(trim_both(row.bikou));
   for (std::int32_t value : {row.motokin, row.wariai, row.kingaku, row.zankin}) {
     line += ',';
     number(value);
   }
   return line;
 }
+
+}  // namespace
+
+std::string csv_row_text(const LedgerRow& row) { return row_text(row, false); }
+std::string k3_row_text(const LedgerRow& row) { return row_text(row, true); }
 
 }  // namespace zumoka

@@ -1,6 +1,7 @@
-// Ledger rows in the CSV exchange form: ten bare fields separated by commas, NUMBER, HIZUKE,
-// IO, KAMOKU, TEKIYOU, BIKOU (the three texts without their blanks), MOTOKIN, WARIAI, KINGAKU,
-// ZANKIN in decimal. Texts stay CP932.
+// Ledger rows in the two exchange forms: ten fields separated by commas, NUMBER, HIZUKE, IO,
+// KAMOKU, TEKIYOU, BIKOU (the three names without their blanks), MOTOKIN, WARIAI, KINGAKU,
+// ZANKIN in decimal. CSV writes every field bare; K3 puts the five texts, HIZUKE to BIKOU, in
+// double quotes (an empty remark as ""). Texts stay CP932.
 #pragma once
 
 #include <string>
@@ -11,5 +12,6 @@ namespace zumoka {
 
 // The row's line, without a line end.
 std::string csv_row_text(const LedgerRow& row);
+std::string k3_row_text(const LedgerRow& row);
 
 }  // namespace zumoka

@@ -18,6 +18,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
 #include "ui/list_selector.h"
@@ -126,7 +127,7 @@ bool make_new_file(const SwitchKind& kind) {
   for (;;) {
     std::string text(static_cast<std::size_t>(entry_width), ' ');
     int position = 1;
-    if (edit_field_in_box(7, 34, 42, entry_width, position, text, "新規作成"_sj, "ESC:戻る"_sj) == "e") return false;
+    if (edit_field_in_box(7, 34, 42, entry_width, position, text, "新規作成"_sj, "ESC:戻る"_sj) == exit_key::esc) return false;
     const std::string name = trim_both(text);
     if (name.empty()) continue;
     if (!kind.name_test(name)) {
@@ -214,11 +215,11 @@ void switch_data_file(SwitchedFile which) {
       std::string exit_key;
       const int chosen = run_list_selector(entries, std::vector<std::string>(entries.size()), exit_key,
                                            kind.list_title, "01ESC:戻る "_sj);
-      if (exit_key == "e") {
+      if (exit_key == exit_key::esc) {
         close_list_window();
         return;
       }
-      if (exit_key != "z") continue;
+      if (exit_key != exit_key::ret) continue;
       if (chosen >= 2 && chosen <= count) {
         close_list_window();
         switch_to(kind, candidates[static_cast<std::size_t>(chosen - 2)]);

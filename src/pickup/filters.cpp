@@ -14,6 +14,7 @@
 #include "core/program_state.h"
 #include "pickup/view_builder.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -65,7 +66,7 @@ std::string edit_date(int column, std::string& date, std::string_view exit_keys)
     int position = 1, insert_mode = 1;
     const std::string exit = edit_number_field(condition_line, column, 4, position, insert_mode, black, yellow,
                                                date, exit_keys);
-    if (exit == "e" || exit == "l") return exit;
+    if (exit == exit_key::esc || exit == exit_key::left) return exit;
     if (leading_number(date) != 0) return exit;
   }
 }
@@ -102,13 +103,13 @@ std::string pick_account_line(std::string& line) {
     const int width = items.size() > 1 ? static_cast<int>(items[1].size()) : 15;
     std::string exit_key;
     const int chosen = pick_from_list(items, width, 1, "zet", 13, title, "01TAB:切替 ESC:戻る "_sj, exit_key);
-    if (exit_key == "t") {
+    if (exit_key == exit_key::tab) {
       side = side == 'I' ? 'O' : 'I';
       continue;
     }
     // RET on a side without accounts picks nothing.
-    if (exit_key == "z" && (chosen < 1 || chosen >= static_cast<int>(items.size()))) return "e";
-    if (exit_key == "z") line = items[static_cast<std::size_t>(chosen)];
+    if (exit_key == exit_key::ret && (chosen < 1 || chosen >= static_cast<int>(items.size()))) return "e";
+    if (exit_key == exit_key::ret) line = items[static_cast<std::size_t>(chosen)];
     return exit_key;
   }
 }
@@ -120,10 +121,10 @@ void ask_date_filter() {
   std::string from = f.date_from.empty() ? std::string(4, ' ') : f.date_from;
   std::string to = f.date_to.empty() ? std::string(4, ' ') : f.date_to;
   for (;;) {
-    if (edit_date(date_from_column, from, "zer") == "e") return;
+    if (edit_date(date_from_column, from, "zer") == exit_key::esc) return;
     const std::string exit = edit_date(date_to_column, to, "zel");
-    if (exit == "e") return;
-    if (exit == "l") continue;  // back to the from date
+    if (exit == exit_key::esc) return;
+    if (exit == exit_key::left) continue;  // back to the from date
     from = four_digit_date(from);
     to = four_digit_date(to);
     if (from > to) {
@@ -163,7 +164,7 @@ void ask_side_filter() {
   std::string exit_key;
   const int chosen = pick_from_list(items, static_cast<int>(items[1].size()), 0, "ze", 12, "10 収支指定"_sj,
                                     "01ESC:戻る "_sj, exit_key);
-  if (exit_key == "e") return;
+  if (exit_key == exit_key::esc) return;
   state.filters.side.assign(1, chosen == 2 ? 'O' : 'I');
   build_view(wait_row);
 }
@@ -183,15 +184,15 @@ void ask_account_filter() {
     exit = edit_text_field(condition_line, account_column, account_width, position, insert_mode, black, yellow,
                            field, "zehou");
     front_end_off();
-    if (exit == "e") return;
-    if ((exit == "u" || exit == "o") && fetch_cursor_row()) {
+    if (exit == exit_key::esc) return;
+    if ((exit == exit_key::up || exit == exit_key::down) && fetch_cursor_row()) {
       field = align_left(data_files.current_row.kamoku, account_width);
       continue;
     }
     break;
   }
-  if (exit == "h" || trim_both(field).empty()) exit = pick_account_line(field);
-  if (exit != "z") return;
+  if (exit == exit_key::help || trim_both(field).empty()) exit = pick_account_line(field);
+  if (exit != exit_key::ret) return;
   state.filters.account = trim_both(field);
   build_view(wait_row);
 }
@@ -210,8 +211,8 @@ void ask_description_filter() {
     const std::string exit = edit_text_field(condition_line, description_column, description_width, position,
                                              insert_mode, black, yellow, field, "zeou");
     front_end_off();
-    if (exit == "e") return;
-    if ((exit == "u" || exit == "o") && fetch_cursor_row()) {
+    if (exit == exit_key::esc) return;
+    if ((exit == exit_key::up || exit == exit_key::down) && fetch_cursor_row()) {
       field = align_left(data_files.current_row.tekiyou, description_width);
       continue;
     }
@@ -241,7 +242,7 @@ void ask_credit_filter() {
   std::string exit_key;
   const int chosen = pick_from_list(items, static_cast<int>(items[1].size()), 0, "ze", 12, "10 掛け指定"_sj,
                                     "01ESC:戻る "_sj, exit_key);
-  if (exit_key == "e" || chosen < 1 || chosen > static_cast<int>(credit_kinds.size())) return;
+  if (exit_key == exit_key::esc || chosen < 1 || chosen > static_cast<int>(credit_kinds.size())) return;
   state.filters.credit_mask = credit_kinds[static_cast<std::size_t>(chosen - 1)].mask;
   build_view(wait_row);
 }

@@ -8,13 +8,15 @@
 #include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/pickers.h"
 #include "core/maintenance.h"
+#include "core/pickers.h"
+#include "core/program_state.h"
 #include "print/paper.h"
 #include "print/print_columns.h"
 #include "print/print_output.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
@@ -110,7 +112,7 @@ std::string confirm_printing() {
                     dialog_first_row + 2, 7, 0);
   std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == "YES" ? "z" : "e";
   clear_rows(dialog_first_row, 24);
-  if (answer == "z" && !start_printer_job()) answer = "e";
+  if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;
 }
 
@@ -118,7 +120,7 @@ void print_view() {
   show_title("[表示データ印刷]"_sj);
   if (!ledger_view.empty()) {
     for (;;) {
-      if (confirm_printing() == "e") break;
+      if (confirm_printing() == exit_key::esc) break;
       show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, progress_row, 7, palette[1]);
       if (!open_print_file("表示DATA"_sj)) {
         finish_printer_job();
@@ -175,7 +177,7 @@ void print_all_accounts() {
   show_title("[全科目順次印刷]"_sj);
   if (data_files.ledger_table != nullptr && record_count(data_files.ledger_table) > 0) {
     for (;;) {
-      if (confirm_printing() == "e") break;
+      if (confirm_printing() == exit_key::esc) break;
       const bool finished = print_every_account();
       finish_printer_job();
       if (finished) {

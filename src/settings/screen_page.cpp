@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
@@ -154,9 +155,9 @@ std::string run_parsed_screen_page(ScreenPage& page) {
       show_message_line(field.help.code + field.help.text, field.help.row, field.help.fg, field.help.bg);
     const std::string exit = edit_field(field.input, keys);
     print_label(field.label);
-    if (exit == "u")
+    if (exit == exit_key::up)
       current = next_input_field(page, current, -1);
-    else if (exit == "o" || exit == "z")
+    else if (exit == exit_key::down || exit == exit_key::ret)
       current = next_input_field(page, current, +1);
     else
       return exit;

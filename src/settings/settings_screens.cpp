@@ -16,6 +16,7 @@
 #include "settings/configuration.h"
 #include "settings/screen_page.h"
 #include "settings/settings.h"
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -228,7 +229,7 @@ void settings_menu() {
     print_text("選択"_sj);
     const std::string exit =
         choose_option(3, 28, "[ﾌｧｲﾙ/入力/表示/集計/印刷/ETC.]"_sj, page, black, palette[6], "ze", false);
-    if (exit != "z") {
+    if (exit != exit_key::ret) {
       clear_rows(1, 24);
       draw_page();
       return;

@@ -23,6 +23,7 @@
 #include "totals/month_windows.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
@@ -113,7 +114,7 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
     const std::string key =
         edit_field_in_box(editor_row, editor_column, editor_box_width, name_width, position, name, title, "ESC:戻る"_sj);
     front_end_off();
-    if (key == "e") return "";
+    if (key == exit_key::esc) return "";
     name = fit_to_width(name, name_width);
     if (!is_blank(name) && !refused(name)) return name;
   }

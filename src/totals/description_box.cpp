@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ui/exit_keys.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/date_number.h"
@@ -45,9 +46,9 @@ Step edit_name(std::string& name) {
         edit_text_field(field_row, name_column, name_width, position, insert_mode, field_fg, field_bg, name, "zerl");
     front_end_off();
     name = align_left(name, name_width);
-    if (key == "e") return Step::escaped;
+    if (key == exit_key::esc) return Step::escaped;
     // A blank name is asked again; ← has no field before this one to go back to.
-    if (is_blank(name) || key == "l") continue;
+    if (is_blank(name) || key == exit_key::left) continue;
     return Step::amount;
   }
 }
@@ -61,8 +62,8 @@ Step edit_amount(std::string& amount, NumberFieldOpening& opening) {
   int position = 1, insert_mode = 1;
   const std::string key = edit_number_field(field_row, amount_column, amount_width, position, insert_mode,
                                             field_fg, field_bg, amount, "zerl", opening);
-  if (key == "e") return Step::escaped;
-  if (key == "l") return Step::name;
+  if (key == exit_key::esc) return Step::escaped;
+  if (key == exit_key::left) return Step::name;
   if (is_blank(amount)) amount = align_right("0", amount_width);
   return Step::rate;
 }
@@ -73,8 +74,8 @@ Step edit_rate(std::string& rate, NumberFieldOpening& opening) {
   int position = 1, insert_mode = 1;
   const std::string key = edit_number_field(field_row, rate_column, rate_width, position, insert_mode, field_fg,
                                             field_bg, rate, "zel", opening);
-  if (key == "e") return Step::escaped;
-  if (key == "l") return Step::amount;
+  if (key == exit_key::esc) return Step::escaped;
+  if (key == exit_key::left) return Step::amount;
   if (is_blank(rate) || leading_number(rate) > 10) rate = "10";
   print_at(rate_column, align_right(rate, rate_width));
   return Step::done;

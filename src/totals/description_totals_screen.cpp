@@ -22,6 +22,7 @@
 #include "totals/month_windows.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
@@ -248,19 +249,19 @@ bool run_account_window(std::string& side) {
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key, "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        account_footer());
-    if (exit_key == "s") {
+    if (exit_key == exit_key::space) {
       settings.kamoku_sel = settings.kamoku_sel == "NON" ? "50J" : "NON";
       break;
     }
-    if (exit_key == "t") {
+    if (exit_key == exit_key::tab) {
       side = other_side(side);
       break;
     }
-    if (exit_key == "e") {
+    if (exit_key == exit_key::esc) {
       close_list_window();
       return true;
     }
-    if (exit_key == "z" && count > 0) {
+    if (exit_key == exit_key::ret && count > 0) {
       const auto k = static_cast<std::size_t>(item);
       run_description_level({side, items[k].substr(0, account_name_width), codes[k], items[k]});
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/exit_keys.h"
+
 namespace zumoka {
 
 // The keys the editors know, in the order of the key code table.

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/exit_keys.h"
+
 namespace zumoka {
 
 inline constexpr int list_window_levels = 4;

@@ -1,0 +1,199 @@
+// Import and export of ledger rows. Keeps true: an import leaves the ledger with all the rows
+// it took from the file or with none of them, and the view, the record count and new_rows_flag
+// always describe what the ledger holds; NUMBERs given to imported rows follow the highest one
+// in the ledger and never pass the highest a row may have.
+#include "files/row_exchange.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/data_files.h"
+#include "core/ledger_page.h"
+#include "core/ledger_view.h"
+#include "core/program_state.h"
+#include "core/record_store.h"
+#include "files/csv_rows.h"
+#include "files/exchange_reader.h"
+#include "ui/date_number.h"
+#include "ui/field_editor.h"
+#include "ui/file_helpers.h"
+#include "ui/message_box.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
+
+namespace zumoka {
+
+namespace {
+
+constexpr int message_row = 24;
+constexpr int name_row = 10, name_column = 20, name_box_width = 42, name_width = 40;
+
+// The name box of both directions; false on ESC or a blank name.
+bool ask_file_name(std::string& name, const std::string& title) {
+  int position = 0;
+  if (edit_field_in_box(name_row, name_column, name_box_width, name_width, position, name, title,
+                        "ESC:戻る"_sj) == "e")
+    return false;
+  return !trim_both(name).empty();
+}
+
+std::string line_message(int line, std::string_view text) { return std::to_string(line) + std::string(text); }
+
+// The highest NUMBER in the ledger, 0 when it is empty.
+std::int32_t highest_number() {
+  select_ledger_index("Hyouji");
+  move_last(data_files.ledger_table);
+  LedgerRow last;
+  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, last)) return 0;
+  return last.number;
+}
+
+// Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N; the rows
+// past the ledger's row limit are dropped, as are those a NUMBER above the highest would be
+// needed for (said once). The view takes the rows after the commit.
+void append_rows(std::vector<LedgerRow>& rows) {
+  Table* table = data_files.ledger_table;
+  std::int32_t number = highest_number() + 1;
+  int count = record_count(table);
+  std::size_t taken = 0;
+  bool numbers_ran_out = false, written = true;
+  {
+    StoreScope scope;
+    for (LedgerRow& row : rows) {
+      if (count >= data_files.row_limit) continue;
+      if (number > highest_row_number) {
+        numbers_ran_out = true;
+        break;
+      }
+      row.number = number++;
+      row.mark = mark_new;
+      row.nendo = data_files.current_row.nendo;
+      if (!insert(table, to_record(row))) {
+        written = false;
+        break;
+      }
+      ++count;
+      rows[taken++] = row;
+    }
+    written = scope.commit() && written;
+  }
+  if (!written) {
+    show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+    return;
+  }
+  for (std::size_t i = 0; i < taken; ++i) ledger_view.append(rows[i]);
+  data_files.record_count = record_count(table);
+  if (numbers_ran_out) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, message_row);
+}
+
+// One try with a name: true when the import is over (rows stored or not), false to ask again.
+bool import_file(const std::string& file) {
+  if (!is_regular_file(file)) {
+    show_confirm_box("ﾌｧｲﾙが存在しません."_sj, message_row);
+    return false;
+  }
+  const std::optional<std::string> bytes = read_file_bytes(file);
+  if (!bytes) {
+    show_confirm_box(unreadable_file_message(file), message_row);
+    return false;
+  }
+  show_wait_box("ﾃﾞｰﾀ入力中"_sj, message_row);
+  ExchangeRead read = read_exchange_rows(*bytes);
+  switch (read.outcome) {
+    case ExchangeRead::Outcome::wrong_form:
+      show_confirm_box("ﾌｧｲﾙの形式が違います."_sj, message_row);
+      return false;
+    case ExchangeRead::Outcome::bad_row:
+      show_confirm_box(line_message(read.line, "行目のﾃﾞｰﾀが読めません."_sj), message_row);
+      return false;
+    case ExchangeRead::Outcome::not_cp932:
+      show_confirm_box(line_message(read.line, "行目にｼﾌﾄJISにない文字があります."_sj), message_row);
+      return false;
+    case ExchangeRead::Outcome::rows:
+      break;
+  }
+  append_rows(read.rows);
+  return true;
+}
+
+struct ExportForm {
+  ExportKind kind;
+  const char* label;  // UTF-8
+  const char* extension;
+  std::string (*line)(const LedgerRow&);
+};
+const ExportForm export_forms[] = {
+    {ExportKind::csv, "CSV", "CSV", csv_row_text},
+    {ExportKind::k3, "K3", "K3", k3_row_text},
+    {ExportKind::shown, "表示", "PRT", format_row},
+};
+
+const ExportForm& form_of(ExportKind kind) {
+  for (const ExportForm& form : export_forms)
+    if (form.kind == kind) return form;
+  return export_forms[0];
+}
+
+}  // namespace
+
+std::string exchange_default_name(std::string_view ledger_file, std::string_view extension) {
+  const std::size_t slash = ledger_file.rfind('/');
+  const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = ledger_file.find('.', name_start);
+  if (dot == std::string_view::npos) return "";
+  return std::string(ledger_file.substr(0, dot + 1)) + std::string(extension);
+}
+
+std::vector<std::string> exported_lines(ExportKind kind) {
+  const ExportForm& form = form_of(kind);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(ledger_view.count()));
+  if (data_files.ledger_table == nullptr) return lines;
+  walk_view([&](const ViewRow& r) {
+    lines.push_back(form.line(r.row));
+    return true;
+  });
+  return lines;
+}
+
+void import_rows() {
+  const int count_before = data_files.record_count;
+  show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
+  std::string name = align_left(exchange_default_name(data_files.ledger_file, "CSV"), name_width);
+  while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
+    if (import_file(trim_both(name))) break;
+  if (data_files.record_count != count_before) state.new_rows_flag = 1;
+  clear_rows(1, message_row);
+  draw_menu_bar();
+  last_page();
+}
+
+void export_rows(ExportKind kind) {
+  const ExportForm& form = form_of(kind);
+  const std::string label = cp932_literal(form.label);
+  show_title("[" + label + "形式ﾃﾞｰﾀ出力]"_sj);
+  std::string name = align_left(exchange_default_name(data_files.ledger_file, form.extension), name_width);
+  while (ask_file_name(name, "ﾌｧｲﾙ名("_sj + label + ")")) {
+    const std::string file = trim_both(name);
+    // A file of the book itself is never overwritten with rows of text.
+    if (name_is_free(file) == "NG") {
+      show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, message_row);
+      continue;
+    }
+    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == "NO") continue;
+    show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
+    if (!write_text_lines(file, exported_lines(kind)))
+      show_confirm_box("ﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+    break;
+  }
+  clear_rows(1, message_row);
+  draw_page();
+}
+
+void export_rows_csv() { export_rows(ExportKind::csv); }
+void export_rows_k3() { export_rows(ExportKind::k3); }
+void export_shown_form() { export_rows(ExportKind::shown); }
+
+}  // namespace zumoka
