@@ -157,7 +157,7 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "[科目別集計/ﾒﾝﾃﾅﾝｽ]") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
 }
