@@ -9,8 +9,8 @@
 //    points); so every row shown before the kill is there and no transaction is half applied;
 //  - no file took more commits than the operation is allowed (one per transaction).
 //
-// Operations are rows of a table; one that lands later (import, withdrawals, file switching,
-// the description rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later (withdrawals, file switching, the
+// description rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -41,6 +41,7 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "files/csv_rows.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -120,6 +121,21 @@ bool wait_running(TmuxSession& session, const std::string& text) {
   return false;
 }
 
+// A key pressed again until the text shows: a screen that shows itself before it waits (a wait
+// box while it works) drops keys that arrive before it reads.
+bool press_until(TmuxSession& session, const std::string& key, const std::string& text) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!press(session, {key})) return false;
+    const auto deadline = TmuxSession::Clock::now() + 3s;
+    while (TmuxSession::Clock::now() < deadline) {
+      if (session.command_ended()) return false;
+      if (session.capture().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  return false;
+}
+
 struct Operation {
   const char* name;
   // Keys from the ledger page to the end of the operation; false when the program ended.
@@ -157,9 +173,15 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press_until(s, "Enter", "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
+}
+
+// Menu 5, item 5: the name box offers ZUMOKA.CSV beside the ledger, which the book holds.
+bool import_rows_from_csv(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[CSV/K3形式ﾃﾞｰﾀ入力]") && wait_running(s, "ZUMOKA.CSV") && press(s, {"Enter"});
 }
 
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
@@ -175,6 +197,7 @@ const std::vector<Operation>& operations() {
       {"MarkClearing", clear_every_mark, {1, 0, 0}},
       // The totals recomputed, the rename of rows and account, the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}},
   };
   return table;
 }
@@ -183,8 +206,8 @@ const std::vector<Operation>& operations() {
 
 // A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
 // moves every row), every third row marked for deletion, others new, changed or selected; the
-// 24 default accounts and a few registered descriptions; the shipped resources and a clean run
-// marker, so that a start goes straight to the page.
+// 24 default accounts and a few registered descriptions; rows to import; the shipped resources
+// and a clean run marker, so that a start goes straight to the page.
 void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
@@ -234,6 +257,12 @@ void make_book(int rows) {
     ASSERT_TRUE(insert(descriptions, to_record(description)));
   }
   close_table(descriptions);
+
+  // Rows for the import: a fifth of the book again, in the CSV exchange form.
+  std::ofstream csv("ZUMOKA.CSV", std::ios::binary);
+  for (int i = 1; i <= std::max(rows / 5, 1); ++i)
+    csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
+  csv.close();
 
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
