@@ -9,8 +9,8 @@
 //    points); so every row shown before the kill is there and no transaction is half applied;
 //  - no file took more commits than the operation is allowed (one per transaction).
 //
-// Operations are rows of a table; one that lands later (withdrawals, file switching, the
-// description rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later (file switching, the description
+// rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -41,6 +41,7 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "deduct/withdrawal_file.h"
 #include "files/csv_rows.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
@@ -184,6 +185,12 @@ bool import_rows_from_csv(TmuxSession& s) {
          wait_running(s, "[CSV/K3形式ﾃﾞｰﾀ入力]") && wait_running(s, "ZUMOKA.CSV") && press(s, {"Enter"});
 }
 
+// Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
+bool insert_due_withdrawals(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Enter"}) &&
+         wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
+}
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -198,16 +205,19 @@ const std::vector<Operation>& operations() {
       // The totals recomputed, the rename of rows and account, the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
       {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}},
+      // Every due row of the run in one transaction.
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
   };
   return table;
 }
 
 // --- the book ---------------------------------------------------------------------------
 
-// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
-// moves every row), every third row marked for deletion, others new, changed or selected; the
-// 24 default accounts and a few registered descriptions; rows to import; the shipped resources
-// and a clean run marker, so that a start goes straight to the page.
+// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of
+// NUMBER order (so renumbering moves every row), every third row marked for deletion, others new, changed or selected; the
+// 24 default accounts and a few registered descriptions; rows to import and withdrawals to
+// insert; the shipped resources and a clean run marker, so that a start goes straight to the
+// page.
 void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
@@ -263,6 +273,24 @@ void make_book(int rows) {
   for (int i = 1; i <= std::max(rows / 5, 1); ++i)
     csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
   csv.close();
+
+  // Two withdrawal templates for the insert: 24 rows due in the book's year.
+  {
+    std::ofstream withdrawals("ZUMOKA.HIK", std::ios::binary);
+    const std::pair<const char*, const char*> debits[] = {{"通信費", "電話代"}, {"雑費", "振込手数料"}};
+    for (const auto& [account, description] : debits) {
+      WithdrawalTemplate debit;
+      debit.start = "9501";
+      debit.end = "0000";
+      debit.day = "27";
+      debit.shift = "B";
+      debit.account = testing::sj(account);
+      debit.description = testing::sj(description);
+      debit.principal = "   4321";
+      debit.rate = "10";
+      withdrawals << withdrawal_line(debit) << "\r\n";
+    }
+  }
 
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
