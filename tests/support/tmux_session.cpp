@@ -27,6 +27,7 @@ namespace zumoka::testing {
 namespace {
 
 constexpr std::chrono::milliseconds poll_interval{50};
+constexpr std::chrono::milliseconds settle_interval{30};
 
 std::string shell_quote(std::string_view text) {
   std::string quoted = "'";
@@ -143,6 +144,52 @@ void TmuxSession::send_keys(const std::vector<std::string>& key_names) {
 
 void TmuxSession::send_text(std::string_view utf8) {
   tmux({"send-keys", "-t", target_, "-l", "--", std::string(utf8)});
+}
+
+std::string TmuxSession::screen_state() const {
+  return pane_format("#{cursor_x},#{cursor_y}") + "\n" + capture();
+}
+
+bool TmuxSession::wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  std::string now = screen_state();
+  while (now == before) {
+    if (command_ended() || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(settle_interval);
+    now = screen_state();
+  }
+  // A large redraw can reach the pane in pieces: the answer is the screen once it holds still,
+  // so that the next key's "before" is not half of this one's.
+  for (;;) {
+    std::this_thread::sleep_for(settle_interval);
+    std::string again = screen_state();
+    if (again == now || Clock::now() >= deadline) break;
+    now = std::move(again);
+  }
+  return !command_ended();
+}
+
+bool TmuxSession::press(const std::vector<std::string>& key_names, std::chrono::milliseconds timeout) {
+  for (const std::string& key : key_names) {
+    const std::string before = screen_state();
+    send_keys({key});
+    if (!wait_for_answer(before, timeout)) return false;
+  }
+  return true;
+}
+
+bool TmuxSession::type(std::string_view utf8, std::chrono::milliseconds timeout) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // A lead byte and its continuation bytes (10xxxxxx) make one character.
+    std::size_t end = i + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    const std::string before = screen_state();
+    send_text(utf8.substr(i, end - i));
+    if (!wait_for_answer(before, timeout)) return false;
+    i = end;
+  }
+  return true;
 }
 
 std::vector<std::string> TmuxSession::capture_rows(bool with_escapes) const {

@@ -71,28 +71,11 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The digit fields drop keys typed ahead of the one they read: keys go at a typist's pace.
-// False once the program has ended (a kill run stops there).
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (session.command_ended()) return false;
-    session.send_keys({key});
-    std::this_thread::sleep_for(120ms);
-  }
-  return !session.command_ended();
-}
+// Keys go one at a time, each once the screen has answered the one before (the program drops
+// keys typed ahead in places). False once the program has ended (a kill run stops there).
+bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
 
-// ASCII goes a character at a time, like keys; other text as one piece, as an input method
-// commits it.
-bool type(TmuxSession& session, const std::string& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-  for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    if (session.command_ended()) return false;
-    session.send_text(ascii ? text.substr(i, 1) : text);
-    std::this_thread::sleep_for(120ms);
-  }
-  return !session.command_ended();
-}
+bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
@@ -404,7 +387,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
       ASSERT_TRUE(operation.run(session)) << session.capture();
       // The main loop takes → (balance column) only once the operation has returned.
-      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt) press(session, {"Right"});
+      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
+        session.send_keys({"Right"});
       ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
       ::kill(traced_program_pid(session), SIGKILL);
       ASSERT_TRUE(session.wait_for_exit().has_value());
