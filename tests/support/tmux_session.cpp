@@ -158,14 +158,7 @@ bool TmuxSession::wait_for_answer(const std::string& before, std::chrono::millis
     std::this_thread::sleep_for(settle_interval);
     now = screen_state();
   }
-  // A large redraw can reach the pane in pieces: the answer is the screen once it holds still,
-  // so that the next key's "before" is not half of this one's.
-  for (;;) {
-    std::this_thread::sleep_for(settle_interval);
-    std::string again = screen_state();
-    if (again == now || Clock::now() >= deadline) break;
-    now = std::move(again);
-  }
+  settle(std::move(now), deadline);
   return !command_ended();
 }
 
@@ -204,10 +197,24 @@ std::string TmuxSession::capture(bool with_escapes) const {
   return joined;
 }
 
+void TmuxSession::settle(std::string now, Clock::time_point deadline) const {
+  for (;;) {
+    std::this_thread::sleep_for(settle_interval);
+    std::string again = screen_state();
+    if (again == now || Clock::now() >= deadline) return;
+    now = std::move(again);
+  }
+}
+
 bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (capture().find(utf8) != std::string::npos) return true;
+    const std::string now = screen_state();
+    // The text is looked for in the rows, past the cursor position in front of them.
+    if (now.find(utf8, now.find('\n')) != std::string::npos) {
+      settle(now, deadline);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(poll_interval);
   }
@@ -217,7 +224,11 @@ bool TmuxSession::wait_for_cursor(int row, int column, std::chrono::milliseconds
   const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (pane_format("#{cursor_x},#{cursor_y}") == wanted) return true;
+    const std::string now = screen_state();
+    if (now.rfind(wanted + "\n", 0) == 0) {
+      settle(now, deadline);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(poll_interval);
   }

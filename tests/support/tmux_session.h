@@ -71,10 +71,11 @@ class TmuxSession {
   std::vector<std::string> capture_rows(bool with_escapes = false) const;
   std::string capture(bool with_escapes = false) const;  // rows joined by '\n'
 
-  // Polls every 50 ms until the text is on the screen; false after the timeout.
+  // Polls every 50 ms until the text is on the screen, then until the screen holds still;
+  // false after the timeout.
   bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the terminal's cursor stands at the 1-based row and column (a field has opened
-  // there); false after the timeout.
+  // there) and the screen holds still; false after the timeout.
   bool wait_for_cursor(int row, int column, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the command has ended; its exit status, or nullopt after the timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = default_timeout) const;
@@ -92,6 +93,9 @@ class TmuxSession {
   std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
   // Waits until screen_state() differs from `before` and holds still.
   bool wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const;
+  // A large redraw can reach the pane in pieces: waits until screen_state() holds still after
+  // `now`, so that what a wait saw is the whole screen and not the first half of a redraw.
+  void settle(std::string now, Clock::time_point deadline) const;
 
   std::string socket_;
   std::string socket_path_;
