@@ -11,6 +11,7 @@
 #include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
@@ -283,8 +284,11 @@ void exit_dialog() {
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);
-  clear_marks(-34);
-  close_all_tables();
+  // D and * are cleared in every row of the table. When the view holds every row, its counts
+  // say whether any row bears one; with none there is nothing to walk.
+  const bool view_is_whole = ledger_view.count() == record_count(data_files.ledger_table);
+  if (!view_is_whole || ledger_view.delete_mark_count() > 0 || ledger_view.selection_count() > 0) clear_marks(-34);
+  close_all_tables_at_end();
   data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
 
   if (forced) {

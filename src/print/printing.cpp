@@ -10,7 +10,6 @@
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "print/paper.h"
 #include "print/print_columns.h"
 #include "print/print_output.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/maintenance_book.h"
+#include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/withdrawal_file.h"
