@@ -28,6 +28,11 @@ namespace {
 
 constexpr std::chrono::milliseconds poll_interval{50};
 constexpr std::chrono::milliseconds settle_interval{30};
+// The program's wait box: shown while it works, before the screen that then reads a key. A
+// screen with it is not yet the answer to a key, whatever else it shows.
+constexpr std::string_view wait_box_text = "] お待ちください.";
+
+bool shows_wait_box(const std::string& state) { return state.find(wait_box_text) != std::string::npos; }
 
 std::string shell_quote(std::string_view text) {
   std::string quoted = "'";
@@ -153,12 +158,12 @@ std::string TmuxSession::screen_state() const {
 bool TmuxSession::wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   std::string now = screen_state();
-  while (now == before) {
+  while (now == before || shows_wait_box(now)) {
     if (command_ended() || Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(settle_interval);
     now = screen_state();
   }
-  settle(std::move(now), deadline);
+  settle(std::move(now));
   return !command_ended();
 }
 
@@ -197,7 +202,9 @@ std::string TmuxSession::capture(bool with_escapes) const {
   return joined;
 }
 
-void TmuxSession::settle(std::string now, Clock::time_point deadline) const {
+void TmuxSession::settle(std::string now) const {
+  // Bounded only against a screen that never holds still.
+  const auto deadline = Clock::now() + default_timeout;
   for (;;) {
     std::this_thread::sleep_for(settle_interval);
     std::string again = screen_state();
@@ -211,8 +218,9 @@ bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds
   for (;;) {
     const std::string now = screen_state();
     // The text is looked for in the rows, past the cursor position in front of them.
-    if (now.find(utf8, now.find('\n')) != std::string::npos) {
-      settle(now, deadline);
+    if (now.find(utf8, now.find('\n')) != std::string::npos &&
+        (!shows_wait_box(now) || utf8.find(wait_box_text) != std::string_view::npos)) {
+      settle(now);
       return true;
     }
     if (Clock::now() >= deadline) return false;
@@ -225,8 +233,8 @@ bool TmuxSession::wait_for_cursor(int row, int column, std::chrono::milliseconds
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const std::string now = screen_state();
-    if (now.rfind(wanted + "\n", 0) == 0) {
-      settle(now, deadline);
+    if (now.rfind(wanted + "\n", 0) == 0 && !shows_wait_box(now)) {
+      settle(now);
       return true;
     }
     if (Clock::now() >= deadline) return false;

@@ -72,10 +72,12 @@ class TmuxSession {
   std::string capture(bool with_escapes = false) const;  // rows joined by '\n'
 
   // Polls every 50 ms until the text is on the screen, then until the screen holds still;
-  // false after the timeout.
+  // false after the timeout. A screen with the program's wait box ("[...] お待ちください.")
+  // does not count, unless the text is in the box: the program is still working, and keys
+  // sent then may be dropped with the keys typed ahead once it is done.
   bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the terminal's cursor stands at the 1-based row and column (a field has opened
-  // there) and the screen holds still; false after the timeout.
+  // there), with no wait box shown, and the screen holds still; false after the timeout.
   bool wait_for_cursor(int row, int column, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the command has ended; its exit status, or nullopt after the timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = default_timeout) const;
@@ -95,7 +97,7 @@ class TmuxSession {
   bool wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const;
   // A large redraw can reach the pane in pieces: waits until screen_state() holds still after
   // `now`, so that what a wait saw is the whole screen and not the first half of a redraw.
-  void settle(std::string now, Clock::time_point deadline) const;
+  void settle(std::string now) const;
 
   std::string socket_;
   std::string socket_path_;

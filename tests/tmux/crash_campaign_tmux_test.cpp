@@ -82,8 +82,7 @@ bool wait_running(TmuxSession& session, const std::string& text) {
   const auto deadline = TmuxSession::Clock::now() + 20s;
   while (TmuxSession::Clock::now() < deadline) {
     if (session.command_ended()) return false;
-    if (session.capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
+    if (session.wait_for_text(text, 200ms)) return !session.command_ended();
   }
   return false;
 }
