@@ -9,8 +9,8 @@
 //    points); so every row shown before the kill is there and no transaction is half applied;
 //  - no file took more commits than the operation is allowed (one per transaction).
 //
-// Operations are rows of a table; one that lands later (import, withdrawals, file switching,
-// the description rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later (file switching, the description
+// rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -32,7 +32,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +40,8 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "deduct/withdrawal_file.h"
+#include "files/csv_rows.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -124,9 +125,21 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "[科目別集計/ﾒﾝﾃﾅﾝｽ]") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
+}
+
+// Menu 5, item 5: the name box offers ZUMOKA.CSV beside the ledger, which the book holds.
+bool import_rows_from_csv(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[CSV/K3形式ﾃﾞｰﾀ入力]") && wait_running(s, "ZUMOKA.CSV") && press(s, {"Enter"});
+}
+
+// Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
+bool insert_due_withdrawals(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Enter"}) &&
+         wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
 }
 
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
@@ -142,16 +155,20 @@ const std::vector<Operation>& operations() {
       {"MarkClearing", clear_every_mark, {1, 0, 0}},
       // The totals recomputed, the rename of rows and account, the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}},
+      // Every due row of the run in one transaction.
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
   };
   return table;
 }
 
 // --- the book ---------------------------------------------------------------------------
 
-// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
-// moves every row), every third row marked for deletion, others new, changed or selected; the
-// 24 default accounts and a few registered descriptions; the shipped resources and a clean run
-// marker, so that a start goes straight to the page.
+// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of
+// NUMBER order (so renumbering moves every row), every third row marked for deletion, others new, changed or selected; the
+// 24 default accounts and a few registered descriptions; rows to import and withdrawals to
+// insert; the shipped resources and a clean run marker, so that a start goes straight to the
+// page.
 void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
@@ -201,6 +218,30 @@ void make_book(int rows) {
     ASSERT_TRUE(insert(descriptions, to_record(description)));
   }
   close_table(descriptions);
+
+  // Rows for the import: a fifth of the book again, in the CSV exchange form.
+  std::ofstream csv("ZUMOKA.CSV", std::ios::binary);
+  for (int i = 1; i <= std::max(rows / 5, 1); ++i)
+    csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
+  csv.close();
+
+  // Two withdrawal templates for the insert: 24 rows due in the book's year.
+  {
+    std::ofstream withdrawals("ZUMOKA.HIK", std::ios::binary);
+    const std::pair<const char*, const char*> debits[] = {{"通信費", "電話代"}, {"雑費", "振込手数料"}};
+    for (const auto& [account, description] : debits) {
+      WithdrawalTemplate debit;
+      debit.start = "9501";
+      debit.end = "0000";
+      debit.day = "27";
+      debit.shift = "B";
+      debit.account = testing::sj(account);
+      debit.description = testing::sj(description);
+      debit.principal = "   4321";
+      debit.rate = "10";
+      withdrawals << withdrawal_line(debit) << "\r\n";
+    }
+  }
 
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
