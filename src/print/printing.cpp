@@ -4,13 +4,12 @@
 // at, since every printed row counts.
 #include "print/printing.h"
 
+#include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/program_state.h"
 #include "print/paper.h"
 #include "print/print_columns.h"
 #include "print/print_output.h"

@@ -13,7 +13,7 @@
 //    the one before it: a transaction over several files left committed in one file and not in
 //    another would be one state more.
 //
-// Operations are rows of a table; one that lands later (import, withdrawals, file switching,
+// Operations are rows of a table; one that lands later (import, file switching,
 // the description rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
@@ -45,6 +45,7 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "deduct/withdrawal_file.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -153,6 +154,12 @@ bool rename_account_through_ledger(TmuxSession& s) {
          press(s, {"Escape"});
 }
 
+// Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
+bool insert_due_withdrawals(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Enter"}) &&
+         wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
+}
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -167,6 +174,8 @@ const std::vector<Operation>& operations() {
       // The totals recomputed, the rename of rows and account (one transaction over both
       // files), the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      // Every due row of the run in one transaction.
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
   };
   return table;
 }
@@ -226,6 +235,24 @@ void make_book(int rows) {
     ASSERT_TRUE(insert(descriptions, to_record(description)));
   }
   close_table(descriptions);
+
+  // Two withdrawal templates for the insert: 24 rows due in the book's year.
+  {
+    std::ofstream withdrawals("ZUMOKA.HIK", std::ios::binary);
+    const std::pair<const char*, const char*> debits[] = {{"通信費", "電話代"}, {"雑費", "振込手数料"}};
+    for (const auto& [account, description] : debits) {
+      WithdrawalTemplate debit;
+      debit.start = "9501";
+      debit.end = "0000";
+      debit.day = "27";
+      debit.shift = "B";
+      debit.account = testing::sj(account);
+      debit.description = testing::sj(description);
+      debit.principal = "   4321";
+      debit.rate = "10";
+      withdrawals << withdrawal_line(debit) << "\r\n";
+    }
+  }
 
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
