@@ -13,8 +13,8 @@
 //    the one before it: a transaction over several files left committed in one file and not in
 //    another would be one state more.
 //
-// Operations are rows of a table; one that lands later (import, file switching,
-// the description rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later (file switching, the description
+// rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -46,6 +46,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/withdrawal_file.h"
+#include "files/csv_rows.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -76,15 +77,31 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The digit fields drop keys typed ahead of the one they read: keys go at a typist's pace.
-// False once the program has ended (a kill run stops there).
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (session.command_ended()) return false;
-    session.send_keys({key});
-    std::this_thread::sleep_for(120ms);
+// The screen as the terminal shows it, colours and cursor included.
+std::string screen_and_cursor(const TmuxSession& session) {
+  return session.capture(true) + session.pane_format("#{cursor_x},#{cursor_y}");
+}
+
+// Sends one key or piece of text, then waits until the program has shown what it did with it:
+// the digit fields drop keys typed ahead of the one they read, so no key is sent before the
+// one before it has been taken, however loaded the machine. False once the program has ended
+// (a kill run stops there).
+bool send_and_wait(TmuxSession& session, const std::function<void()>& send) {
+  if (session.command_ended()) return false;
+  const std::string before = screen_and_cursor(session);
+  send();
+  const auto deadline = TmuxSession::Clock::now() + 3s;
+  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
+    std::this_thread::sleep_for(40ms);
+    if (screen_and_cursor(session) != before) break;
   }
   return !session.command_ended();
+}
+
+bool press(TmuxSession& session, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
+    if (!send_and_wait(session, [&] { session.send_keys({key}); })) return false;
+  return true;
 }
 
 // ASCII goes a character at a time, like keys; other text as one piece, as an input method
@@ -92,11 +109,10 @@ bool press(TmuxSession& session, const std::vector<std::string>& keys) {
 bool type(TmuxSession& session, const std::string& text) {
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
   for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    if (session.command_ended()) return false;
-    session.send_text(ascii ? text.substr(i, 1) : text);
-    std::this_thread::sleep_for(120ms);
+    const std::string piece = ascii ? text.substr(i, 1) : text;
+    if (!send_and_wait(session, [&] { session.send_text(piece); })) return false;
   }
-  return !session.command_ended();
+  return true;
 }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
@@ -106,6 +122,21 @@ bool wait_running(TmuxSession& session, const std::string& text) {
     if (session.command_ended()) return false;
     if (session.capture().find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+// A key pressed again until the text shows: a screen that shows itself before it waits (a wait
+// box while it works) drops keys that arrive before it reads.
+bool press_until(TmuxSession& session, const std::string& key, const std::string& text) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!press(session, {key})) return false;
+    const auto deadline = TmuxSession::Clock::now() + 3s;
+    while (TmuxSession::Clock::now() < deadline) {
+      if (session.command_ended()) return false;
+      if (session.capture().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
   }
   return false;
 }
@@ -149,9 +180,15 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "[科目別集計/ﾒﾝﾃﾅﾝｽ]") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press_until(s, "Enter", "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
+}
+
+// Menu 5, item 5: the name box offers ZUMOKA.CSV beside the ledger, which the book holds.
+bool import_rows_from_csv(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[CSV/K3形式ﾃﾞｰﾀ入力]") && wait_running(s, "ZUMOKA.CSV") && press(s, {"Enter"});
 }
 
 // Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
@@ -174,6 +211,7 @@ const std::vector<Operation>& operations() {
       // The totals recomputed, the rename of rows and account (one transaction over both
       // files), the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
       // Every due row of the run in one transaction.
       {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
   };
@@ -182,10 +220,11 @@ const std::vector<Operation>& operations() {
 
 // --- the book ---------------------------------------------------------------------------
 
-// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
-// moves every row), every third row marked for deletion, others new, changed or selected; the
-// 24 default accounts and a few registered descriptions; the shipped resources and a clean run
-// marker, so that a start goes straight to the page.
+// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of
+// NUMBER order (so renumbering moves every row), every third row marked for deletion, others new, changed or selected; the
+// 24 default accounts and a few registered descriptions; rows to import and withdrawals to
+// insert; the shipped resources and a clean run marker, so that a start goes straight to the
+// page.
 void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
@@ -235,6 +274,12 @@ void make_book(int rows) {
     ASSERT_TRUE(insert(descriptions, to_record(description)));
   }
   close_table(descriptions);
+
+  // Rows for the import: a fifth of the book again, in the CSV exchange form.
+  std::ofstream csv("ZUMOKA.CSV", std::ios::binary);
+  for (int i = 1; i <= std::max(rows / 5, 1); ++i)
+    csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
+  csv.close();
 
   // Two withdrawal templates for the insert: 24 rows due in the book's year.
   {
