@@ -612,11 +612,17 @@ void close_all_tables() {
 }
 
 void close_all_tables_at_end() {
+  commit_changes();
+  // Every file closes at once: the writing connection goes whole, not one attached file after
+  // another.
   for (auto& table : g_tables) {
-    commit_table(*table);
-    close_connection(*table);
-    g_retired_tables->push_back(std::move(table));
+    finalize_statements(*table);
+    if (table->db && table->db != g_writer) sqlite3_close(table->db);
+    table->db = nullptr;
   }
+  if (g_writer) sqlite3_close(g_writer);
+  g_writer = nullptr;
+  for (auto& table : g_tables) g_retired_tables->push_back(std::move(table));
   g_tables.clear();
 }
 

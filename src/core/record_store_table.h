@@ -1,7 +1,7 @@
 // What the three files of the record store share: the open table (its layout, its place on an
 // SQLite connection and the in-memory mirror of its records with one order per index), the one
-// connection every table open for writing shares, and the helpers each file calls in another. Only the record store includes this; everyone else goes through
-// record_store.h.
+// connection every table open for writing shares, and the helpers each file calls in another.
+// Only the record store includes this; everyone else goes through record_store.h.
 #pragma once
 
 #include <sqlite3.h>
