@@ -5,9 +5,13 @@
 //  - the next start shows the two recovery messages and ends, the one after shows the page;
 //  - SQLite's integrity_check says "ok" for each of the three files;
 //  - each file holds a state the operation committed: the one before it, the one after it, or
-//    the one between two of its commits (found by the kills at its journal removals, the commit
-//    points); so every row shown before the kill is there and no transaction is half applied;
-//  - no file took more commits than the operation is allowed (one per transaction).
+//    the one between two of its commits (found by the kills at its journal removals and at the
+//    removal of the super-journal of a transaction over several files, the commit points); so
+//    every row shown before the kill is there and no transaction is half applied;
+//  - no file took more commits than the operation is allowed (one per transaction);
+//  - the book as a whole is found in no more states than the operation has transactions, plus
+//    the one before it: a transaction over several files left committed in one file and not in
+//    another would be one state more.
 //
 // Operations are rows of a table; one that lands later (file switching, the description
 // rename) is one more row with its keys and its files.
@@ -94,6 +98,8 @@ struct Operation {
   std::function<bool(TmuxSession&)> run;
   // The most commits each file may take (ledger, accounts, descriptions).
   std::vector<int> commits;
+  // The most transactions of the whole operation (one over several files counts once).
+  int transactions;
 };
 
 bool enter_row_with_learning_and_registration(TmuxSession& s) {
@@ -148,16 +154,17 @@ const std::vector<Operation>& operations() {
   static const std::vector<Operation> table = {
       // The row, the account moved to the front of its learning order, the description
       // registered, then moved to the front of its own.
-      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}},
-      {"Edit", edit_row, {1, 1, 1}},
-      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}},
-      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}},
-      {"MarkClearing", clear_every_mark, {1, 0, 0}},
-      // The totals recomputed, the rename of rows and account, the account learned.
-      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
-      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}},
+      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}, 4},
+      {"Edit", edit_row, {1, 1, 1}, 3},
+      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}, 1},
+      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}, 1},
+      {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
+      // The totals recomputed, the rename of rows and account (one transaction over both
+      // files), the account learned.
+      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
       // Every due row of the run in one transaction.
-      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
   };
   return table;
 }
@@ -318,7 +325,9 @@ const char* const traced_calls = "pwrite64,fsync,fdatasync,unlink";
 struct WriteCall {
   std::string name;
   int ordinal = 0;
-  int committed_file = -1;  // index into book_files, -1 when not a commit
+  int committed_file = -1;  // index into book_files, -1 when not a file's journal removal
+  // A journal's removal, or the super-journal's, which commits a transaction over several files.
+  bool commit_point = false;
 };
 
 bool strace_works() {
@@ -333,6 +342,7 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
   std::vector<WriteCall> writes;
   bool keys_began = false;
   static const std::regex call(R"(^([a-z0-9]+)\((.*)\)\s+=\s+(-?\d+))");
+  static const std::regex super_journal(R"(-mj[0-9A-F]+")");
   for (std::string line; std::getline(trace, line);) {
     std::smatch m;
     if (!std::regex_search(line, m, call)) continue;
@@ -347,6 +357,8 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
     if (name == "unlink") {
       for (std::size_t f = 0; f < book_files.size(); ++f)
         if (m[2].str().find("/" + book_files[f] + "-journal\"") != std::string::npos) write.committed_file = static_cast<int>(f);
+      const std::string path = m[2];
+      write.commit_point = write.committed_file >= 0 || std::regex_search(path, super_journal);
     }
     writes.push_back(write);
   }
@@ -444,8 +456,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   std::vector<int> commits(book_files.size(), 0);
   std::vector<std::size_t> commit_points, others;
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (writes[i].committed_file >= 0) {
-      ++commits[static_cast<std::size_t>(writes[i].committed_file)];
+    if (writes[i].commit_point) {
+      if (writes[i].committed_file >= 0) ++commits[static_cast<std::size_t>(writes[i].committed_file)];
       commit_points.push_back(i);
     } else {
       others.push_back(i);
@@ -467,6 +479,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   // The states each file may be found in: before, after, and those at its commit points.
   std::vector<std::set<std::string>> committed(book_files.size());
   for (std::size_t f = 0; f < book_files.size(); ++f) committed[f] = {before[f], after[f]};
+  std::set<std::vector<std::string>> book_states = {before, after};
   int kills = 0, losses = 0;
   for (std::size_t n = 0; n < aimed.size(); ++n) {
     const WriteCall& write = writes[aimed[n]];
@@ -483,6 +496,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     ++kills;
     ASSERT_TRUE(recovers(copy.path()));
     const std::vector<std::string> found = file_states(copy.path());
+    book_states.insert(found);
     const bool at_commit_point = n < commit_points.size();
     bool lost = false;
     for (std::size_t f = 0; f < book_files.size(); ++f) {
@@ -498,6 +512,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   }
   for (std::size_t f = 0; f < book_files.size(); ++f)
     EXPECT_LE(committed[f].size(), static_cast<std::size_t>(operation.commits[f]) + 1) << book_files[f];
+  EXPECT_LE(book_states.size(), static_cast<std::size_t>(operation.transactions) + 1)
+      << "a transaction over several files was found committed in one file and not in another";
   std::printf("%s: %zu writes, %d commits, %d kills, %d losses\n", operation.name, writes.size(),
               commits[0] + commits[1] + commits[2], kills, losses);
   RecordProperty("kills", kills);
