@@ -5,9 +5,13 @@
 //  - the next start shows the two recovery messages and ends, the one after shows the page;
 //  - SQLite's integrity_check says "ok" for each of the three files;
 //  - each file holds a state the operation committed: the one before it, the one after it, or
-//    the one between two of its commits (found by the kills at its journal removals, the commit
-//    points); so every row shown before the kill is there and no transaction is half applied;
-//  - no file took more commits than the operation is allowed (one per transaction).
+//    the one between two of its commits (found by the kills at its journal removals and at the
+//    removal of the super-journal of a transaction over several files, the commit points); so
+//    every row shown before the kill is there and no transaction is half applied;
+//  - no file took more commits than the operation is allowed (one per transaction);
+//  - the book as a whole is found in no more states than the operation has transactions, plus
+//    the one before it: a transaction over several files left committed in one file and not in
+//    another would be one state more.
 //
 // Operations are rows of a table; one that lands later (file switching, the description
 // rename) is one more row with its keys and its files.
@@ -32,7 +36,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,66 +76,18 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The screen as the terminal shows it, colours and cursor included.
-std::string screen_and_cursor(const TmuxSession& session) {
-  return session.capture(true) + session.pane_format("#{cursor_x},#{cursor_y}");
-}
+// Keys go one at a time, each once the screen has answered the one before (the program drops
+// keys typed ahead in places). False once the program has ended (a kill run stops there).
+bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
 
-// Sends one key or piece of text, then waits until the program has shown what it did with it:
-// the digit fields drop keys typed ahead of the one they read, so no key is sent before the
-// one before it has been taken, however loaded the machine. False once the program has ended
-// (a kill run stops there).
-bool send_and_wait(TmuxSession& session, const std::function<void()>& send) {
-  if (session.command_ended()) return false;
-  const std::string before = screen_and_cursor(session);
-  send();
-  const auto deadline = TmuxSession::Clock::now() + 3s;
-  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
-    std::this_thread::sleep_for(40ms);
-    if (screen_and_cursor(session) != before) break;
-  }
-  return !session.command_ended();
-}
-
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys)
-    if (!send_and_wait(session, [&] { session.send_keys({key}); })) return false;
-  return true;
-}
-
-// ASCII goes a character at a time, like keys; other text as one piece, as an input method
-// commits it.
-bool type(TmuxSession& session, const std::string& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-  for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    const std::string piece = ascii ? text.substr(i, 1) : text;
-    if (!send_and_wait(session, [&] { session.send_text(piece); })) return false;
-  }
-  return true;
-}
+bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
   const auto deadline = TmuxSession::Clock::now() + 20s;
   while (TmuxSession::Clock::now() < deadline) {
     if (session.command_ended()) return false;
-    if (session.capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
-// A key pressed again until the text shows: a screen that shows itself before it waits (a wait
-// box while it works) drops keys that arrive before it reads.
-bool press_until(TmuxSession& session, const std::string& key, const std::string& text) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!press(session, {key})) return false;
-    const auto deadline = TmuxSession::Clock::now() + 3s;
-    while (TmuxSession::Clock::now() < deadline) {
-      if (session.command_ended()) return false;
-      if (session.capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
+    if (session.wait_for_text(text, 200ms)) return !session.command_ended();
   }
   return false;
 }
@@ -143,6 +98,8 @@ struct Operation {
   std::function<bool(TmuxSession&)> run;
   // The most commits each file may take (ledger, accounts, descriptions).
   std::vector<int> commits;
+  // The most transactions of the whole operation (one over several files counts once).
+  int transactions;
 };
 
 bool enter_row_with_learning_and_registration(TmuxSession& s) {
@@ -174,7 +131,7 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press_until(s, "Enter", "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
 }
@@ -197,16 +154,17 @@ const std::vector<Operation>& operations() {
   static const std::vector<Operation> table = {
       // The row, the account moved to the front of its learning order, the description
       // registered, then moved to the front of its own.
-      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}},
-      {"Edit", edit_row, {1, 1, 1}},
-      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}},
-      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}},
-      {"MarkClearing", clear_every_mark, {1, 0, 0}},
-      // The totals recomputed, the rename of rows and account, the account learned.
-      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
-      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}},
+      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}, 4},
+      {"Edit", edit_row, {1, 1, 1}, 3},
+      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}, 1},
+      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}, 1},
+      {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
+      // The totals recomputed, the rename of rows and account (one transaction over both
+      // files), the account learned.
+      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
       // Every due row of the run in one transaction.
-      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
   };
   return table;
 }
@@ -367,7 +325,9 @@ const char* const traced_calls = "pwrite64,fsync,fdatasync,unlink";
 struct WriteCall {
   std::string name;
   int ordinal = 0;
-  int committed_file = -1;  // index into book_files, -1 when not a commit
+  int committed_file = -1;  // index into book_files, -1 when not a file's journal removal
+  // A journal's removal, or the super-journal's, which commits a transaction over several files.
+  bool commit_point = false;
 };
 
 bool strace_works() {
@@ -382,6 +342,7 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
   std::vector<WriteCall> writes;
   bool keys_began = false;
   static const std::regex call(R"(^([a-z0-9]+)\((.*)\)\s+=\s+(-?\d+))");
+  static const std::regex super_journal(R"(-mj[0-9A-F]+")");
   for (std::string line; std::getline(trace, line);) {
     std::smatch m;
     if (!std::regex_search(line, m, call)) continue;
@@ -396,6 +357,8 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
     if (name == "unlink") {
       for (std::size_t f = 0; f < book_files.size(); ++f)
         if (m[2].str().find("/" + book_files[f] + "-journal\"") != std::string::npos) write.committed_file = static_cast<int>(f);
+      const std::string path = m[2];
+      write.commit_point = write.committed_file >= 0 || std::regex_search(path, super_journal);
     }
     writes.push_back(write);
   }
@@ -476,7 +439,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
       ASSERT_TRUE(operation.run(session)) << session.capture();
       // The main loop takes → (balance column) only once the operation has returned.
-      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt) press(session, {"Right"});
+      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
+        session.send_keys({"Right"});
       ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
       ::kill(traced_program_pid(session), SIGKILL);
       ASSERT_TRUE(session.wait_for_exit().has_value());
@@ -492,8 +456,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   std::vector<int> commits(book_files.size(), 0);
   std::vector<std::size_t> commit_points, others;
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (writes[i].committed_file >= 0) {
-      ++commits[static_cast<std::size_t>(writes[i].committed_file)];
+    if (writes[i].commit_point) {
+      if (writes[i].committed_file >= 0) ++commits[static_cast<std::size_t>(writes[i].committed_file)];
       commit_points.push_back(i);
     } else {
       others.push_back(i);
@@ -515,6 +479,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   // The states each file may be found in: before, after, and those at its commit points.
   std::vector<std::set<std::string>> committed(book_files.size());
   for (std::size_t f = 0; f < book_files.size(); ++f) committed[f] = {before[f], after[f]};
+  std::set<std::vector<std::string>> book_states = {before, after};
   int kills = 0, losses = 0;
   for (std::size_t n = 0; n < aimed.size(); ++n) {
     const WriteCall& write = writes[aimed[n]];
@@ -531,6 +496,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     ++kills;
     ASSERT_TRUE(recovers(copy.path()));
     const std::vector<std::string> found = file_states(copy.path());
+    book_states.insert(found);
     const bool at_commit_point = n < commit_points.size();
     bool lost = false;
     for (std::size_t f = 0; f < book_files.size(); ++f) {
@@ -546,6 +512,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   }
   for (std::size_t f = 0; f < book_files.size(); ++f)
     EXPECT_LE(committed[f].size(), static_cast<std::size_t>(operation.commits[f]) + 1) << book_files[f];
+  EXPECT_LE(book_states.size(), static_cast<std::size_t>(operation.transactions) + 1)
+      << "a transaction over several files was found committed in one file and not in another";
   std::printf("%s: %zu writes, %d commits, %d kills, %d losses\n", operation.name, writes.size(),
               commits[0] + commits[1] + commits[2], kills, losses);
   RecordProperty("kills", kills);
