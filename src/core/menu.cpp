@@ -18,6 +18,7 @@
 #include "deduct/mark_clearing.h"
 #include "files/file_switching.h"
 #include "files/row_exchange.h"
+#include "macro/macro_runner.h"
 #include "pickup/filters.h"
 #include "print/printing.h"
 #include "settings/settings_screens.h"
@@ -67,7 +68,7 @@ const MenuCommand menu_commands[] = {
     {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
     {5, 2, "insert_due_withdrawals", nullptr},  // then last_page when rows were inserted
     {5, 3, "register_descriptions_of_view", register_descriptions_of_view},
-    {5, 4, "run_macro_file_dialog", nullptr},
+    {5, 4, "run_macro_file_dialog", run_macro_file_dialog},
     {5, 5, "import_rows", import_rows},
     {5, 6, "export_rows_csv", export_rows_csv},
     {5, 7, "export_rows_k3", export_rows_k3},
