@@ -65,5 +65,32 @@ void BM_StartupToFirstPage(benchmark::State& bench) {
 // /1: after a normal end (the usual start); /0: with no run marker, every page checked.
 BENCHMARK(BM_StartupToFirstPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The exit dialog's normal end on the book just started: RET on the first choice, the marks
+// cleared, the tables closed, the configuration, deduction items and run marker written.
+void BM_ExitDialog9999(benchmark::State& bench) {
+  set_console_backend(nullptr);
+  BenchBook book({.default_accounts = true});
+  if (!book.ready(bench)) return;
+  const std::string ledger_file = book.ledger_file();
+  if (!first_start_up(ledger_file)) {
+    bench.SkipWithError("start-up did not reach the first page of the book");
+    return;
+  }
+  for (auto _ : bench) {
+    use_scripted_input("{RET}");
+    try {
+      exit_dialog();
+      bench.SkipWithError("the exit dialog did not end the program");
+      return;
+    } catch (const NormalEnd&) {
+    }
+    bench.PauseTiming();
+    close_for_start_up(true);
+    start_up(ledger_file);
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ExitDialog9999)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zumoka

@@ -349,19 +349,22 @@ struct EntryStep {
   Step (*back)(const TypedRow&);
 };
 
+// A step that always goes to `target`; the two below choose by what was typed.
+template <Step target>
+Step to(const TypedRow&) {
+  return target;
+}
 Step after_remark(const TypedRow& row) { return uses_principal(row.texts.side) ? Step::principal : Step::amount; }
 Step before_amounts(const TypedRow& row) { return row.remark_asked ? Step::remark : Step::description; }
 
 const EntryStep entry_steps[] = {
-    {Step::date, date_step, [](const TypedRow&) { return Step::account; }, [](const TypedRow&) { return Step::date; }},
-    {Step::account, account_step, [](const TypedRow&) { return Step::description; },
-     [](const TypedRow&) { return Step::date; }},
-    {Step::description, description_step, [](const TypedRow&) { return Step::remark; },
-     [](const TypedRow&) { return Step::account; }},
-    {Step::remark, remark_step, after_remark, [](const TypedRow&) { return Step::description; }},
-    {Step::principal, principal_step, [](const TypedRow&) { return Step::rate; }, before_amounts},
-    {Step::rate, rate_step, [](const TypedRow&) { return Step::write; }, [](const TypedRow&) { return Step::principal; }},
-    {Step::amount, amount_step, [](const TypedRow&) { return Step::write; }, before_amounts},
+    {Step::date, date_step, to<Step::account>, to<Step::date>},
+    {Step::account, account_step, to<Step::description>, to<Step::date>},
+    {Step::description, description_step, to<Step::remark>, to<Step::account>},
+    {Step::remark, remark_step, after_remark, to<Step::description>},
+    {Step::principal, principal_step, to<Step::rate>, before_amounts},
+    {Step::rate, rate_step, to<Step::write>, to<Step::principal>},
+    {Step::amount, amount_step, to<Step::write>, before_amounts},
 };
 
 const EntryStep& entry_step(Step step) {

@@ -16,6 +16,8 @@
 #include "core/start_up.h"
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"
+#include "deduct/withdrawal_insert.h"
+#include "deduct/withdrawal_screen.h"
 #include "files/file_switching.h"
 #include "files/row_exchange.h"
 #include "macro/macro_runner.h"
@@ -66,7 +68,7 @@ const MenuCommand menu_commands[] = {
     {4, 10, "clear_credit_filter", clear_credit_filter},
     {4, 11, "clear_all_filters", clear_all_filters},
     {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
-    {5, 2, "insert_due_withdrawals", nullptr},  // then last_page when rows were inserted
+    {5, 2, "insert_due_withdrawals", insert_due_withdrawals_from_menu},
     {5, 3, "register_descriptions_of_view", register_descriptions_of_view},
     {5, 4, "run_macro_file_dialog", run_macro_file_dialog},
     {5, 5, "import_rows", import_rows},
@@ -77,7 +79,7 @@ const MenuCommand menu_commands[] = {
     {6, 2, "switch_account_file", switch_account_file},
     {6, 3, "switch_description_file", switch_description_file},
     {6, 4, "deduction_items_screen", deduction_items_screen},
-    {6, 5, "withdrawal_data_maintenance", nullptr},
+    {6, 5, "withdrawal_data_maintenance", withdrawal_screen},
     {6, 6, "settings_menu", settings_menu},
 };
 

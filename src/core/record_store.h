@@ -99,6 +99,9 @@ Table* open_table_for_reading(std::string_view file_name, const TableSpec& table
                               StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();
+// The same at the end of the program: every file closed with its changes on disk, but the
+// records held in memory are left for the process's end to give back (or the next open).
+void close_all_tables_at_end();
 // Adds an SQL index to the file (the order the program sees comes from the layout's indexes).
 bool create_index(Table* table, std::string_view index_name, bool unique,
                   const std::vector<std::string_view>& fields);

@@ -28,6 +28,12 @@ using namespace store_detail;
 
 namespace {
 
+// Tables closed at the end of a run: their files are closed, their records in memory are kept
+// for the process to give back as it ends (freeing a year's records one by one is most of the
+// time an end takes). Released when another table opens, so a process that goes on (the
+// tests) does not hold on to them.
+std::vector<std::unique_ptr<Table>>* g_retired_tables = new std::vector<std::unique_ptr<Table>>;
+
 // The mark in every file of this system ("ZMKA") and the version of its layout.
 constexpr std::int32_t kApplicationId = 0x5A4D4B41;
 constexpr int kLayoutVersion = 1;
@@ -441,6 +447,7 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
 namespace {
 
 Table* open_table_as(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status, bool read_only) {
+  g_retired_tables->clear();
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
   auto table = std::make_unique<Table>();
@@ -526,6 +533,15 @@ void close_all_tables() {
     g_tables.back()->open_count = 1;
     close_table(g_tables.back().get());
   }
+}
+
+void close_all_tables_at_end() {
+  for (auto& table : g_tables) {
+    commit_table(*table);
+    close_connection(*table);
+    g_retired_tables->push_back(std::move(table));
+  }
+  g_tables.clear();
 }
 
 }  // namespace zumoka

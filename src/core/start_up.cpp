@@ -11,12 +11,14 @@
 #include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
+#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/resources.h"
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
+#include "deduct/withdrawal_insert.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -253,7 +255,7 @@ void start_up(std::string_view command_line) {
   state.changed_flag = state.new_rows_flag = 0;
   data_files.record_count = record_count(data_files.ledger_table);
 
-  // Due automatic withdrawals (HIKIIN "ON") are inserted here once that command exists.
+  if (settings.hikiin == "ON") insert_due_withdrawals(25);
 
   if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj);
   build_full_view(25);
@@ -282,8 +284,11 @@ void exit_dialog() {
   const bool forced = with_backups && chosen == 2;
 
   show_wait_box("終了処理中"_sj, 24);
-  clear_marks(-34);
-  close_all_tables();
+  // D and * are cleared in every row of the table. When the view holds every row, its counts
+  // say whether any row bears one; with none there is nothing to walk.
+  const bool view_is_whole = ledger_view.count() == record_count(data_files.ledger_table);
+  if (!view_is_whole || ledger_view.delete_mark_count() > 0 || ledger_view.selection_count() > 0) clear_marks(-34);
+  close_all_tables_at_end();
   data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
 
   if (forced) {

@@ -317,6 +317,7 @@ void write_configuration() {
   }
   std::vector<std::string> lines =
       old_lines ? rewrite_configuration_lines(*old_lines) : fresh_configuration_lines();
+  if (old_lines && lines == *old_lines) return;  // the file already says all of it
   if (write_text_lines(rewrite_file, lines) && rename_file(rewrite_file, configuration_file)) return;
   delete_file(rewrite_file);
   show_confirm_box("「ZUMOKA.CFG」に書き込めません."_sj, 25);

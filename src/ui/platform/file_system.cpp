@@ -390,7 +390,32 @@ bool write_scratch_text_lines(std::string_view name, const std::vector<std::stri
   return replace_file(name, [&](int fd) { return write_all_bytes(fd, bytes); }, false);
 }
 
+namespace {
+
+// Whether the regular file already holds exactly `bytes`, made sure to be on the disk.
+bool holds_bytes(std::string_view name, std::string_view bytes) {
+  if (name.empty() || holds_nul(name)) return false;
+  const int fd = ::open(os_name(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info;
+  bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes.size();
+  std::string held(same ? bytes.size() : 0, '\0');
+  for (std::size_t done = 0; same && done < held.size();) {
+    const ssize_t got = read_some(fd, held.data() + done, held.size() - done);
+    same = got > 0;
+    if (same) done += static_cast<std::size_t>(got);
+  }
+  same = same && held == bytes && ::fsync(fd) == 0;
+  ::close(fd);
+  return same;
+}
+
+}  // namespace
+
 bool write_file_bytes(std::string_view name, std::string_view bytes) {
+  // A file that already holds these bytes is left as it is: replacing it would change nothing
+  // and wait twice for the disk (the configuration and the deduction items at every end).
+  if (holds_bytes(name, bytes)) return true;
   return replace_file(name, [&](int fd) { return write_all_bytes(fd, bytes); });
 }
 

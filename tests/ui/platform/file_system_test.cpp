@@ -159,6 +159,21 @@ TEST_F(FileSystem, ReplaceKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(book.read("REAL"), "two");
 }
 
+// A file that already holds the bytes is left in place (same inode, nothing replaced); other
+// bytes replace it as ever.
+TEST_F(FileSystem, WritingTheBytesAFileHoldsLeavesItInPlace) {
+  ASSERT_TRUE(write_text_lines("SAME.TXT", {"KPAGE = TOP", "BAK = ON"}));
+  struct stat first {}, again {}, changed {};
+  ASSERT_EQ(::stat("SAME.TXT", &first), 0);
+  ASSERT_TRUE(write_text_lines("SAME.TXT", {"KPAGE = TOP", "BAK = ON"}));
+  ASSERT_EQ(::stat("SAME.TXT", &again), 0);
+  EXPECT_EQ(again.st_ino, first.st_ino);
+  ASSERT_TRUE(write_text_lines("SAME.TXT", {"KPAGE = TOP", "BAK = OFF"}));
+  ASSERT_EQ(::stat("SAME.TXT", &changed), 0);
+  EXPECT_NE(changed.st_ino, first.st_ino);
+  EXPECT_EQ(read_text_lines("SAME.TXT"), (std::vector<std::string>{"KPAGE = TOP", "BAK = OFF"}));
+}
+
 TEST_F(FileSystem, FiftyMegabytesOnOneLine) {
   std::string bytes(50u << 20, 'x');
   bytes += "\r\nend";

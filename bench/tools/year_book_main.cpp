@@ -1,0 +1,57 @@
+// zumoka-year-book DIR: writes the benchmarks' working year of 9999 rows into the folder DIR
+// twice, as the ledger ZUMOKA.95 of a book and as year.journal, a plain-text journal of the
+// same rows (UTF-8) that ledger-cli and hledger read, for the side-by-side comparison.
+//
+// In the journal each row is one transaction on its date: an expense row moves its amount
+// from assets:cash to expenses:ACCOUNT, an income row from income:ACCOUNT to assets:cash.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "bench_book.h"
+#include "core/data_files.h"
+#include "core/data_model.h"
+#include "core/record_store.h"
+#include "ui/date_number.h"
+#include "ui/platform/cp932.h"
+
+using namespace zumoka;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zumoka-year-book DIR\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  Table* ledger = open_table(folder + "/ZUMOKA.95", ledger_table_spec());
+  if (ledger == nullptr) {
+    std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
+    return 1;
+  }
+  std::ofstream journal(folder + "/year.journal", std::ios::binary);
+  {
+    StoreScope scope;
+    for (std::int32_t number = 1; number <= full_year_rows; ++number) {
+      const LedgerRow row = year_row(number);
+      if (!insert(ledger, to_record(row))) {
+        std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
+        return 1;
+      }
+      const std::string account = cp932_to_utf8(trim_both(row.kamoku));
+      const std::string amount = std::to_string(row.kingaku);
+      journal << "1995/" << row.hizuke.substr(0, 2) << '/' << row.hizuke.substr(2, 2) << ' '
+              << cp932_to_utf8(trim_both(row.tekiyou)) << '\n';
+      if (row.io == "I") {
+        journal << "    assets:cash  " << amount << "\n    income:" << account << "\n\n";
+      } else {
+        journal << "    expenses:" << account << "  " << amount << "\n    assets:cash\n\n";
+      }
+    }
+    if (!scope.commit()) {
+      std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
+      return 1;
+    }
+  }
+  close_all_tables();
+  return journal.good() ? 0 : 1;
+}
