@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
+#include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/fatal_end.h"
@@ -69,6 +70,8 @@ void make_book() {
     check(insert(data_files.ledger_table, to_record(row)));
   }
   build_full_view(24);
+  // The book stays open for the whole run and is closed when the process ends.
+  std::atexit(close_all_tables);
 }
 
 }  // namespace
@@ -83,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   make_book();
   check(write_file_bytes("F.MAC", std::string_view(reinterpret_cast<const char*>(data), size)));
   state.filters = PickupFilters();
+  // A run the script cut short inside a window leaves it open; each input starts with none.
+  reset_list_windows();
   set_script_type_ahead(false);
   use_scripted_input("{RET}{RET}{UP}{RET}{ESC}{RET}{ESC}{RET}{ESC}{ESC}");
   std::string name = "F.MAC";

@@ -34,10 +34,6 @@ constexpr int filter_message_row = 24;
 
 void go_on() { ++macro_run.line_number; }
 void accept() { macro_run.syntax_error = false; }
-void accept_and_go_on() {
-  accept();
-  go_on();
-}
 void refuse(std::string_view message) {
   accept();
   ask_continue_macro(message);
@@ -119,6 +115,15 @@ void step_to(std::size_t date_bytes, std::string_view message) {
 void show_filtered() {
   build_view(filter_message_row);
   go_on();
+}
+
+// DISP_KAMOKU / DISP_TEKIYOU: the text filter takes the required argument as it stands.
+void filter_by_text(std::string PickupFilters::*filter) {
+  const auto text = required(2);
+  if (!text) return;
+  accept();
+  state.filters.*filter = *text;
+  show_filtered();
 }
 
 void reset_when(bool set, void (*clear)(), std::string_view message) {
@@ -392,24 +397,10 @@ const MacroCommand macro_commands[] = {
        reset_when(!state.filters.date_from.empty() || !state.filters.date_to.empty(), clear_date_filter,
                   "月指定されていません."_sj);
      }},
-    {"DISP_KAMOKU",
-     [] {
-       const auto text = required(2);
-       if (!text) return;
-       accept();
-       state.filters.account = *text;
-       show_filtered();
-     }},
+    {"DISP_KAMOKU", [] { filter_by_text(&PickupFilters::account); }},
     {"DISP_KAMOKU_RESET",
      [] { reset_when(!state.filters.account.empty(), clear_account_filter, "科目指定されていません."_sj); }},
-    {"DISP_TEKIYOU",
-     [] {
-       const auto text = required(2);
-       if (!text) return;
-       accept();
-       state.filters.description = *text;
-       show_filtered();
-     }},
+    {"DISP_TEKIYOU", [] { filter_by_text(&PickupFilters::description); }},
     {"DISP_TEKIYOU_RESET",
      [] { reset_when(!state.filters.description.empty(), clear_description_filter, "摘要指定されていません."_sj); }},
     {"DISP_KAKE",

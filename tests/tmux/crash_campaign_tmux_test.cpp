@@ -147,6 +147,12 @@ bool rename_account_through_ledger(TmuxSession& s) {
          press(s, {"Escape"});
 }
 
+// Menu 5.5 imports the book's IN.CSV (menu 5 opens on its first item).
+bool import_csv_rows(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "ﾌｧｲﾙ名") && press(s, {"Home"}) && type(s, "IN.CSV") && press(s, {"Enter"});
+}
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -160,6 +166,8 @@ const std::vector<Operation>& operations() {
       {"MarkClearing", clear_every_mark, {1, 0, 0}},
       // The totals recomputed, the rename of rows and account, the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
+      // Every row of the file in one transaction.
+      {"ImportOfCsvRows", import_csv_rows, {1, 0, 0}},
   };
   return table;
 }
@@ -223,6 +231,9 @@ void make_book(int rows) {
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
   std::ofstream("ZUMOKA.PWR") << "OFF\r\n";
+  // The rows the import operation reads.
+  std::ofstream csv("IN.CSV", std::ios::binary);
+  for (int i = 1; i <= 200; ++i) csv << i << ",0315,O,ZAPPI,KITTE,," << 10 * i << ",10," << 10 * i << ",0\r\n";
 }
 
 // A fresh copy of the book for one run, removed with the object.
