@@ -14,7 +14,6 @@
 
 #include "core/data_files.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 

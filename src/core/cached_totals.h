@@ -5,8 +5,7 @@
 // A row counts when it counts in any total of the book (row_counts_in_totals: never with the
 // delete mark D, credit rows only when URIKAKE / KAIKAKE is "ON"); a row whose date does not
 // begin with a month 01-12 counts in the year figures and in no month. Sums are 64-bit; a
-// record stores each sum held to its 32 bits (the nearest end). The one-account operations
-// account_totals and description_totals are declared in core/maintenance.h and count the same.
+// record stores each sum held to its 32 bits (the nearest end).
 #pragma once
 
 #include <array>
@@ -57,5 +56,11 @@ bool recompute_account_totals();
 // name is `account_name`: one pass over that account's ledger rows (a seek on "KAMOKUIDX", then
 // forward while side and account match) and one transaction on the description table.
 bool recompute_description_totals(std::string_view side, std::int32_t account_code, std::string_view account_name);
+
+// Store the cached totals of one account / description, counted the same way. False when its
+// record is missing (description_totals: a description not registered for the account) — the
+// caller reports it.
+bool account_totals(std::string_view side, std::string_view account_name);
+bool description_totals(std::string_view side, std::string_view account_name, std::string_view description);
 
 }  // namespace zumoka

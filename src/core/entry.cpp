@@ -11,9 +11,9 @@
 
 #include "core/data_files.h"
 #include "core/entry_write.h"
+#include "core/learning.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/record_store.h"
 #include "settings/settings.h"

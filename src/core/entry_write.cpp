@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/data_files.h"
+#include "core/learning.h"
 #include "ui/exit_keys.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 #include "core/record_store.h"

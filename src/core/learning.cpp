@@ -6,6 +6,8 @@
 // each is told apart by its whole content: records alike in every field stand in the same
 // relative order (insertion order) in both indexes, so the k-th of them in one is the k-th in
 // the other.
+#include "core/learning.h"
+
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -16,7 +18,6 @@
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
-#include "core/maintenance.h"
 #include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"

@@ -11,10 +11,11 @@
 
 #include "core/entry.h"
 #include "core/ledger_page.h"
-#include "core/maintenance.h"
 #include "core/menu.h"
 #include "core/menu_file.h"
 #include "core/record_store.h"
+#include "core/renumbering.h"
+#include "core/row_marks.h"
 #include "core/start_up.h"
 #include "deduct/help_pages.h"
 #include "deduct/mark_clearing.h"

@@ -13,6 +13,8 @@
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/menu_file.h"
+#include "core/renumbering.h"
+#include "core/row_marks.h"
 #include "core/start_up.h"
 #include "deduct/deduction_screen.h"
 #include "deduct/mark_clearing.h"

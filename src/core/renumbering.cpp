@@ -4,6 +4,8 @@
 // account, description, amount), so the page, which runs in NUMBER order, is in date order;
 // each view row's ZANKIN is the balance of the counted rows up to it. Renumbering with its
 // balances is one transaction: a crash or a failed write leaves all of it or none of it.
+#include "core/renumbering.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -11,7 +13,6 @@
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "pickup/view_builder.h"

@@ -3,13 +3,14 @@
 // the row leaves the view's bookkeeping with its old marks and comes back with its new ones.
 // Deleting the marked rows is one transaction, after which the view is built anew from the
 // table, so its counts follow what was committed.
+#include "core/row_marks.h"
+
 #include <cstdint>
 #include <string>
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "pickup/view_builder.h"

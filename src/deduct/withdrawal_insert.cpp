@@ -43,6 +43,7 @@ LedgerRow highest_numbered_row() {
 // row under an account that was deleted would be counted under no account at all.
 bool is_expense_account(const std::string& account) {
   if (data_files.account_table == nullptr) return true;
+  set_index(data_files.account_table, "Normal");
   seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{account}});
   return !end_of_table(data_files.account_table);
 }

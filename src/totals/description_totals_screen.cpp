@@ -13,6 +13,7 @@
 #include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
+#include "core/learning.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
-#include "core/maintenance.h"
 #include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "core/data_files.h"
-#include "core/maintenance.h"
 #include "core/record_store.h"
 #include "maintenance_book.h"
 #include "settings/settings.h"

@@ -2,6 +2,8 @@
 // a full recomputation), deleting marked and highlighted rows, renumbering with balances, the
 // learning order, cached totals, names carried through the ledger, the free account code,
 // dropping an account's descriptions and registering the view's descriptions.
+#include "core/cached_totals.h"
+#include "core/learning.h"
 #include "core/maintenance.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "core/data_files.h"
+#include "core/renumbering.h"
+#include "core/row_marks.h"
 #include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"

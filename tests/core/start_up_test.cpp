@@ -18,6 +18,7 @@
 #include "core/menu_file.h"
 #include "core/record_store.h"
 #include "deduct/deduction_file.h"
+#include "deduct/withdrawal_file.h"
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/headless.h"
@@ -192,6 +193,25 @@ TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {
   EXPECT_TRUE(book.exists("ZUMOKA.94"));
   EXPECT_FALSE(book.exists("ZUMOKA.26"));
   EXPECT_EQ(data_files.ledger_year, "1994");
+}
+
+TEST_F(StartUpTest, WithHikiinOnTheDueWithdrawalsAreInsertedBeforeTheViewIsBuilt) {
+  WithdrawalTemplate rent;
+  rent.start = "9401";
+  rent.end = "0000";
+  rent.day = "10";
+  rent.account = sj("地代家賃");
+  rent.description = sj("事務所家賃");
+  rent.principal = "  50000";
+  rent.rate = "10";
+  book.write("ZUMOKA.HIK", withdrawal_line(rent) + "\r\n");
+  book.write("ZUMOKA.CFG", "HIKIIN = ON\r\n");
+  ASSERT_EQ(start("ZUMOKA.94"), std::nullopt);  // a ledger of an earlier year: every month
+  EXPECT_EQ(record_count(data_files.ledger_table), 12);
+  EXPECT_EQ(data_files.record_count, 12);
+  EXPECT_EQ(ledger_view.count(), 12);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 12 * 50000);
+  EXPECT_EQ(utf8(screen_row_text(25)).find("口座引落"), std::string::npos);  // no result message here
 }
 
 TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {

@@ -9,7 +9,7 @@
 //    points); so every row shown before the kill is there and no transaction is half applied;
 //  - no file took more commits than the operation is allowed (one per transaction).
 //
-// Operations are rows of a table; one that lands later (import, withdrawals, file switching,
+// Operations are rows of a table; one that lands later (import, file switching,
 // the description rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
@@ -41,6 +41,7 @@
 #include "core/data_model.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "deduct/withdrawal_file.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -147,6 +148,12 @@ bool rename_account_through_ledger(TmuxSession& s) {
          press(s, {"Escape"});
 }
 
+// Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
+bool insert_due_withdrawals(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Enter"}) &&
+         wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
+}
+
 // Menu 5.5 imports the book's IN.CSV (menu 5 opens on its first item).
 bool import_csv_rows(TmuxSession& s) {
   return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
@@ -166,6 +173,8 @@ const std::vector<Operation>& operations() {
       {"MarkClearing", clear_every_mark, {1, 0, 0}},
       // The totals recomputed, the rename of rows and account, the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
+      // Every due row of the run in one transaction.
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
       // Every row of the file in one transaction.
       {"ImportOfCsvRows", import_csv_rows, {1, 0, 0}},
   };
@@ -227,6 +236,24 @@ void make_book(int rows) {
     ASSERT_TRUE(insert(descriptions, to_record(description)));
   }
   close_table(descriptions);
+
+  // Two withdrawal templates for the insert: 24 rows due in the book's year.
+  {
+    std::ofstream withdrawals("ZUMOKA.HIK", std::ios::binary);
+    const std::pair<const char*, const char*> debits[] = {{"通信費", "電話代"}, {"雑費", "振込手数料"}};
+    for (const auto& [account, description] : debits) {
+      WithdrawalTemplate debit;
+      debit.start = "9501";
+      debit.end = "0000";
+      debit.day = "27";
+      debit.shift = "B";
+      debit.account = testing::sj(account);
+      debit.description = testing::sj(description);
+      debit.principal = "   4321";
+      debit.rate = "10";
+      withdrawals << withdrawal_line(debit) << "\r\n";
+    }
+  }
 
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);

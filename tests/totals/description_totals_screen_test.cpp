@@ -12,7 +12,6 @@
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "ui/platform/fatal_end.h"
-#include "core/maintenance.h"
 #include "core/maintenance_book.h"
 #include "core/pickers.h"
 #include "core/record_store.h"
