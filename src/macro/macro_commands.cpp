@@ -9,6 +9,7 @@
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
+#include "core/learning.h"
 #include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
