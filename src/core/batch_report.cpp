@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
@@ -35,13 +36,18 @@ namespace zumoka {
 
 namespace {
 
+// Each report and how many of the book's data files (ledger, accounts, descriptions, in
+// that order) it reads.
 struct KindName {
   std::string_view name;
   ReportKind kind;
+  std::size_t files_read;
 };
-constexpr std::array<KindName, 2> report_kinds = {{
-    {"monthly", ReportKind::monthly},
-    {"csv", ReportKind::csv},
+constexpr std::array<KindName, 4> report_kinds = {{
+    {"monthly", ReportKind::monthly, 1},
+    {"accounts", ReportKind::accounts, 2},
+    {"descriptions", ReportKind::descriptions, 3},
+    {"csv", ReportKind::csv, 1},
 }};
 
 struct EncodingName {
@@ -80,20 +86,89 @@ bool is_option(const std::string& argument, std::string_view name) {
 }
 
 // Opens each file of the book the report reads, as start-up checks it; false with the refusal
-// message when one fails.
+// message of the first that fails.
 bool open_book_files(ReportKind kind, std::string& refusal) {
-  (void)kind;  // every report so far reads the ledger alone
-  const BookDataFile& ledger = book_data_files()[0];
-  const std::string& name = data_files.*ledger.name;
-  Table* table = nullptr;
-  if (check_table_file(name, ledger.table_layout()) == StoreStatus::ok)
-    table = open_table_for_reading(name, ledger.table_layout());
-  if (table == nullptr) {
-    refusal = ledger.refusal + name + "]";
-    return false;
+  std::size_t files_read = 1;
+  for (const KindName& known : report_kinds)
+    if (known.kind == kind) files_read = known.files_read;
+  for (std::size_t i = 0; i < files_read && i < book_data_files().size(); ++i) {
+    const BookDataFile& file = book_data_files()[i];
+    const std::string& name = data_files.*file.name;
+    Table* table = nullptr;
+    if (check_table_file(name, file.table_layout()) == StoreStatus::ok)
+      table = open_table_for_reading(name, file.table_layout());
+    if (table == nullptr) {
+      refusal = file.refusal + name + "]";
+      return false;
+    }
+    data_files.*file.table = table;
   }
-  data_files.*ledger.table = table;
   return true;
+}
+
+// The figures of one account or description after its names: principal, amount and row count
+// of the year, then the amount of each month.
+std::string sums_fields(const CachedSums& sums) {
+  std::string fields = std::to_string(sums.principal) + "," + std::to_string(sums.amount) + "," +
+                       std::to_string(sums.count);
+  for (std::int64_t amount : sums.month_amount) fields += "," + std::to_string(amount);
+  return fields;
+}
+
+std::string month_heads() {
+  std::string heads = "MGOUKEI,JGOUKEI,KENSUU";
+  for (int month = 1; month <= 12; ++month) heads += ",JGOUKEI_" + zero_pad(month, 2);
+  return heads;
+}
+
+constexpr std::array<std::string_view, 2> report_sides = {"I", "O"};
+
+// Each registered account of a side in learning order, as the account totals screen lists them.
+template <typename Visit>
+void for_each_account(std::string_view side, Visit visit) {
+  Table* accounts = data_files.account_table;
+  set_index(accounts, "LEARN");
+  AccountRecord account;
+  for (move_first(accounts); !end_of_table(accounts); move_next(accounts)) {
+    retrieve_row(accounts, account);
+    if (account.io == side) visit(account);
+  }
+}
+
+// Every registered account of both sides (income first) with its figures over the whole
+// ledger, counted as the cached totals are: IO,KAMOKU,MGOUKEI,JGOUKEI,KENSUU, then the month
+// amounts.
+std::vector<std::string> accounts_report() {
+  const LedgerSums sums = sum_ledger(data_files.ledger_table);
+  std::vector<std::string> lines = {"IO,KAMOKU," + month_heads()};
+  for (std::string_view side : report_sides) {
+    for_each_account(side, [&](const AccountRecord& account) {
+      lines.push_back(std::string(side) + "," + trim_both(account.kname) + "," +
+                      sums_fields(sums.account(side, account.kname)));
+    });
+  }
+  return lines;
+}
+
+// Every registered description, by side and account, with its figures.
+std::vector<std::string> descriptions_report() {
+  const LedgerSums sums = sum_ledger(data_files.ledger_table);
+  std::vector<std::string> lines = {"IO,KAMOKU,TEKIYOU," + month_heads()};
+  Table* descriptions = data_files.description_table;
+  for (std::string_view side : report_sides) {
+    for_each_account(side, [&](const AccountRecord& account) {
+      set_index(descriptions, "Normal");
+      seek_equal(descriptions, {FieldValue{std::string(side)}, FieldValue{account.cd}});
+      DescriptionRecord description;
+      for (; !end_of_table(descriptions); move_next(descriptions)) {
+        retrieve_row(descriptions, description);
+        if (description.io != side || description.kcd != account.cd) break;
+        lines.push_back(std::string(side) + "," + trim_both(account.kname) + "," + trim_both(description.tname) + "," +
+                        sums_fields(sums.description(side, account.kname, description.tname)));
+      }
+    });
+  }
+  return lines;
 }
 
 std::vector<std::string> csv_report() {
@@ -124,7 +199,7 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
     if (is_option(argument, "--report")) {
       const std::optional<std::string> value = option_value(arguments, i, "--report");
       if (!value) {
-        parsed.error = "--report needs a report: monthly or csv";
+        parsed.error = "--report needs a report: monthly, accounts, descriptions or csv";
         return parsed;
       }
       have_kind = false;
@@ -135,7 +210,7 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
         }
       }
       if (!have_kind) {
-        parsed.error = "unknown report: " + *value + " (monthly or csv)";
+        parsed.error = "unknown report: " + *value + " (monthly, accounts, descriptions or csv)";
         return parsed;
       }
     } else if (is_option(argument, "--encoding")) {
@@ -169,9 +244,11 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
 const char* report_usage() {
   return "Reports for scripts, printed to standard output (no terminal needed):\n"
          "  zumoka --report KIND [--encoding utf-8|cp932] [LEDGER-FILE]\n"
-         "  --report monthly  the monthly totals (月別集計): months, total, estimate\n"
-         "  --report csv      every row of the ledger in the CSV exchange form\n"
-         "  --encoding E      utf-8 (the default) or cp932\n"
+         "  --report monthly       the monthly totals (月別集計): months, total, estimate\n"
+         "  --report accounts      each account's totals, for the year and by month\n"
+         "  --report descriptions  each registered description's totals, the same way\n"
+         "  --report csv           every row of the ledger in the CSV exchange form\n"
+         "  --encoding E           utf-8 (the default) or cp932\n"
          "  A report only reads the book and may run beside the program; a missing or\n"
          "  refused file gives the start-up message on standard error and status 1.\n";
 }
@@ -196,6 +273,12 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       switch (request.kind) {
         case ReportKind::monthly:
           lines = monthly_totals_report();
+          break;
+        case ReportKind::accounts:
+          lines = accounts_report();
+          break;
+        case ReportKind::descriptions:
+          lines = descriptions_report();
           break;
         case ReportKind::csv:
           lines = csv_report();

@@ -3,8 +3,10 @@
 // ends. The book is opened for reading only: no table, no configuration, no run marker and no
 // other file of the book is written, so a report may run while the program has the book open.
 //
-// Kinds: "monthly" (the monthly totals screen's figures), "csv" (the view of every row in the
-// CSV exchange form). Output is UTF-8 unless cp932 is asked for; lines end in LF.
+// Kinds: "monthly" (the monthly totals screen's figures), "accounts" and "descriptions" (the
+// totals of each registered account or description of both sides, for the year and by month,
+// as comma-separated lines under a heading line), "csv" (the view of every row in the CSV
+// exchange form). Output is UTF-8 unless cp932 is asked for; lines end in LF.
 #pragma once
 
 #include <optional>
@@ -13,7 +15,7 @@
 
 namespace zumoka {
 
-enum class ReportKind { monthly, csv };
+enum class ReportKind { monthly, accounts, descriptions, csv };
 enum class ReportEncoding { utf8, cp932 };
 
 struct ReportRequest {

@@ -71,8 +71,8 @@ void add_to_totals(Totals& sums, const LedgerRow& row, int sign) {
 }
 
 void LedgerView::replace(const std::vector<std::int32_t>& numbers) {
-  count_ = static_cast<int>(std::min<std::size_t>(numbers.size(), capacity));
-  std::copy_n(numbers.begin(), count_, numbers_.begin() + 1);
+  display_count_ = static_cast<int>(std::min<std::size_t>(numbers.size(), capacity));
+  std::copy_n(numbers.begin(), display_count_, display_list_.begin() + 1);
   recount();
 }
 
@@ -86,17 +86,17 @@ void LedgerView::recount() {
 }
 
 bool LedgerView::append(const LedgerRow& row) {
-  if (count_ >= capacity) return false;
-  numbers_[static_cast<std::size_t>(++count_)] = row.number;
+  if (display_count_ >= capacity) return false;
+  display_list_[static_cast<std::size_t>(++display_count_)] = row.number;
   count_row(row, 1);
   return true;
 }
 
 void LedgerView::remove(int position, const LedgerRow& row) {
-  if (position < 1 || position > count_) return;
+  if (position < 1 || position > display_count_) return;
   count_row(row, -1);
-  std::copy(numbers_.begin() + position + 1, numbers_.begin() + count_ + 1, numbers_.begin() + position);
-  --count_;
+  std::copy(display_list_.begin() + position + 1, display_list_.begin() + display_count_ + 1, display_list_.begin() + position);
+  --display_count_;
 }
 
 void LedgerView::count_row(const LedgerRow& row, int sign) {

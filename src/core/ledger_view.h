@@ -55,10 +55,10 @@ class LedgerView {
  public:
   static constexpr int capacity = 9999;
 
-  int count() const { return count_; }  // rows in the view: positions 1 .. count()
-  bool empty() const { return count_ <= 0; }
+  int count() const { return display_count_; }  // display_count: positions 1 .. count()
+  bool empty() const { return display_count_ <= 0; }
   // The NUMBER at view position 1 .. count().
-  std::int32_t number_at(int position) const { return numbers_[static_cast<std::size_t>(position)]; }
+  std::int32_t number_at(int position) const { return display_list_[static_cast<std::size_t>(position)]; }
   const Totals& totals() const { return totals_; }  // what the totals line shows
   const Totals& saved_totals() const { return saved_totals_; }
   int selection_count() const { return selection_count_; }
@@ -86,8 +86,8 @@ class LedgerView {
  private:
   Totals& counted_sums() { return selection_count_ > 0 ? saved_totals_ : totals_; }
 
-  std::array<std::int32_t, capacity + 1> numbers_{};  // 1-based
-  int count_ = 0;
+  std::array<std::int32_t, capacity + 1> display_list_{};  // 1-based
+  int display_count_ = 0;
   Totals totals_, saved_totals_;
   int selection_count_ = 0;
   int delete_mark_count_ = 0;

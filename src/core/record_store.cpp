@@ -22,6 +22,7 @@ namespace store_detail {
 // The store's state.
 
 std::vector<std::unique_ptr<Table>> g_tables;
+sqlite3* g_writer = nullptr;
 int g_scope_depth = 0;
 bool g_scope_failed = false;
 std::string g_last_error;
@@ -37,29 +38,44 @@ Table* registered(const Table* table) {
 
 // ---------------------------------------------------------------------------------------
 // Transactions.
+//
+// Every table open for writing is a database of the one connection g_writer, so a StoreScope
+// is one SQLite transaction however many files it changes. It begins at the scope's first
+// change and takes each file's write lock as that file is first changed; SQLite's commit of
+// several files writes a super-journal beside the main file first and deletes it as the one
+// moment the transaction commits, so a crash at any point leaves every file before the scope
+// or every file after it.
 
 namespace {
 
-// Ends a StoreScope's transaction on one file without keeping it, and reads the file again.
-void roll_back(Table& table) {
-  if (!sqlite3_get_autocommit(table.db)) sqlite3_exec(table.db, "ROLLBACK", nullptr, nullptr, nullptr);
-  table.in_transaction = false;
-  load_mirror(table);
+// Ends the open transaction without keeping it, and reads again the files it had changed.
+void roll_back() {
+  if (g_writer && !sqlite3_get_autocommit(g_writer)) sqlite3_exec(g_writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (auto& table : g_tables) {
+    if (!table->in_transaction) continue;
+    table->in_transaction = false;
+    load_mirror(*table);
+  }
 }
 
 // A change inside a scope failed: the whole operation is undone on every file it touched,
 // and the rest of the scope's changes are refused.
 void fail_scope() {
-  for (auto& table : g_tables) {
-    if (table->in_transaction) roll_back(*table);
-  }
+  const std::string message = g_last_error;
+  roll_back();
   g_scope_failed = true;
+  g_last_error = message;
 }
 
-// Readies a file for one change: inside a scope its transaction is opened on first use.
+// Readies a file for one change: inside a scope the transaction is opened on first use.
 bool begin_change(Table& table) {
   if (table.read_only) {
     set_error(table.file_name + " is open for reading only");
+    return false;
+  }
+  if (!table.db || !table.insert_statement) {
+    set_error(table.file_name + " could not be opened again for writing");
+    if (g_scope_depth > 0 && !g_scope_failed) fail_scope();
     return false;
   }
   if (g_scope_depth == 0) return true;
@@ -68,7 +84,7 @@ bool begin_change(Table& table) {
     return false;
   }
   if (table.in_transaction) return true;
-  if (!exec(table.db, "BEGIN IMMEDIATE")) {
+  if (sqlite3_get_autocommit(table.db) && !exec(table.db, "BEGIN")) {
     fail_scope();
     return false;
   }
@@ -81,9 +97,7 @@ bool begin_change(Table& table) {
 void change_failed(Table& table, std::string_view what) {
   set_error(sqlite_message(table.db, what));
   if (table.in_transaction) {
-    const std::string message = g_last_error;
     fail_scope();
-    g_last_error = message;
   } else if (!sqlite3_get_autocommit(table.db)) {
     sqlite3_exec(table.db, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -104,24 +118,21 @@ bool run_change(Table& table, sqlite3_stmt* statement, std::string_view what) {
 // operation.
 bool normalise_change(Table& table, const Record& record, Record& values) {
   if (normalise(table, record, values)) return true;
-  if (g_scope_depth > 0 && !g_scope_failed) {
-    const std::string message = g_last_error;
-    fail_scope();
-    g_last_error = message;
-  }
+  if (g_scope_depth > 0 && !g_scope_failed) fail_scope();
   return false;
 }
 
 }  // namespace
 
-bool commit_table(Table& table) {
-  if (!table.in_transaction) return true;
-  if (exec(table.db, "COMMIT")) {
-    table.in_transaction = false;
+bool commit_changes() {
+  const bool pending = std::any_of(g_tables.begin(), g_tables.end(), [](auto& table) { return table->in_transaction; });
+  if (!pending) return true;
+  if (exec(g_writer, "COMMIT")) {
+    for (auto& table : g_tables) table->in_transaction = false;
     return true;
   }
   const std::string message = g_last_error;
-  roll_back(table);
+  roll_back();
   g_last_error = message;
   return false;
 }
@@ -145,7 +156,7 @@ sqlite3_stmt* update_statement_for(Table& table, std::uint32_t changed) {
         assignments += quoted(column.name) + " = ?" + std::to_string(++parameter);
       }
     }
-    statement = prepare(table.db, "UPDATE " + quoted(table.table_name) + " SET " + assignments +
+    statement = prepare(table.db, "UPDATE " + qualified_name(table) + " SET " + assignments +
                                       " WHERE rowid = ?" + std::to_string(parameter + 1));
   }
   return statement.get();
@@ -176,7 +187,7 @@ bool create_index(Table* table, std::string_view index_name, bool unique,
     }
   }
   if (!begin_change(*table)) return false;
-  if (!exec(table->db, create_index_sql(table->table_name, index_name, unique, fields))) {
+  if (!exec(table->db, create_index_sql(table->table_name, index_name, unique, fields, table->schema))) {
     change_failed(*table, "creating index " + std::string(index_name));
     return false;
   }
@@ -355,14 +366,9 @@ int record_count(const Table* table) {
 }
 
 bool flush_all_tables() {
-  bool ok = true;
-  for (auto& table : g_tables) ok = commit_table(*table) && ok;
+  const bool ok = commit_changes();
   // Inside an operation a commit that failed undoes the rest of it too.
-  if (!ok && g_scope_depth > 0 && !g_scope_failed) {
-    const std::string message = g_last_error;
-    fail_scope();
-    g_last_error = message;
-  }
+  if (!ok && g_scope_depth > 0) g_scope_failed = true;
   return ok;
 }
 
@@ -379,13 +385,10 @@ bool StoreScope::commit() {
   ended_ = true;
   if (--g_scope_depth > 0) return committed_ = !g_scope_failed;
   bool ok = !g_scope_failed;
-  for (auto& table : g_tables) {
-    if (!table->in_transaction) continue;
-    if (ok) {
-      ok = commit_table(*table);
-    } else {
-      roll_back(*table);
-    }
+  if (ok) {
+    ok = commit_changes();
+  } else {
+    roll_back();
   }
   g_scope_failed = false;
   return committed_ = ok;

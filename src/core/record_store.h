@@ -139,11 +139,13 @@ bool flush_all_tables();
 // What went wrong last (for messages and tests).
 std::string last_store_error();
 
-// An operation over many records: every change inside one scope is one transaction per
-// table file. Commits when it ends; a failure rolls back and reloads the tables involved.
+// An operation over many records: every change inside one scope is one transaction, over every
+// table file it changes: a crash leaves all of it or none, in each file. Commits when it ends;
+// a failure rolls back and reloads the tables involved.
 // A change that fails inside a scope undoes the whole operation on every file it touched
 // (returning false), and the scope's later changes are refused until it ends. Scopes nest:
-// only the outermost commits. flush_all_tables() inside a scope commits what is pending.
+// only the outermost commits. flush_all_tables() or close_table() inside a scope commits what
+// is pending; a table cannot be opened for writing while the scope has changes pending.
 class StoreScope {
  public:
   StoreScope();

@@ -4,7 +4,8 @@
 // What this file keeps true: a file is checked before it is opened, and a file that fails is
 // refused untouched (a journal beside it is played back only on a private copy); a missing file
 // is built whole under a temporary name and given its name at the end, so a half-made file
-// never carries the real name; one file open twice is one table.
+// never carries the real name; one file open twice is one table; every table open for writing
+// is a database of the one writing connection, the others have connections of their own.
 #include "core/record_store_table.h"
 
 #include <fcntl.h>
@@ -350,19 +351,8 @@ StoreStatus create_file(const std::string& path, const TableSpec& table_layout, 
   return StoreStatus::ok;
 }
 
-bool open_connection(Table& table) {
-  // One thread runs the whole program: the connection needs no locking of its own. A reader
-  // neither writes the file nor plays back a journal left beside it.
-  const int flags = (table.read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(table.path.c_str(), &table.db, flags, nullptr) != SQLITE_OK) {
-    set_error(sqlite_message(table.db, "opening " + table.path));
-    return false;
-  }
-  sqlite3_busy_timeout(table.db, kBusyTimeoutMs);
-  // A cache that holds a whole ledger keeps a long transaction from spilling pages early.
-  if (!exec(table.db, table.read_only ? "PRAGMA cache_size=-16384"
-                                      : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384"))
-    return false;
+// The table's statements on its connection, under its schema.
+bool prepare_statements(Table& table) {
   std::string names, marks;
   int parameter = 0;
   for (const Column& column : columns_of(table.fields)) {
@@ -375,17 +365,103 @@ bool open_connection(Table& table) {
     marks += "?" + std::to_string(parameter);
   }
   table.column_count = parameter;
-  const std::string name = quoted(table.table_name);
+  const std::string name = qualified_name(table);
+  table.update_statements.clear();
   table.insert_statement = prepare(table.db, "INSERT INTO " + name + " (" + names + ") VALUES (" + marks + ")");
   table.delete_statement = prepare(table.db, "DELETE FROM " + name + " WHERE rowid = ?1");
   return table.insert_statement && table.delete_statement;
 }
 
-void close_connection(Table& table) {
+void finalize_statements(Table& table) {
   table.insert_statement.reset();
   table.update_statements.clear();
   table.delete_statement.reset();
-  if (table.db) sqlite3_close(table.db);
+}
+
+// One thread runs the whole program: a connection needs no locking of its own. A reader
+// neither writes the file nor plays back a journal left beside it.
+sqlite3* connect(const std::string& path, bool read_only) {
+  sqlite3* db = nullptr;
+  const int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    set_error(sqlite_message(db, "opening " + path));
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
+// Makes a file of a table open for writing one database of the writing connection: its main
+// one when there is none yet, else attached under a name of its own. The settings are the
+// file's own: journal kept beside it and deleted at commit, every commit synced. A cache that
+// holds a whole ledger keeps a long transaction from spilling pages early.
+bool join_writer(Table& table) {
+  static int attached = 0;
+  if (!g_writer) {
+    g_writer = connect(table.path, false);
+    if (!g_writer) return false;
+    table.schema = "main";
+  } else {
+    // SQLite attaches a file only between transactions.
+    if (!sqlite3_get_autocommit(g_writer)) {
+      set_error(table.path + " cannot be opened for writing inside an operation on other files");
+      return false;
+    }
+    table.schema = "t" + std::to_string(++attached);
+    Statement attach = prepare(g_writer, "ATTACH DATABASE ?1 AS " + quoted(table.schema));
+    if (!attach) return false;
+    sqlite3_bind_text(attach.get(), 1, table.path.data(), static_cast<int>(table.path.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(attach.get()) != SQLITE_DONE) {
+      set_error(sqlite_message(g_writer, "opening " + table.path));
+      return false;
+    }
+  }
+  table.db = g_writer;
+  const std::string schema = quoted(table.schema);
+  return exec(g_writer, "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema + ".synchronous=FULL; PRAGMA " +
+                            schema + ".cache_size=-16384");
+}
+
+bool open_connection(Table& table) {
+  if (table.read_only) {
+    table.db = connect(table.path, true);
+    if (!table.db || !exec(table.db, "PRAGMA cache_size=-16384")) return false;
+  } else if (!join_writer(table)) {
+    return false;
+  }
+  return prepare_statements(table);
+}
+
+// The writing connection built again on the tables still open for writing, when `leaving`, the
+// file that was its main database, closes. A table that cannot join again has no connection:
+// each of its later changes fails.
+void rebuild_writer(const Table& leaving) {
+  for (auto& table : g_tables) {
+    if (!table->read_only && table.get() != &leaving) finalize_statements(*table);
+  }
+  sqlite3_close(g_writer);
+  g_writer = nullptr;
+  for (auto& table : g_tables) {
+    if (table->read_only || table.get() == &leaving) continue;
+    table->db = nullptr;
+    if (!join_writer(*table) || !prepare_statements(*table)) {
+      finalize_statements(*table);
+      table->db = nullptr;
+    }
+  }
+}
+
+void close_connection(Table& table) {
+  finalize_statements(table);
+  if (!table.db) return;
+  if (table.db != g_writer) {
+    sqlite3_close(table.db);
+  } else if (table.schema != "main") {
+    exec(g_writer, "DETACH DATABASE " + quoted(table.schema));
+  } else {
+    rebuild_writer(table);
+  }
   table.db = nullptr;
 }
 
@@ -523,7 +599,7 @@ void close_table(Table* table) {
   Table* open = registered(table);
   if (!open) return;
   if (--open->open_count > 0) return;
-  commit_table(*open);
+  commit_changes();
   close_connection(*open);
   g_tables.erase(std::find_if(g_tables.begin(), g_tables.end(), [&](auto& entry) { return entry.get() == open; }));
 }
@@ -536,11 +612,17 @@ void close_all_tables() {
 }
 
 void close_all_tables_at_end() {
+  commit_changes();
+  // Every file closes at once: the writing connection goes whole, not one attached file after
+  // another.
   for (auto& table : g_tables) {
-    commit_table(*table);
-    close_connection(*table);
-    g_retired_tables->push_back(std::move(table));
+    finalize_statements(*table);
+    if (table->db && table->db != g_writer) sqlite3_close(table->db);
+    table->db = nullptr;
   }
+  if (g_writer) sqlite3_close(g_writer);
+  g_writer = nullptr;
+  for (auto& table : g_tables) g_retired_tables->push_back(std::move(table));
   g_tables.clear();
 }
 

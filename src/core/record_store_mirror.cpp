@@ -115,6 +115,8 @@ bool is_identifier(std::string_view name) {
 
 std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
 
+std::string qualified_name(const Table& table) { return quoted(table.schema) + "." + quoted(table.table_name); }
+
 std::vector<Column> columns_of(const std::vector<FieldInfo>& fields) {
   std::vector<Column> columns;
   for (const FieldInfo& field : fields) {
@@ -161,8 +163,9 @@ std::string create_table_sql(const TableSpec& table_layout, const std::vector<Fi
 }
 
 std::string create_index_sql(std::string_view table_name, std::string_view index_name, bool unique,
-                             const std::vector<std::string_view>& fields) {
+                             const std::vector<std::string_view>& fields, std::string_view schema) {
   std::string sql = unique ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ";
+  if (!schema.empty()) sql += quoted(schema) + ".";
   sql += quoted(index_name) + " ON " + quoted(table_name) + " (";
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) sql += ", ";
@@ -522,7 +525,7 @@ bool load_mirror(Table& table) {
   table.records.clear();
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
-  sql += " FROM " + quoted(table.table_name) + " ORDER BY rowid";
+  sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   TextMemo memo;

@@ -1,7 +1,7 @@
-// What the three files of the record store share: the open table (its layout, its SQLite
-// connection and the in-memory mirror of its records with one order per index) and the helpers
-// each file calls in another. Only the record store includes this; everyone else goes through
-// record_store.h.
+// What the three files of the record store share: the open table (its layout, its place on an
+// SQLite connection and the in-memory mirror of its records with one order per index), the one
+// connection every table open for writing shares, and the helpers each file calls in another.
+// Only the record store includes this; everyone else goes through record_store.h.
 #pragma once
 
 #include <sqlite3.h>
@@ -94,7 +94,11 @@ struct Table {
   std::vector<store_detail::IndexInfo> indexes;
   int column_count = 0;
 
+  // A table open for writing is one database of the shared writing connection (g_writer): the
+  // main one or one attached beside it, under `schema`. A table open for reading has a
+  // connection of its own, where it is "main".
   sqlite3* db = nullptr;
+  std::string schema = "main";
   store_detail::Statement insert_statement, delete_statement;
   // UPDATE statements by the set of fields they write (bit i = field i): an update writes only
   // the fields that changed, so SQLite touches only the indexes whose keys did (a balance run
@@ -115,7 +119,7 @@ struct Table {
   int current_index = 0;
   std::optional<store_detail::Order::iterator> current;  // into orders[current_index], which is built
 
-  bool in_transaction = false;  // a StoreScope's transaction is open on this file
+  bool in_transaction = false;  // the open StoreScope's transaction has changed this file
   bool read_only = false;       // opened for reading: every change fails
 };
 
@@ -126,12 +130,16 @@ extern std::vector<std::unique_ptr<Table>> g_tables;  // every open table
 extern int g_scope_depth;     // StoreScopes open, nested
 extern bool g_scope_failed;   // the open operation was undone; its later changes are refused
 extern std::string g_last_error;
+// The connection of every table open for writing: the first file opened is its main database,
+// the others are attached to it. A StoreScope's changes are one transaction on it, so SQLite
+// commits the files they touch together (through a super-journal beside the main file).
+extern sqlite3* g_writer;
 void set_error(std::string text);
 // The open table behind a handle; nullptr for a handle that is not (or no longer) open.
 Table* registered(const Table* table);
-// Commits the table's open StoreScope transaction, if any; a commit that fails is rolled back
-// and the mirror read again (false).
-bool commit_table(Table& table);
+// Commits the open StoreScope transaction, if any, on every file it changed at once; a commit
+// that fails is rolled back and the mirrors of those files read again (false).
+bool commit_changes();
 
 // --- columns and SQL text (record_store_mirror.cpp) ---
 // "what: SQLite's message" for the connection's last error.
@@ -139,14 +147,17 @@ std::string sqlite_message(sqlite3* db, std::string_view what);
 // A table, field or index name that may stand in SQL text (letters, digits, "_", 1-64).
 bool is_identifier(std::string_view name);
 std::string quoted(std::string_view name);
+// The table's name in SQL on its connection: "schema"."table".
+std::string qualified_name(const Table& table);
 // The file's columns for the fields, in order: a month group gives twelve (NAME_01 .. NAME_12).
 std::vector<Column> columns_of(const std::vector<FieldInfo>& fields);
 // Fills fields and indexes from a layout; false when the layout cannot be stored (bad names,
 // more than 32 fields, an index key that is missing or a month group).
 bool layout_is_sound(const TableSpec& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes);
 std::string create_table_sql(const TableSpec& table_layout, const std::vector<FieldInfo>& fields);
+// `schema` names the database the index goes into ("" for the connection's main one).
 std::string create_index_sql(std::string_view table_name, std::string_view index_name, bool unique,
-                             const std::vector<std::string_view>& fields);
+                             const std::vector<std::string_view>& fields, std::string_view schema = {});
 // Runs SQL without results; false (with the error set) when SQLite refuses it.
 bool exec(sqlite3* db, const std::string& sql);
 // A prepared statement, or an empty one (with the error set).

@@ -293,7 +293,7 @@ void withdrawal_screen() {
       const int item = run_list_selector(items, {}, exit_key, "10 [口座引落ﾃﾞｰﾀ選択]"_sj, "01ESC:戻る "_sj);
       clear_rows(field_row, message_row);
       const bool on_template = !empty && item >= 1 && item <= static_cast<int>(lines.size());
-      const auto at = lines.begin() + (item - 1);
+      const auto at = lines.begin() + (on_template ? item - 1 : 0);
       if (exit_key == "e") {
         close_list_window();
         save_withdrawal_lines(lines);

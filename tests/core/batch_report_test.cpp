@@ -6,12 +6,15 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/data_files.h"
+#include "core/cached_totals.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
@@ -185,6 +188,76 @@ TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
   const std::vector<std::string> lines = lines_of(out);
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], sj(expected[i]));
+}
+
+// The account and description reports give, for every registered account and description,
+// the figures the totals screens store in its record after their recompute.
+TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures) {
+  make_working_year();
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  ASSERT_NE(data_files.account_table, nullptr);
+  seed_default_accounts();
+  data_files.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+  ASSERT_NE(data_files.description_table, nullptr);
+  AccountRecord account;
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("消耗品費")}});
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
+  for (const char* name : {"釘", "塗料", "未使用"}) {
+    DescriptionRecord description;
+    description.io = "O";
+    description.kcd = account.cd;
+    description.tname = sj(name);
+    ASSERT_TRUE(insert(data_files.description_table, to_record(description)));
+  }
+  close_all_tables();
+  data_files.account_table = data_files.description_table = nullptr;
+
+  ASSERT_EQ(report(ReportKind::accounts), 0) << error;
+  const std::vector<std::string> account_lines = lines_of(out);
+  ASSERT_EQ(report(ReportKind::descriptions), 0) << error;
+  const std::vector<std::string> description_lines = lines_of(out);
+  ASSERT_EQ(account_lines.size(), 1u + 24u) << "a heading and the 24 default accounts";
+  EXPECT_EQ(account_lines[0].substr(0, 34), "IO,KAMOKU,MGOUKEI,JGOUKEI,KENSUU,J");
+  ASSERT_EQ(description_lines.size(), 1u + 3u);
+  auto has_line = [](const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has_line(description_lines, "O,消耗品費,塗料,-3000,-3000,1,0,0,0,0,-3000,0,0,0,0,0,0,0"));
+  EXPECT_TRUE(has_line(description_lines, "O,消耗品費,未使用,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+  EXPECT_TRUE(has_line(account_lines, "O,消耗品費,9000,9000,2,0,12000,0,0,-3000,0,0,0,0,0,0,0"));
+
+  // The interactive recompute on the same book, each record's figures against its line.
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
+  data_files.account_table = open_table(data_files.account_file, account_table_spec());
+  data_files.description_table = open_table(data_files.description_file, description_table_spec());
+  ASSERT_TRUE(recompute_account_totals());
+  auto figures = [](const auto& record) {
+    std::string line = std::to_string(record.mgoukei) + "," + std::to_string(record.jgoukei) + "," +
+                       std::to_string(record.kensuu);
+    for (std::int32_t amount : record.tjgoukei) line += "," + std::to_string(amount);
+    return line;
+  };
+  std::size_t checked = 0;
+  set_index(data_files.account_table, "LEARN");
+  for (move_first(data_files.account_table); !end_of_table(data_files.account_table);
+       move_next(data_files.account_table)) {
+    retrieve_row(data_files.account_table, account);
+    const std::string expected = account.io + "," + testing::trimmed_utf8(account.kname) + "," + figures(account);
+    EXPECT_TRUE(has_line(account_lines, expected)) << expected;
+    ++checked;
+    if (account.io != "O" || testing::trimmed_utf8(account.kname) != "消耗品費") continue;
+    ASSERT_TRUE(recompute_description_totals("O", account.cd, account.kname));
+    set_index(data_files.description_table, "Normal");
+    DescriptionRecord description;
+    for (move_first(data_files.description_table); !end_of_table(data_files.description_table);
+         move_next(data_files.description_table)) {
+      retrieve_row(data_files.description_table, description);
+      const std::string line = "O,消耗品費," + testing::trimmed_utf8(description.tname) + "," + figures(description);
+      EXPECT_TRUE(has_line(description_lines, line)) << line;
+    }
+  }
+  EXPECT_EQ(checked, 24u);
 }
 
 TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {

@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 
 #include "core/data_model.h"
 #include "support/file_size_limit.h"
+#include "support/kill_at_write.h"
 #include "support/temp_book.h"
 #include "ui/platform/cp932.h"
 
@@ -748,6 +752,89 @@ TEST_F(RecordStoreTest, EveryCommittedRowSurvivesAKilledWriter) {
   }
   close_table(table);
   EXPECT_EQ(query("LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+}
+
+// An operation over two files, killed at each write, sync and file removal of its changes and
+// its commit in turn: after each kill the next open finds both files as they were or both
+// changed, never one without the other.
+TEST_F(RecordStoreTest, AnOperationOverTwoFilesKilledAnywhereLeavesBothOrNeither) {
+  ledger_with({1, 2});
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+  ASSERT_NE(accounts, nullptr);
+  AccountRecord account;
+  account.ln = 1;
+  account.io = "O";
+  account.kname = "雑費"_sj;
+  ASSERT_TRUE(insert(accounts, to_record(account)));
+  close_all_tables();
+  const std::string ledger_bytes = book.read("LEDGER.26"), account_bytes = book.read("ZUMOKA.KAM");
+
+  // The ledger row's account and the account's name, as the next open finds them.
+  auto book_state = [&]() -> std::pair<std::string, std::string> {
+    Table* ledger = open_ledger();
+    Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+    std::pair<std::string, std::string> state;
+    LedgerRow row;
+    AccountRecord account;
+    if (ledger && accounts) {
+      set_index(ledger, "Hyouji");
+      seek_equal(ledger, {std::int32_t{1}});
+      if (retrieve_row(ledger, row)) state.first = row.kamoku.substr(0, row.kamoku.find_last_not_of(' ') + 1);
+      move_first(accounts);
+      if (retrieve_row(accounts, account)) state.second = account.kname.substr(0, account.kname.find_last_not_of(' ') + 1);
+    }
+    close_all_tables();
+    return state;
+  };
+  const std::pair<std::string, std::string> neither = {"A", "雑費"_sj}, both = {"雑収入"_sj, "雑収入"_sj};
+
+  bool got_through = false;
+  int kills = 0;
+  std::set<std::pair<std::string, std::string>> found_states;
+  for (int write = 1; !got_through && write < 400; ++write) {
+    SCOPED_TRACE("killed at write " + std::to_string(write));
+    for (const auto& entry : std::filesystem::directory_iterator(book.path())) std::filesystem::remove(entry.path());
+    book.write("LEDGER.26", ledger_bytes);
+    book.write("ZUMOKA.KAM", account_bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
+      Table* ledger = open_table("LEDGER.26", ledger_table_spec());
+      Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+      if (!ledger || !accounts) ::_exit(2);
+      set_index(ledger, "Hyouji");
+      seek_equal(ledger, {std::int32_t{1}});
+      LedgerRow row;
+      AccountRecord account;
+      move_first(accounts);
+      if (!retrieve_row(ledger, row) || !retrieve_row(accounts, account)) ::_exit(2);
+      row.kamoku = account.kname = "雑収入"_sj;
+      testing::kill_at_write(write);
+      StoreScope scope;
+      const bool changed = update(ledger, to_record(row)) && update(accounts, to_record(account));
+      ::_exit(changed && scope.commit() ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      got_through = true;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      ++kills;
+    }
+    const auto found = book_state();
+    EXPECT_TRUE(found == neither || found == both)
+        << "ledger " << cp932_to_utf8(found.first) << ", account " << cp932_to_utf8(found.second);
+    EXPECT_EQ(query("LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(query("ZUMOKA.KAM", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    found_states.insert(found);
+  }
+  EXPECT_TRUE(got_through);
+  EXPECT_GT(kills, 5);
+  // Kills before the moment of the commit and after it were both tried.
+  EXPECT_EQ(found_states, (std::set<std::pair<std::string, std::string>>{neither, both}));
 }
 
 TEST_F(RecordStoreTest, OpeningAnOpenFileAgainGivesTheSameTable) {

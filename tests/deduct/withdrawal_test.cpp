@@ -1,6 +1,7 @@
 // The withdrawal templates: the due dates of a template as a table of cases, the 69-byte line
 // read and written, and the insert over real tables (fields of the new rows, the duplicate
 // test, the row and NUMBER limits, the menu's result messages).
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "deduct/withdrawal_file.h"
 #include "deduct/withdrawal_insert.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/screen.h"
 #include "ui/file_helpers.h"
 #include "ui/platform/clock.h"
@@ -184,6 +186,30 @@ TEST_F(WithdrawalInsertTest, TheRowLimitAndTheHighestNumberStopTheRun) {
   EXPECT_TRUE(testing::find_on_screen("番号が9999を超えます. HOME/CLRで番号を整理してください.")) << testing::screen_dump();
   EXPECT_EQ(rows().size(), 2U);
   EXPECT_EQ(rows().back().number, 9999);
+}
+
+TEST_F(WithdrawalInsertTest, ARunTheFileCannotTakeLeavesTheLedgerAndTheViewAsTheyWere) {
+  add_row("0105", "I", "売上高", 5000);
+  view_all();
+  std::vector<WithdrawalTemplate> templates;
+  for (int i = 0; i < withdrawal_limit; ++i) {
+    WithdrawalTemplate w = make_template("9501", "0000", "10", "A");
+    w.description = fit_to_width(sj("家賃 ") + std::to_string(i), 30);
+    templates.push_back(w);
+  }
+  write_templates(templates);  // 360 rows: more than the file's free pages hold
+  testing::type_keys("");
+  {
+    testing::FileSizeLimit full(static_cast<rlim_t>(std::filesystem::file_size(data_files.ledger_file)));
+    EXPECT_THROW(insert_due_withdrawals(24), ScriptExhausted);
+  }
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_EQ(rows().size(), 1U);
+  EXPECT_EQ(record_count(data_files.ledger_table), 1);
+  EXPECT_EQ(data_files.record_count, 1);
+  EXPECT_EQ(view(), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(ledger_view.totals().expense_amount, 0);
+  EXPECT_EQ(state.changed_flag, 0);
 }
 
 TEST_F(WithdrawalInsertTest, TheMenuSaysWhatWasInserted) {

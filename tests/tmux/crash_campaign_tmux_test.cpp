@@ -5,12 +5,16 @@
 //  - the next start shows the two recovery messages and ends, the one after shows the page;
 //  - SQLite's integrity_check says "ok" for each of the three files;
 //  - each file holds a state the operation committed: the one before it, the one after it, or
-//    the one between two of its commits (found by the kills at its journal removals, the commit
-//    points); so every row shown before the kill is there and no transaction is half applied;
-//  - no file took more commits than the operation is allowed (one per transaction).
+//    the one between two of its commits (found by the kills at its journal removals and at the
+//    removal of the super-journal of a transaction over several files, the commit points); so
+//    every row shown before the kill is there and no transaction is half applied;
+//  - no file took more commits than the operation is allowed (one per transaction);
+//  - the book as a whole is found in no more states than the operation has transactions, plus
+//    the one before it: a transaction over several files left committed in one file and not in
+//    another would be one state more.
 //
-// Operations are rows of a table; one that lands later (import, file switching,
-// the description rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later (file switching, the description
+// rename) is one more row with its keys and its files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -32,7 +36,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +45,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "deduct/withdrawal_file.h"
+#include "files/csv_rows.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
@@ -72,36 +76,18 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The digit fields drop keys typed ahead of the one they read: keys go at a typist's pace.
-// False once the program has ended (a kill run stops there).
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) {
-    if (session.command_ended()) return false;
-    session.send_keys({key});
-    std::this_thread::sleep_for(120ms);
-  }
-  return !session.command_ended();
-}
+// Keys go one at a time, each once the screen has answered the one before (the program drops
+// keys typed ahead in places). False once the program has ended (a kill run stops there).
+bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
 
-// ASCII goes a character at a time, like keys; other text as one piece, as an input method
-// commits it.
-bool type(TmuxSession& session, const std::string& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-  for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    if (session.command_ended()) return false;
-    session.send_text(ascii ? text.substr(i, 1) : text);
-    std::this_thread::sleep_for(120ms);
-  }
-  return !session.command_ended();
-}
+bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
   const auto deadline = TmuxSession::Clock::now() + 20s;
   while (TmuxSession::Clock::now() < deadline) {
     if (session.command_ended()) return false;
-    if (session.capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
+    if (session.wait_for_text(text, 200ms)) return !session.command_ended();
   }
   return false;
 }
@@ -112,6 +98,8 @@ struct Operation {
   std::function<bool(TmuxSession&)> run;
   // The most commits each file may take (ledger, accounts, descriptions).
   std::vector<int> commits;
+  // The most transactions of the whole operation (one over several files counts once).
+  int transactions;
 };
 
 bool enter_row_with_learning_and_registration(TmuxSession& s) {
@@ -143,9 +131,15 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "[科目別集計/ﾒﾝﾃﾅﾝｽ]") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
+}
+
+// Menu 5, item 5: the name box offers ZUMOKA.CSV beside the ledger, which the book holds.
+bool import_rows_from_csv(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[CSV/K3形式ﾃﾞｰﾀ入力]") && wait_running(s, "ZUMOKA.CSV") && press(s, {"Enter"});
 }
 
 // Menu 5, item 2: the two templates of the book's withdrawal file, due in every month of 1995.
@@ -154,39 +148,34 @@ bool insert_due_withdrawals(TmuxSession& s) {
          wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
 }
 
-// Menu 5.5 imports the book's IN.CSV (menu 5 opens on its first item).
-bool import_csv_rows(TmuxSession& s) {
-  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
-         wait_running(s, "ﾌｧｲﾙ名") && press(s, {"Home"}) && type(s, "IN.CSV") && press(s, {"Enter"});
-}
-
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
   static const std::vector<Operation> table = {
       // The row, the account moved to the front of its learning order, the description
       // registered, then moved to the front of its own.
-      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}},
-      {"Edit", edit_row, {1, 1, 1}},
-      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}},
-      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}},
-      {"MarkClearing", clear_every_mark, {1, 0, 0}},
-      // The totals recomputed, the rename of rows and account, the account learned.
-      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}},
+      {"EntryWithLearningAndRegistration", enter_row_with_learning_and_registration, {1, 1, 2}, 4},
+      {"Edit", edit_row, {1, 1, 1}, 3},
+      {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}, 1},
+      {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}, 1},
+      {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
+      // The totals recomputed, the rename of rows and account (one transaction over both
+      // files), the account learned.
+      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
       // Every due row of the run in one transaction.
-      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}},
-      // Every row of the file in one transaction.
-      {"ImportOfCsvRows", import_csv_rows, {1, 0, 0}},
+      {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
   };
   return table;
 }
 
 // --- the book ---------------------------------------------------------------------------
 
-// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of NUMBER order (so renumbering
-// moves every row), every third row marked for deletion, others new, changed or selected; the
-// 24 default accounts and a few registered descriptions; the shipped resources and a clean run
-// marker, so that a start goes straight to the page.
+// A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of
+// NUMBER order (so renumbering moves every row), every third row marked for deletion, others new, changed or selected; the
+// 24 default accounts and a few registered descriptions; rows to import and withdrawals to
+// insert; the shipped resources and a clean run marker, so that a start goes straight to the
+// page.
 void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
@@ -237,6 +226,12 @@ void make_book(int rows) {
   }
   close_table(descriptions);
 
+  // Rows for the import: a fifth of the book again, in the CSV exchange form.
+  std::ofstream csv("ZUMOKA.CSV", std::ios::binary);
+  for (int i = 1; i <= std::max(rows / 5, 1); ++i)
+    csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
+  csv.close();
+
   // Two withdrawal templates for the insert: 24 rows due in the book's year.
   {
     std::ofstream withdrawals("ZUMOKA.HIK", std::ios::binary);
@@ -258,9 +253,6 @@ void make_book(int rows) {
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
   std::ofstream("ZUMOKA.PWR") << "OFF\r\n";
-  // The rows the import operation reads.
-  std::ofstream csv("IN.CSV", std::ios::binary);
-  for (int i = 1; i <= 200; ++i) csv << i << ",0315,O,ZAPPI,KITTE,," << 10 * i << ",10," << 10 * i << ",0\r\n";
 }
 
 // A fresh copy of the book for one run, removed with the object.
@@ -333,7 +325,9 @@ const char* const traced_calls = "pwrite64,fsync,fdatasync,unlink";
 struct WriteCall {
   std::string name;
   int ordinal = 0;
-  int committed_file = -1;  // index into book_files, -1 when not a commit
+  int committed_file = -1;  // index into book_files, -1 when not a file's journal removal
+  // A journal's removal, or the super-journal's, which commits a transaction over several files.
+  bool commit_point = false;
 };
 
 bool strace_works() {
@@ -348,6 +342,7 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
   std::vector<WriteCall> writes;
   bool keys_began = false;
   static const std::regex call(R"(^([a-z0-9]+)\((.*)\)\s+=\s+(-?\d+))");
+  static const std::regex super_journal(R"(-mj[0-9A-F]+")");
   for (std::string line; std::getline(trace, line);) {
     std::smatch m;
     if (!std::regex_search(line, m, call)) continue;
@@ -362,6 +357,8 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
     if (name == "unlink") {
       for (std::size_t f = 0; f < book_files.size(); ++f)
         if (m[2].str().find("/" + book_files[f] + "-journal\"") != std::string::npos) write.committed_file = static_cast<int>(f);
+      const std::string path = m[2];
+      write.commit_point = write.committed_file >= 0 || std::regex_search(path, super_journal);
     }
     writes.push_back(write);
   }
@@ -442,7 +439,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
       ASSERT_TRUE(operation.run(session)) << session.capture();
       // The main loop takes → (balance column) only once the operation has returned.
-      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt) press(session, {"Right"});
+      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
+        session.send_keys({"Right"});
       ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
       ::kill(traced_program_pid(session), SIGKILL);
       ASSERT_TRUE(session.wait_for_exit().has_value());
@@ -458,8 +456,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   std::vector<int> commits(book_files.size(), 0);
   std::vector<std::size_t> commit_points, others;
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (writes[i].committed_file >= 0) {
-      ++commits[static_cast<std::size_t>(writes[i].committed_file)];
+    if (writes[i].commit_point) {
+      if (writes[i].committed_file >= 0) ++commits[static_cast<std::size_t>(writes[i].committed_file)];
       commit_points.push_back(i);
     } else {
       others.push_back(i);
@@ -481,6 +479,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   // The states each file may be found in: before, after, and those at its commit points.
   std::vector<std::set<std::string>> committed(book_files.size());
   for (std::size_t f = 0; f < book_files.size(); ++f) committed[f] = {before[f], after[f]};
+  std::set<std::vector<std::string>> book_states = {before, after};
   int kills = 0, losses = 0;
   for (std::size_t n = 0; n < aimed.size(); ++n) {
     const WriteCall& write = writes[aimed[n]];
@@ -497,6 +496,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     ++kills;
     ASSERT_TRUE(recovers(copy.path()));
     const std::vector<std::string> found = file_states(copy.path());
+    book_states.insert(found);
     const bool at_commit_point = n < commit_points.size();
     bool lost = false;
     for (std::size_t f = 0; f < book_files.size(); ++f) {
@@ -512,6 +512,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   }
   for (std::size_t f = 0; f < book_files.size(); ++f)
     EXPECT_LE(committed[f].size(), static_cast<std::size_t>(operation.commits[f]) + 1) << book_files[f];
+  EXPECT_LE(book_states.size(), static_cast<std::size_t>(operation.transactions) + 1)
+      << "a transaction over several files was found committed in one file and not in another";
   std::printf("%s: %zu writes, %d commits, %d kills, %d losses\n", operation.name, writes.size(),
               commits[0] + commits[1] + commits[2], kills, losses);
   RecordProperty("kills", kills);

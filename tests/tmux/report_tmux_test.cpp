@@ -73,6 +73,8 @@ TEST_F(ReportTmuxTest, AReportBesideTheRunningProgramShowsItsFiguresAndTouchesNo
 
   // The program's own screen of the same book agrees line for line.
   session.send_keys({"F2"});
+  // The menu drops keys typed before it shows.
+  ASSERT_TRUE(session.wait_for_text("月別集計・税額試算")) << session.capture();
   session.send_keys({"Enter"});
   ASSERT_TRUE(session.wait_for_text("納税額")) << session.capture();
   const std::vector<std::string> rows = session.capture_rows();
