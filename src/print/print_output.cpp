@@ -43,6 +43,20 @@ struct PrintRun {
 PrintRun run;
 
 bool prints_to_file() { return is_file_paper(settings.youshi); }
+
+// The lines a PDF page is laid out for. Paper "FILE" has no sheet length: its page is as long
+// as FLINE makes it (the rows, the four-line header and the two closing lines), so that a short
+// report keeps the line pitch of a full one instead of being spread over the whole sheet; never
+// denser than the longest sheet of the table.
+PaperSize pdf_paper() {
+  PaperSize paper = paper_size(settings.youshi);
+  if (is_file_paper(settings.youshi)) {
+    constexpr int header_and_closing_lines = 4 + 2;
+    const int file_page_lines = run.layout.rows_per_page + 1 + header_and_closing_lines;
+    paper.page_lines = std::min(file_page_lines, paper_size("A3T").page_lines);
+  }
+  return paper;
+}
 const PrinterKind& kind() { return printer_kind(settings.printer); }
 bool has_printer_job() { return kind().output == PrinterOutput::raw_job && !prints_to_file(); }
 
@@ -116,7 +130,7 @@ void close_print_file() {
     if (!written) say("印刷ﾌｧｲﾙに書き込めませんでした."_sj);
   }
   if (run.pdf.has_value()) {
-    const bool written = run.pdf->write(run.pdf_name, paper_size(settings.youshi));
+    const bool written = run.pdf->write(run.pdf_name, pdf_paper());
     run.pdf.reset();
     if (written)
       send_pdf_to_queue();

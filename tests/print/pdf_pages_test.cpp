@@ -150,6 +150,25 @@ TEST_F(PdfPagesTest, PdfHoldsTheWordsAndPagesOfThePrintFileAtTheirColumns) {
   }
 }
 
+TEST_F(PdfPagesTest, AShortReportOnFilePaperKeepsTheLinePitchOfAFullPage) {
+  // A page of paper FILE is FLINE rows long however few rows a report has: three rows are not
+  // spread over the whole sheet.
+  settings.youshi = "FILE";
+  settings.fline = "56";
+  const auto first_page_pitch = [this] {
+    print_view_agreeing();
+    const auto [status, html] = run_program({"pdftotext", "-bbox", "-enc", "UTF-8", book.path() + "/表示DATA.pdf", "-"});
+    EXPECT_EQ(status, 0);
+    const auto pdf = pdf_words(html).at(0);
+    const auto file = file_words(book.read("表示DATA.ZUM")).at(0);
+    return (pdf.back().y - pdf.front().y) / (file.back().y - file.front().y);
+  };
+  const double full = first_page_pitch();
+  show_numbers({1, 2, 3});
+  const double short_report = first_page_pitch();
+  EXPECT_NEAR(short_report, full, 0.01);
+}
+
 TEST_F(PdfPagesTest, SheetFollowsThePaperCodeAndTheFontIsEmbedded) {
   struct Case {
     const char* paper;
