@@ -88,8 +88,6 @@ bool is_single_byte_character(std::string_view key) {
   return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF);
 }
 
-bool is_trail_byte_value(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-
 // A whole double-byte CP932 character: a lead byte and a possible second byte.
 bool is_double_byte_character(std::string_view key) {
   return key.size() == 2 && is_lead_byte_value(static_cast<unsigned char>(key[0])) &&

@@ -27,6 +27,12 @@ namespace zumoka::testing {
 namespace {
 
 constexpr std::chrono::milliseconds poll_interval{50};
+constexpr std::chrono::milliseconds settle_interval{30};
+// The program's wait box: shown while it works, before the screen that then reads a key. A
+// screen with it is not yet the answer to a key, whatever else it shows.
+constexpr std::string_view wait_box_text = "] お待ちください.";
+
+bool shows_wait_box(const std::string& state) { return state.find(wait_box_text) != std::string::npos; }
 
 std::string shell_quote(std::string_view text) {
   std::string quoted = "'";
@@ -145,6 +151,45 @@ void TmuxSession::send_text(std::string_view utf8) {
   tmux({"send-keys", "-t", target_, "-l", "--", std::string(utf8)});
 }
 
+std::string TmuxSession::screen_state() const {
+  return pane_format("#{cursor_x},#{cursor_y}") + "\n" + capture();
+}
+
+bool TmuxSession::wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  std::string now = screen_state();
+  while (now == before || shows_wait_box(now)) {
+    if (command_ended() || Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(settle_interval);
+    now = screen_state();
+  }
+  settle(std::move(now));
+  return !command_ended();
+}
+
+bool TmuxSession::press(const std::vector<std::string>& key_names, std::chrono::milliseconds timeout) {
+  for (const std::string& key : key_names) {
+    const std::string before = screen_state();
+    send_keys({key});
+    if (!wait_for_answer(before, timeout)) return false;
+  }
+  return true;
+}
+
+bool TmuxSession::type(std::string_view utf8, std::chrono::milliseconds timeout) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    // A lead byte and its continuation bytes (10xxxxxx) make one character.
+    std::size_t end = i + 1;
+    while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    const std::string before = screen_state();
+    send_text(utf8.substr(i, end - i));
+    if (!wait_for_answer(before, timeout)) return false;
+    i = end;
+  }
+  return true;
+}
+
 std::vector<std::string> TmuxSession::capture_rows(bool with_escapes) const {
   std::vector<std::string> arguments = {"capture-pane", "-p", "-N", "-t", target_};
   if (with_escapes) arguments.push_back("-e");
@@ -157,10 +202,27 @@ std::string TmuxSession::capture(bool with_escapes) const {
   return joined;
 }
 
+void TmuxSession::settle(std::string now) const {
+  // Bounded only against a screen that never holds still.
+  const auto deadline = Clock::now() + default_timeout;
+  for (;;) {
+    std::this_thread::sleep_for(settle_interval);
+    std::string again = screen_state();
+    if (again == now || Clock::now() >= deadline) return;
+    now = std::move(again);
+  }
+}
+
 bool TmuxSession::wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (capture().find(utf8) != std::string::npos) return true;
+    const std::string now = screen_state();
+    // The text is looked for in the rows, past the cursor position in front of them.
+    if (now.find(utf8, now.find('\n')) != std::string::npos &&
+        (!shows_wait_box(now) || utf8.find(wait_box_text) != std::string_view::npos)) {
+      settle(now);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(poll_interval);
   }
@@ -170,7 +232,11 @@ bool TmuxSession::wait_for_cursor(int row, int column, std::chrono::milliseconds
   const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    if (pane_format("#{cursor_x},#{cursor_y}") == wanted) return true;
+    const std::string now = screen_state();
+    if (now.rfind(wanted + "\n", 0) == 0 && !shows_wait_box(now)) {
+      settle(now);
+      return true;
+    }
     if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(poll_interval);
   }

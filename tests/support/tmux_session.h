@@ -53,15 +53,31 @@ class TmuxSession {
   // Text typed as it stands (send-keys -l).
   void send_text(std::string_view utf8);
 
+  // Keys as a person types them: each one only once the pane shows what the one before it
+  // did. The program drops keys typed ahead in places (a list window or an option field on
+  // every pass, the ledger page after a command, a digit field as it opens); a key sent once
+  // the screen has answered the one before reaches the state it was meant for.
+  // Sends the keys (tmux key names) one by one, each time waiting until the pane's rows or
+  // its cursor have changed and settled; false when one changed nothing within the timeout,
+  // or the command has ended.
+  bool press(const std::vector<std::string>& key_names, std::chrono::milliseconds timeout = default_timeout);
+  // Text typed character by character (a whole UTF-8 character at a time), each awaited.
+  bool type(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout);
+  // The pane's rows and its cursor position: what press() compares.
+  std::string screen_state() const;
+
   // The visible pane, one string per row (trailing blanks kept), UTF-8; with escapes, the
   // colours and attributes too (capture-pane -e).
   std::vector<std::string> capture_rows(bool with_escapes = false) const;
   std::string capture(bool with_escapes = false) const;  // rows joined by '\n'
 
-  // Polls every 50 ms until the text is on the screen; false after the timeout.
+  // Polls every 50 ms until the text is on the screen, then until the screen holds still;
+  // false after the timeout. A screen with the program's wait box ("[...] お待ちください.")
+  // does not count, unless the text is in the box: the program is still working, and keys
+  // sent then may be dropped with the keys typed ahead once it is done.
   bool wait_for_text(std::string_view utf8, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the terminal's cursor stands at the 1-based row and column (a field has opened
-  // there); false after the timeout.
+  // there), with no wait box shown, and the screen holds still; false after the timeout.
   bool wait_for_cursor(int row, int column, std::chrono::milliseconds timeout = default_timeout) const;
   // Polls until the command has ended; its exit status, or nullopt after the timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = default_timeout) const;
@@ -77,6 +93,11 @@ class TmuxSession {
 
  private:
   std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
+  // Waits until screen_state() differs from `before` and holds still.
+  bool wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const;
+  // A large redraw can reach the pane in pieces: waits until screen_state() holds still after
+  // `now`, so that what a wait saw is the whole screen and not the first half of a redraw.
+  void settle(std::string now) const;
 
   std::string socket_;
   std::string socket_path_;

@@ -36,7 +36,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,66 +76,18 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// The screen as the terminal shows it, colours and cursor included.
-std::string screen_and_cursor(const TmuxSession& session) {
-  return session.capture(true) + session.pane_format("#{cursor_x},#{cursor_y}");
-}
+// Keys go one at a time, each once the screen has answered the one before (the program drops
+// keys typed ahead in places). False once the program has ended (a kill run stops there).
+bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
 
-// Sends one key or piece of text, then waits until the program has shown what it did with it:
-// the digit fields drop keys typed ahead of the one they read, so no key is sent before the
-// one before it has been taken, however loaded the machine. False once the program has ended
-// (a kill run stops there).
-bool send_and_wait(TmuxSession& session, const std::function<void()>& send) {
-  if (session.command_ended()) return false;
-  const std::string before = screen_and_cursor(session);
-  send();
-  const auto deadline = TmuxSession::Clock::now() + 3s;
-  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
-    std::this_thread::sleep_for(40ms);
-    if (screen_and_cursor(session) != before) break;
-  }
-  return !session.command_ended();
-}
-
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys)
-    if (!send_and_wait(session, [&] { session.send_keys({key}); })) return false;
-  return true;
-}
-
-// ASCII goes a character at a time, like keys; other text as one piece, as an input method
-// commits it.
-bool type(TmuxSession& session, const std::string& text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-  for (std::size_t i = 0; i < text.size(); i += ascii ? 1 : text.size()) {
-    const std::string piece = ascii ? text.substr(i, 1) : text;
-    if (!send_and_wait(session, [&] { session.send_text(piece); })) return false;
-  }
-  return true;
-}
+bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
   const auto deadline = TmuxSession::Clock::now() + 20s;
   while (TmuxSession::Clock::now() < deadline) {
     if (session.command_ended()) return false;
-    if (session.capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
-}
-
-// A key pressed again until the text shows: a screen that shows itself before it waits (a wait
-// box while it works) drops keys that arrive before it reads.
-bool press_until(TmuxSession& session, const std::string& key, const std::string& text) {
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    if (!press(session, {key})) return false;
-    const auto deadline = TmuxSession::Clock::now() + 3s;
-    while (TmuxSession::Clock::now() < deadline) {
-      if (session.command_ended()) return false;
-      if (session.capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
+    if (session.wait_for_text(text, 200ms)) return !session.command_ended();
   }
   return false;
 }
@@ -180,7 +131,7 @@ bool clear_every_mark(TmuxSession& s) {
 // renames it, the ledger rows of the side carried along.
 bool rename_account_through_ledger(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Enter"}) &&
-         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press_until(s, "Enter", "科目修正") &&
+         wait_running(s, "INS:登録 RET:修正 DEL:削除") && press(s, {"Enter"}) && wait_running(s, "科目修正") &&
          press(s, {"Home"}) && type(s, "売上収入") && press(s, {"Enter"}) && wait_running(s, "売上収入") &&
          press(s, {"Escape"});
 }
@@ -488,7 +439,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
       ASSERT_TRUE(operation.run(session)) << session.capture();
       // The main loop takes → (balance column) only once the operation has returned.
-      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt) press(session, {"Right"});
+      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
+        session.send_keys({"Right"});
       ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
       ::kill(traced_program_pid(session), SIGKILL);
       ASSERT_TRUE(session.wait_for_exit().has_value());

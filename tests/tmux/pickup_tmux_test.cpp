@@ -2,7 +2,6 @@
 // of 1995 to April and line 22 shows the range; the date dialog typed on the condition line.
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,15 +47,6 @@ class PickupTmuxTest : public testing::BookInTmuxTest {
     close_table(ledger);
   }
 
-  // Waits until the terminal's cursor stands at the 1-based row and column.
-  static bool wait_for_cursor(const TmuxSession& session, int row, int column) {
-    const std::string wanted = std::to_string(column - 1) + "," + std::to_string(row - 1);
-    for (int tries = 0; tries < 200; ++tries) {
-      if (session.pane_format("#{cursor_x},#{cursor_y}") == wanted) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   // Types the digits of a date one by one, each awaited in the field after `opening`.
   static void type_date(TmuxSession& session, const std::string& digits, const std::string& opening) {
     for (std::size_t n = 1; n <= digits.size(); ++n) {
@@ -95,18 +85,18 @@ TEST_F(PickupTmuxTest, TheDateDialogIsTypedOnTheConditionLine) {
   // The editors drop keys typed ahead, as the ledger page does: one key at a time, each
   // awaited on the screen.
   session.send_text("h");
-  ASSERT_TRUE(wait_for_cursor(session, 22, 4)) << session.capture();
+  ASSERT_TRUE(session.wait_for_cursor(22, 4)) << session.capture();
   type_date(session, "0430", " H[");
   session.send_keys({"Enter"});
-  ASSERT_TRUE(wait_for_cursor(session, 22, 11)) << session.capture();
+  ASSERT_TRUE(session.wait_for_cursor(22, 11)) << session.capture();
   type_date(session, "0415", "]>[");
   session.send_keys({"Enter"});
   ASSERT_TRUE(session.wait_for_text("日付指定ｴﾗｰ.")) << session.capture();
   session.send_keys({"Enter"});  // the box; the from date again, as typed
-  ASSERT_TRUE(wait_for_cursor(session, 22, 4)) << session.capture();
+  ASSERT_TRUE(session.wait_for_cursor(22, 4)) << session.capture();
   EXPECT_FALSE(session.wait_for_text("日付指定ｴﾗｰ.", std::chrono::milliseconds(0)));
   session.send_keys({"Enter"});
-  ASSERT_TRUE(wait_for_cursor(session, 22, 11)) << session.capture();
+  ASSERT_TRUE(session.wait_for_cursor(22, 11)) << session.capture();
   for (const char* left : {"]>[415 ]", "]>[15  ]", "]>[5   ]", "]>[    ]"}) {
     session.send_keys({"DC"});
     ASSERT_TRUE(session.wait_for_text(left)) << session.capture();

@@ -1,7 +1,6 @@
 // Automatic withdrawals in the real program (tmux, 80x25): a template entered on the
 // maintenance screen field by field with its account and description picked, written to
 // ZUMOKA.HIK when the screen is left, then inserted from the menu into a ledger of 1995.
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -41,20 +40,10 @@ class WithdrawalTmuxTest : public testing::BookInTmuxTest {
     close_table(descriptions);
   }
 
-  // A list window drops the keys that reach it before it reads its first one: the key is sent
-  // again until what it leads to is on the screen.
-  static bool press_until(TmuxSession& session, const std::string& key, const std::string& shown) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      session.send_keys({key});
-      if (session.wait_for_text(shown, std::chrono::seconds(3))) return true;
-    }
-    return false;
-  }
-
   // Types a field's digits once the cursor stands in it, then RET.
   static void fill(TmuxSession& session, int column, const std::string& digits) {
     ASSERT_TRUE(session.wait_for_cursor(23, column)) << session.capture();
-    for (char digit : digits) session.send_text(std::string(1, digit));
+    ASSERT_TRUE(session.type(digits)) << session.capture();
     session.send_keys({"Enter"});
   }
 };
@@ -77,8 +66,10 @@ TEST_F(WithdrawalTmuxTest, ATemplateEnteredOnTheScreenIsInsertedFromTheMenu) {
   ASSERT_TRUE(session.wait_for_text("B:休日前引落 A:休日後引落")) << session.capture();
   fill(session, 22, "");  // shift A
   ASSERT_TRUE(session.wait_for_text("[科目選択]")) << session.capture();
-  ASSERT_TRUE(press_until(session, "E", "摘要選択【地代家賃")) << session.capture();  // row E: 地代家賃
-  ASSERT_TRUE(press_until(session, "A", "80000")) << session.capture();
+  session.send_keys({"E"});  // row E: 地代家賃
+  ASSERT_TRUE(session.wait_for_text("摘要選択【地代家賃")) << session.capture();
+  session.send_keys({"A"});
+  ASSERT_TRUE(session.wait_for_text("80000")) << session.capture();
   fill(session, 67, "");  // the registered 80,000
   fill(session, 75, "");  // rate 10
   ASSERT_TRUE(session.wait_for_text("9501 0000 25 A 地代家賃   事務所家賃")) << session.capture();
