@@ -215,4 +215,6 @@ void from_record(const Record& record, DescriptionRecord& description) {
   description.tkensuu = group_at(record, 12);
 }
 
+std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
+
 }  // namespace zumoka

@@ -29,6 +29,9 @@ enum LedgerMark : std::int32_t {
 // renumbered the ledger (HOME/CLR), which closes the gaps deleted rows left.
 inline constexpr std::int32_t highest_row_number = 9999;
 
+// IO of income is "I", of expenses "O"; an account and its descriptions keep their side.
+std::string other_side(std::string_view side);  // "O" for "I", "I" for anything else
+
 struct LedgerRow {
   std::int32_t number = 0;           // NUMBER (INTEGER)
   std::string hizuke = "    ";       // HIZUKE 4: MMDD

@@ -30,8 +30,6 @@ constexpr int question_row = 23;
 
 void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
 // Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers
 // true then); one transaction, with a wait box on line 24.
 template <typename Change>
@@ -58,7 +56,7 @@ void rewrite_ledger_rows(const std::string& wait_text, Change change) {
 // passed over: the box takes no blank name, so the row's own description could never be
 // registered and the question would only stop the walk.
 void offer_registration(const LedgerRow& row) {
-  if (is_blank(row.tekiyou)) return;
+  if (all_blanks(row.tekiyou)) return;
   set_index(data_files.account_table, "Normal");
   seek_equal(data_files.account_table, {FieldValue{row.io}, FieldValue{row.kamoku}});
   AccountRecord account;
@@ -72,7 +70,7 @@ void offer_registration(const LedgerRow& row) {
   std::string amount(7, ' ');
   std::string rate(2, ' ');
   edit_description(name, amount, rate);
-  if (is_blank(name)) return;
+  if (all_blanks(name)) return;
   insert_description(row.io, account.cd, name, amount, rate);
 }
 

@@ -40,8 +40,6 @@ struct RegisteredValues {
 };
 std::vector<RegisteredValues> description_values(description_list_capacity + 1);
 
-std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
-
 // A month number held to 1..12, so that a stray month never reads outside the groups.
 std::size_t month_slot(int month) { return static_cast<std::size_t>(std::clamp(month, 1, 12) - 1); }
 

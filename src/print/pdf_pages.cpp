@@ -21,12 +21,10 @@ constexpr double sheet_margin = 28.35;  // 10 mm on every side
 constexpr int least_columns = 80;
 constexpr double ascent_share = 0.86;   // baseline below the top of a line, in em
 
-bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xfc && b != 0x7f; }
-
 // The bytes of the character that starts at `at`: two for a lead byte with its trail byte.
 std::size_t character_length(std::string_view line, std::size_t at) {
   const auto b = static_cast<unsigned char>(line[at]);
-  if (is_lead_byte_value(b) && at + 1 < line.size() && is_trail(static_cast<unsigned char>(line[at + 1]))) return 2;
+  if (is_lead_byte_value(b) && at + 1 < line.size() && is_trail_byte_value(static_cast<unsigned char>(line[at + 1]))) return 2;
   return 1;
 }
 

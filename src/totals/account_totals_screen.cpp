@@ -62,10 +62,6 @@ enum class Next {
   leave,
 };
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
-
 std::string side_label(std::string_view side) { return side == "O" ? "【支出】"_sj : "【収入】"_sj; }
 
 // The account (side, name) made current on "Normal"; a missing one ends the program, as the
@@ -117,7 +113,7 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
     front_end_off();
     if (key == exit_key::esc) return "";
     name = fit_to_width(name, name_width);
-    if (!is_blank(name) && !refused(name)) return name;
+    if (!all_blanks(name) && !refused(name)) return name;
   }
 }
 

@@ -30,8 +30,6 @@ constexpr int field_fg = 0, field_bg = 6;
 
 enum class Step { name, amount, rate, done, escaped };
 
-bool is_blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 void print_at(int column, const std::string& text) {
   place_cursor(field_row, column);
   set_text_colour(white, black);
@@ -48,14 +46,14 @@ Step edit_name(std::string& name) {
     name = align_left(name, name_width);
     if (key == exit_key::esc) return Step::escaped;
     // A blank name is asked again; ← has no field before this one to go back to.
-    if (is_blank(name) || key == exit_key::left) continue;
+    if (all_blanks(name) || key == exit_key::left) continue;
     return Step::amount;
   }
 }
 
 // A figure the box opens with was put there for the user: the first digit typed replaces it.
 NumberFieldOpening opening_of(const std::string& text, bool blank_kept) {
-  return {.offered = !is_blank(text), .blank_kept = blank_kept};
+  return {.offered = !all_blanks(text), .blank_kept = blank_kept};
 }
 
 Step edit_amount(std::string& amount, NumberFieldOpening& opening) {
@@ -64,7 +62,7 @@ Step edit_amount(std::string& amount, NumberFieldOpening& opening) {
                                             field_fg, field_bg, amount, "zerl", opening);
   if (key == exit_key::esc) return Step::escaped;
   if (key == exit_key::left) return Step::name;
-  if (is_blank(amount)) amount = align_right("0", amount_width);
+  if (all_blanks(amount)) amount = align_right("0", amount_width);
   return Step::rate;
 }
 
@@ -76,7 +74,7 @@ Step edit_rate(std::string& rate, NumberFieldOpening& opening) {
                                             field_bg, rate, "zel", opening);
   if (key == exit_key::esc) return Step::escaped;
   if (key == exit_key::left) return Step::amount;
-  if (is_blank(rate) || leading_number(rate) > 10) rate = "10";
+  if (all_blanks(rate) || leading_number(rate) > 10) rate = "10";
   print_at(rate_column, align_right(rate, rate_width));
   return Step::done;
 }
@@ -114,11 +112,11 @@ int edit_description(std::string& name, std::string& amount_text, std::string& r
 }
 
 std::int32_t registered_amount(const std::string& amount_text) {
-  return is_blank(amount_text) ? 0 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(amount_text), 0, 9999999));
+  return all_blanks(amount_text) ? 0 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(amount_text), 0, 9999999));
 }
 
 std::int32_t registered_rate(const std::string& rate_text) {
-  return is_blank(rate_text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(rate_text), 0, 10));
+  return all_blanks(rate_text) ? 10 : static_cast<std::int32_t>(std::clamp<std::int64_t>(leading_number(rate_text), 0, 10));
 }
 
 }  // namespace zumoka

@@ -65,8 +65,6 @@ enum class Next {
   leave,      // the window closed: back to the account level
 };
 
-std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
-
 // The description (side, code, name) made current on "Normal"; missing ends the program, as the
 // name comes from the list the table has just given.
 DescriptionRecord find_listed_description(const OpenAccount& account, std::string_view name) {

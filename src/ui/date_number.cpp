@@ -213,6 +213,8 @@ std::string zero_pad(std::int64_t n, int width) {
   return std::string(w - digits.size(), '0') + digits;
 }
 
+bool all_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 std::string trim_both(std::string_view text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && is_blank(text[begin])) ++begin;

@@ -34,6 +34,7 @@ std::string fit_amount(std::int64_t value, int width, int sign_column);
 std::string fit_number(std::int64_t value, int width);
 std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
 std::string trim_both(std::string_view text);
+bool all_blanks(std::string_view text);  // true for "" too: a field left empty
 std::string align_left(std::string_view text, int width);
 std::string align_right(std::string_view text, int width);
 std::string align_centre(std::string_view text, int width);  // too narrow: as align_left

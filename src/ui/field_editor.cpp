@@ -88,8 +88,6 @@ bool is_single_byte_character(std::string_view key) {
   return (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF);
 }
 
-bool is_trail_byte_value(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-
 // A whole double-byte CP932 character: a lead byte and a possible second byte.
 bool is_double_byte_character(std::string_view key) {
   return key.size() == 2 && is_lead_byte_value(static_cast<unsigned char>(key[0])) &&
@@ -292,7 +290,9 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
 
     std::string key;
     do key = wait_key();
-    while (key.empty() || key == ",");  // a comma never enters a text field
+    // A comma or a double quote never enters a text field: the CSV and K3 exchange files write
+    // texts bare or between double quotes, with nothing escaped.
+    while (key.empty() || key == "," || key == "\"");
     const KeyName name = key_name_of(key);
 
     if (auto letter = editor_exit(name, exit_keys)) return finish(*letter);

@@ -86,6 +86,7 @@ TEST_F(FieldEditorTest, TextFieldEdits) {
       {"insert pushes the last byte off", "ABCD", 4, 1, 1, "ze", "XY{RET}", "XYAB", 3, "z"},
       {"typing at the last position stays there", "ABC", 3, 3, 0, "ze", "XY{RET}", "ABY", 3, "z"},
       {"comma is never typed", "AB", 6, 3, 1, "ze", ",C,{RET}", "ABC   ", 4, "z"},
+      {"double quote is never typed", "AB", 6, 3, 1, "ze", "\"C\"{RET}", "ABC   ", 4, "z"},
       {"leading blanks go on exit", "", 6, 1, 1, "ze", "  ab{ESC}", "ab    ", 5, "e"},
       {"HOME/CLR clears", "ABC", 5, 3, 1, "ze", "{HOME}x{RET}", "x    ", 2, "z"},
       {"code 11 goes to position 1", "ABC", 5, 4, 1, "ze", "{C-K}x{RET}", "xABC ", 2, "z"},

@@ -70,8 +70,6 @@ static_assert(double_byte_weight(0xFCFC) < 0x7000u);
 
 constexpr unsigned kLongVowelMark = 0x815B;  // ー
 
-bool is_trail(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
-
 // The vowel (あ い う え お) a long-vowel mark after this kana stands for; -1 after ん.
 int vowel_of(int base) {
   if (base < 35) return base % 5;
@@ -169,7 +167,7 @@ void append_collation_key(std::string& out, std::string_view full_text) {
                               : double_byte_weight(byte == 0xDE ? 0x814A : 0x814B);
       }
     } else if (is_lead_byte_value(byte) && i + 1 < text.size() &&
-               is_trail(static_cast<unsigned char>(text[i + 1]))) {
+               is_trail_byte_value(static_cast<unsigned char>(text[i + 1]))) {
       const unsigned code = (unsigned{byte} << 8) | static_cast<unsigned char>(text[i + 1]);
       i += 2;
       if (code >= 0x829F && code <= 0x82F1) {

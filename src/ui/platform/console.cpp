@@ -29,8 +29,6 @@ bool on_screen(int row, int column) {
   return row >= 1 && row <= screen_rows && column >= 1 && column <= screen_columns;
 }
 
-bool is_trail_byte_value(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-
 // How each cell of a row is read when the row is walked from column 1.
 enum class ByteKind : std::uint8_t { single, lead, trail };
 

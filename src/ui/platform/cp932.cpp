@@ -25,10 +25,6 @@ namespace {
 // "・" (U+30FB) in UTF-8: what a byte sequence that is not CP932 shows as.
 constexpr std::string_view bad_character_utf8 = "\xE3\x83\xBB";
 
-bool is_trail_byte_value(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
 bool all_ascii(std::string_view text) {
   for (unsigned char c : text)
     if (c >= 0x80) return false;
@@ -175,6 +171,10 @@ const std::bitset<65536>& ambiguous_codes() {
 
 bool is_lead_byte_value(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool is_trail_byte_value(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
 int is_lead_byte(std::string_view character) {

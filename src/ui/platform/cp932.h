@@ -14,6 +14,8 @@ namespace zumoka {
 
 // CP932 lead bytes: 0x81-0x9F and 0xE0-0xFC.
 bool is_lead_byte_value(unsigned char byte);
+// Second bytes of a double-byte character: 0x40-0x7E and 0x80-0xFC.
+bool is_trail_byte_value(unsigned char byte);
 // `is_lead_byte` (one-character text): 1 when its first byte is a lead byte, else 0.
 int is_lead_byte(std::string_view character);
 // `byte_class` (text, 1-based position): "00" single-byte character, "10" lead byte of a

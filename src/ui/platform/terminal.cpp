@@ -41,8 +41,6 @@ struct Sgr {
   bool operator==(const Sgr&) const = default;
 };
 
-bool is_trail_byte_value(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-
 bool is_pair_start(const std::array<Cell, screen_columns>& row, int index) {
   return index + 1 < screen_columns && row[index].glyph == CellGlyph::text &&
          is_lead_byte_value(row[index].byte) && row[index + 1].glyph == CellGlyph::text &&
