@@ -19,6 +19,7 @@
 #include "core/start_up.h"
 #include "deduct/help_pages.h"
 #include "deduct/mark_clearing.h"
+#include "macro/macro_runner.h"
 #include "pickup/filters.h"
 #include "settings/settings.h"
 #include "totals/month_windows.h"
@@ -32,10 +33,6 @@
 namespace zumoka {
 
 namespace {
-
-// The macro runner: runs the named macro file and may hand back another name for the key.
-// Not in this program yet; while it is nullptr a key with a macro set does nothing.
-void (*const macro_runner)(std::string& file_name) = nullptr;
 
 void roll_up() { roll_page(true); }
 void roll_down() { roll_page(false); }
@@ -169,7 +166,8 @@ void run_key_macro(int key_number) {
     show_confirm_box("そのキーにはマクロが定義されていません."_sj, 24);
     return;
   }
-  if (macro_runner != nullptr) macro_runner(file_name);
+  // The run hands back the name it used, which the key keeps from now on.
+  run_macro_file(file_name);
 }
 
 void main_loop() {

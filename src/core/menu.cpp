@@ -22,6 +22,7 @@
 #include "deduct/withdrawal_screen.h"
 #include "files/file_switching.h"
 #include "files/row_exchange.h"
+#include "macro/macro_runner.h"
 #include "pickup/filters.h"
 #include "print/printing.h"
 #include "settings/settings_screens.h"
@@ -71,7 +72,7 @@ const MenuCommand menu_commands[] = {
     {5, 1, "mark_clearing_dialog", mark_clearing_dialog},
     {5, 2, "insert_due_withdrawals", insert_due_withdrawals_from_menu},
     {5, 3, "register_descriptions_of_view", register_descriptions_of_view},
-    {5, 4, "run_macro_file_dialog", nullptr},
+    {5, 4, "run_macro_file_dialog", run_macro_file_dialog},
     {5, 5, "import_rows", import_rows},
     {5, 6, "export_rows_csv", export_rows_csv},
     {5, 7, "export_rows_k3", export_rows_k3},

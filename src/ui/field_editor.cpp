@@ -290,7 +290,9 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
 
     std::string key;
     do key = wait_key();
-    while (key.empty() || key == ",");  // a comma never enters a text field
+    // A comma or a double quote never enters a text field: the CSV and K3 exchange files write
+    // texts bare or between double quotes, with nothing escaped.
+    while (key.empty() || key == "," || key == "\"");
     const KeyName name = key_name_of(key);
 
     if (auto letter = editor_exit(name, exit_keys)) return finish(*letter);

@@ -19,6 +19,7 @@
 #include "settings/settings.h"
 #include "support/screen.h"
 #include "totals/month_windows.h"
+#include "ui/date_number.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
@@ -34,12 +35,6 @@ using testing::screen_dump;
 using testing::screen_text;
 using testing::sj;
 using testing::type_keys;
-
-std::string trim(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
-}
 
 class AccountTotalsScreenTest : public testing::MaintenanceBook {
  protected:
@@ -155,7 +150,9 @@ TEST_F(AccountTotalsScreenTest, TheHeadsAndTheMonthModeKeys) {
       EXPECT_FALSE(find_on_screen("月度")) << c.keys;
       EXPECT_TRUE(find_on_screen("[通常表示ﾓｰﾄﾞ]")) << c.keys;
     }
-    if (c.first_line != nullptr) EXPECT_TRUE(find_on_screen(c.first_line)) << c.keys << "\n" << screen_dump();
+    if (c.first_line != nullptr) {
+      EXPECT_TRUE(find_on_screen(c.first_line)) << c.keys << "\n" << screen_dump();
+    }
   }
 
   // TAB in month mode shows the other side's figures of the same month.
@@ -270,8 +267,8 @@ TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
   run_and_stay("{F1}{RIGHT}{RIGHT}{RIGHT}");
   EXPECT_TRUE(find_on_screen("<事業合計>"));
   // Columns at 11, 29, 47 and 65 show accounts 3 to 6.
-  EXPECT_EQ(trim(screen_text(5, 11, 10)), "原稿料");
-  EXPECT_EQ(trim(screen_text(5, 65, 10)), "手間賃");
+  EXPECT_EQ(trim_both(screen_text(5, 11, 10)), "原稿料");
+  EXPECT_EQ(trim_both(screen_text(5, 65, 10)), "手間賃");
   EXPECT_EQ(screen_text(9, 62, 17), "     1,000 (   1)");  // March
   EXPECT_EQ(screen_text(20, 62, 17), "     1,000 (   1)");
   EXPECT_EQ(screen_text(9, 3, 4), " 3月");
@@ -281,14 +278,14 @@ TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
 
   run_and_stay("{F1}{RIGHT}{RIGHT}{RIGHT}{LEFT}{RIGHT} ");
   EXPECT_TRUE(find_on_screen("<元金合計>"));
-  EXPECT_EQ(trim(screen_text(5, 47, 10)), "その他収入");
+  EXPECT_EQ(trim_both(screen_text(5, 47, 10)), "その他収入");
   EXPECT_EQ(screen_text(9, 62, 17), "     2,000 (   1)");
 
   // With five lines or fewer than four it never scrolls; blank columns stay blank.
   register_account("O", sj("dummy"));
   settings.inout = "OUT";
   run_and_stay("{TAB}{F1}{LEFT}");
-  EXPECT_EQ(trim(screen_text(5, 11, 10)), "売上高");
+  EXPECT_EQ(trim_both(screen_text(5, 11, 10)), "売上高");
   run_and_stay("{F1}{ESC}");  // any other key leaves the table for the list, lines and all
   EXPECT_FALSE(find_on_screen("<事業合計>"));
   EXPECT_EQ(cell_at(10, 7).edges, 0);

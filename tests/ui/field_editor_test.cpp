@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -85,6 +86,7 @@ TEST_F(FieldEditorTest, TextFieldEdits) {
       {"insert pushes the last byte off", "ABCD", 4, 1, 1, "ze", "XY{RET}", "XYAB", 3, "z"},
       {"typing at the last position stays there", "ABC", 3, 3, 0, "ze", "XY{RET}", "ABY", 3, "z"},
       {"comma is never typed", "AB", 6, 3, 1, "ze", ",C,{RET}", "ABC   ", 4, "z"},
+      {"double quote is never typed", "AB", 6, 3, 1, "ze", "\"C\"{RET}", "ABC   ", 4, "z"},
       {"leading blanks go on exit", "", 6, 1, 1, "ze", "  ab{ESC}", "ab    ", 5, "e"},
       {"HOME/CLR clears", "ABC", 5, 3, 1, "ze", "{HOME}x{RET}", "x    ", 2, "z"},
       {"code 11 goes to position 1", "ABC", 5, 4, 1, "ze", "{C-K}x{RET}", "xABC ", 2, "z"},
@@ -153,16 +155,25 @@ TEST_F(FieldEditorTest, DigitFieldEdits) {
 
 TEST_F(FieldEditorTest, DigitsTypedInOneBurstAllReachTheField) {
   // Through a real input descriptor: the digits arrive in one burst while the field is open, as
-  // from a fast typist or a paste. Every one of them must reach the field.
+  // from a fast typist or a paste. Every one of them must reach the field. The field shows
+  // itself as it waits for its first key (after dropping what was typed before it opened): the
+  // burst goes then, however slowly this thread gets there.
+  struct FieldShown : ConsoleBackend {
+    std::atomic<bool> shown{false};
+    void present(const Screen&) override { shown = true; }
+    void bell() override {}
+  } backend;
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  set_console_backend(&backend);
   use_terminal_input(fds[0]);
-  std::thread typist([write_end = fds[1]] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::thread typist([write_end = fds[1], &backend] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!backend.shown && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const char burst[] = "5000\r";
-    ASSERT_EQ(write(write_end, burst, sizeof burst - 1), static_cast<ssize_t>(sizeof burst - 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    close(write_end);  // a lost RET would otherwise wait for ever
+    EXPECT_EQ(write(write_end, burst, sizeof burst - 1), static_cast<ssize_t>(sizeof burst - 1));
+    close(write_end);  // a lost RET ends the input instead of waiting for ever
   });
   std::string text = "0";
   int position = 1, insert_mode = 1;
@@ -175,6 +186,7 @@ TEST_F(FieldEditorTest, DigitsTypedInOneBurstAllReachTheField) {
   typist.join();
   close(fds[0]);
   use_scripted_input("");
+  set_console_backend(nullptr);
   EXPECT_EQ(exit, "z");
   EXPECT_EQ(text, "    5000");
 }

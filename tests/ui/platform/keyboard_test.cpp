@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -247,7 +248,7 @@ TEST_F(ScriptedKeys, RefusedCharacterBeepsAndIsNoKey) {
 
 // A backend that counts what the keyboard asks of it.
 struct CountingBackend : ConsoleBackend {
-  int presents = 0;
+  std::atomic<int> presents{0};
   bool is_usable = true;
   void present(const Screen&) override { ++presents; }
   void bell() override {}
@@ -328,19 +329,26 @@ TEST_F(TerminalKeys, WaitKeyBlocksUntilAKeyAndShowsTheScreenAgainAfterASignal) {
   ASSERT_EQ(sigaction(SIGWINCH, &action, &previous), 0);
   pthread_t waiter = pthread_self();
   int writer = fds[1];
-  std::thread typist([waiter, writer] {
-    std::this_thread::sleep_for(milliseconds(40));
-    pthread_kill(waiter, SIGWINCH);
-    std::this_thread::sleep_for(milliseconds(40));
+  std::atomic<bool> key_written{false};
+  // A resize signal while the wait blocks: the screen is shown again. A signal that comes
+  // before the wait blocks interrupts nothing, so it goes again until the second showing (or
+  // a generous deadline, and the check below fails); only then the key.
+  std::thread typist([this, waiter, writer, &key_written] {
+    const auto deadline = steady_clock::now() + std::chrono::seconds(10);
+    while (backend.presents < 2 && steady_clock::now() < deadline) {
+      if (backend.presents >= 1) pthread_kill(waiter, SIGWINCH);
+      std::this_thread::sleep_for(milliseconds(5));
+    }
+    key_written = true;
     ssize_t written = write(writer, "\x1b[6~", 4);
     (void)written;
   });
-  auto start = steady_clock::now();
   std::string key = wait_key();
+  const bool returned_after_the_key = key_written;
   typist.join();
   sigaction(SIGWINCH, &previous, nullptr);
   EXPECT_EQ(key, key_roll_up);
-  EXPECT_GE(steady_clock::now() - start, milliseconds(70));
+  EXPECT_TRUE(returned_after_the_key);
   EXPECT_GE(backend.presents, 2);  // once before blocking, again after the interruption
 }
 
