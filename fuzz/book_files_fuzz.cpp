@@ -29,12 +29,15 @@ void check(bool condition) {
 
 // The book file under test, in a private folder that goes when the process ends normally.
 // The store opens files by name through SQLite, so the file is a real one; it is written
-// without any sync, as nothing needs it to survive.
+// without any sync, as nothing needs it to survive, and kept in memory (/dev/shm) where the
+// system has it, since every input writes it and SQLite reads it again and again.
 class BookFile {
  public:
   BookFile() {
     const char* base = std::getenv("TMPDIR");
-    folder_ = std::string(base && *base ? base : "/tmp") + "/zumoka-book-fuzz-XXXXXX";
+    struct stat shm {};
+    const bool in_memory = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::access("/dev/shm", W_OK) == 0;
+    folder_ = std::string(base && *base ? base : in_memory ? "/dev/shm" : "/tmp") + "/zumoka-book-fuzz-XXXXXX";
     if (::mkdtemp(folder_.data()) == nullptr) std::abort();
     path_ = folder_ + "/BOOK.95";
   }

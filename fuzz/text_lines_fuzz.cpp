@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,16 +25,31 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+// Each line's key (the trimmed text before its first "="), or nothing for a line without one:
+// found once per input, as the search below walks the lines again for every key.
+std::vector<std::optional<std::string>> keys_of(const std::vector<std::string>& lines) {
+  std::vector<std::optional<std::string>> keys;
+  keys.reserve(lines.size());
+  for (const std::string& line : lines) {
+    const std::size_t equals = line.find('=');
+    keys.push_back(equals == std::string::npos ? std::nullopt
+                                               : std::optional(trimmed(std::string_view(line).substr(0, equals))));
+  }
+  return keys;
+}
+
 // The key search as the configuration file defines it, line by line: from the position to the
 // end, then once from the start. Gives the value and the position after it.
-std::pair<std::string, std::size_t> searched_by_lines(const std::vector<std::string>& lines, std::string_view key,
-                                                      std::string_view default_value, std::size_t position) {
+std::pair<std::string, std::size_t> searched_by_lines(const std::vector<std::string>& lines,
+                                                      const std::vector<std::optional<std::string>>& line_keys,
+                                                      std::string_view key, std::string_view default_value,
+                                                      std::size_t position) {
   const bool from_start = position == 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (; position < lines.size(); ++position) {
       const std::string& line = lines[position];
+      if (!line_keys[position] || *line_keys[position] != key) continue;
       const std::size_t equals = line.find('=');
-      if (equals == std::string::npos || trimmed(std::string_view(line).substr(0, equals)) != key) continue;
       const std::string value = trimmed(std::string_view(line).substr(equals + 1));
       return {value.empty() ? std::string(default_value) : value, position + 1};
     }
@@ -93,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> keys = {"YAGOU", "BAK", "", "=", "KAMOKU_LEARN", "YAGOU"};
   for (std::size_t i = 0; i < lines.size() && i < 8; ++i)
     keys.push_back(trimmed(std::string_view(lines[i]).substr(0, lines[i].find('='))));
+  const std::vector<std::optional<std::string>> line_keys = keys_of(lines);
   std::size_t position = 0;
   for (const std::string& key : keys) {
-    const auto [expected, after] = searched_by_lines(lines, key, "dflt", position);
+    const auto [expected, after] = searched_by_lines(lines, line_keys, key, "dflt", position);
     check(zumoka::read_setting(key, "dflt", channel) == expected && channel.position == after);
     position = after;
   }

@@ -174,15 +174,27 @@ std::string written_value(const SettingKey& key, const Settings& from) {
   return key.completed_path ? book_relative_path(value) : value;
 }
 
+struct WrittenKeys {
+  std::unordered_map<std::string, const SettingKey*> by_name;
+  std::size_t shortest = std::numeric_limits<std::size_t>::max(), longest = 0;
+};
+
 const SettingKey* written_key_named(const std::string& name) {
-  static const std::unordered_map<std::string, const SettingKey*> written = [] {
-    std::unordered_map<std::string, const SettingKey*> keys;
-    for (const SettingKey& key : setting_keys())
-      if (key.written_back && key.kind != SettingKind::directory) keys.emplace(key.key, &key);
+  static const WrittenKeys written = [] {
+    WrittenKeys keys;
+    for (const SettingKey& key : setting_keys()) {
+      if (!key.written_back || key.kind == SettingKind::directory) continue;
+      keys.by_name.emplace(key.key, &key);
+      keys.shortest = std::min(keys.shortest, key.key.size());
+      keys.longest = std::max(keys.longest, key.key.size());
+    }
     return keys;
   }();
-  const auto found = written.find(name);
-  return found == written.end() ? nullptr : found->second;
+  // Most lines of a long file (comments, blank keys, the user's own lines) are no key of the
+  // table by their length alone, which costs less than hashing them.
+  if (name.size() < written.shortest || name.size() > written.longest) return nullptr;
+  const auto found = written.by_name.find(name);
+  return found == written.by_name.end() ? nullptr : found->second;
 }
 
 }  // namespace
@@ -280,8 +292,8 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
       written.push_back(trim_both(as_read));
       continue;
     }
-    const std::string upper = to_upper_ascii(as_read);
-    const std::string key = trim_both(std::string_view(upper).substr(0, upper.find('=')));
+    // Only the key is upper-cased: the value is kept or replaced as it stands.
+    const std::string key = trim_both(to_upper_ascii(std::string_view(as_read).substr(0, as_read.find('='))));
     std::string line = key + " = ";
     if (starts_with_any(key, {"SUIDIR", "KAMDIR", "TEKDIR"})) {
       const std::string* entry = directory_entry(key, settings);

@@ -32,6 +32,15 @@ bool on_screen(int row, int column) {
 // How each cell of a row is read when the row is walked from column 1.
 enum class ByteKind : std::uint8_t { single, lead, trail };
 
+// Whether the cells at `column` and the one after hold a double-byte character.
+bool is_text_pair(const std::array<Cell, screen_columns>& cells, int column) {
+  if (column < 1 || column >= screen_columns) return false;
+  const Cell& first = cells[column - 1];
+  const Cell& second = cells[column];
+  return first.glyph == CellGlyph::text && is_lead_byte_value(first.byte) && second.glyph == CellGlyph::text &&
+         is_trail_byte_value(second.byte);
+}
+
 std::array<ByteKind, screen_columns + 2> row_kinds(int row) {
   std::array<ByteKind, screen_columns + 2> kinds{};
   kinds.fill(ByteKind::single);
@@ -222,7 +231,11 @@ void print_text(std::string_view text) {
         if (whole) break;  // the cut at column 80
         continue;
       }
-      split_pairs_at(row, column + 1, column + 1);
+      // Everything left of `column` reads as whole characters, so a character of the old text
+      // that begins at column + 1 (the cell at `column` not being its first half) would lose
+      // its first half to this one: its second half goes too.
+      if (column + 1 < screen_columns && !is_text_pair(cells, column) && is_text_pair(cells, column + 1))
+        blank_text(cells[column + 1]);
       put_text_cell(cells[column - 1], byte, CellGlyph::text);
       put_text_cell(cells[column], static_cast<unsigned char>(text[i + 1]), CellGlyph::text);
       column += 2;
