@@ -36,12 +36,13 @@ class ExchangeTmuxTest : public testing::BookInTmuxTest {
                             const char* name) {
     session.send_keys({"F5"});
     ASSERT_TRUE(session.wait_for_text("マーククリア")) << session.capture();
-    for (const std::string& move : moves) session.send_keys({move});
+    // The menu drops keys typed ahead of the one it reads: each move once the last has shown.
+    ASSERT_TRUE(session.press(moves)) << session.capture();
     ASSERT_TRUE(session.wait_for_text(help)) << session.capture();
     session.send_keys({"Enter"});
     ASSERT_TRUE(session.wait_for_text("ﾌｧｲﾙ名")) << session.capture();
     session.send_keys({"Home"});
-    session.send_text(name);
+    ASSERT_TRUE(session.type(name)) << session.capture();
     session.send_keys({"Enter"});
   }
 };
