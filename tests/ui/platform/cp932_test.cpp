@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <ctime>
 #include <string>
 
 namespace zumoka {
@@ -79,17 +79,28 @@ TEST(Cp932Conversion, BadBytesShowAsOneMiddleDotEach) {
 }
 
 // A long text made of bad bytes stops the conversion at every one of them; each stop must
-// cost only its own character, or a line of a megabyte takes minutes.
-TEST(Cp932Conversion, AMegabyteOfBadBytesConvertsAtOnce) {
-  std::string cp932;
-  for (int i = 0; i < 250000; ++i) cp932 += a_katakana + "\xFF\xFE";
-  const auto start = std::chrono::steady_clock::now();
-  const std::string utf8 = cp932_to_utf8(cp932);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// cost only its own character, or a line of a megabyte takes minutes. The cost is compared with
+// that of a tenth of the text, in the process's own CPU time, so a loaded or instrumented
+// machine slows both alike: linear work takes about ten times as long, quadratic a hundred.
+TEST(Cp932Conversion, AMegabyteOfBadBytesConvertsInTimeLinearInItsLength) {
+  const auto bad_text = [](int units) {
+    std::string cp932;
+    for (int i = 0; i < units; ++i) cp932 += a_katakana + "\xFF\xFE";
+    return cp932;
+  };
+  const auto cpu_seconds_to_convert = [](const std::string& cp932, std::string& utf8) {
+    const std::clock_t start = std::clock();
+    utf8 = cp932_to_utf8(cp932);
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  };
+  std::string tenth_utf8, utf8;
+  const double tenth_seconds = cpu_seconds_to_convert(bad_text(25000), tenth_utf8);
+  const double seconds = cpu_seconds_to_convert(bad_text(250000), utf8);
+  ASSERT_EQ(tenth_utf8.size(), 25000u * 9u);
   ASSERT_EQ(utf8.size(), 250000u * 9u);
   EXPECT_EQ(utf8.substr(0, 18), "ア・・ア・・");
   EXPECT_EQ(utf8.substr(utf8.size() - 9), "ア・・");
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 30 * tenth_seconds + 0.05) << "a tenth took " << tenth_seconds << " s";
 }
 
 TEST(Cp932Literal, ConvertsOnceAndAbortsOnAMissingCharacter) {

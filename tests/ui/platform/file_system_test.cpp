@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -178,14 +178,15 @@ TEST_F(FileSystem, FiftyMegabytesOnOneLine) {
   std::string bytes(50u << 20, 'x');
   bytes += "\r\nend";
   ASSERT_TRUE(write_file_bytes("BIG", bytes));
-  const auto start = std::chrono::steady_clock::now();
+  // The process's own CPU time, so a loaded machine does not count against the reader.
+  const std::clock_t start = std::clock();
   const std::optional<Lines> lines = read_text_lines("BIG");
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+  const double cpu_seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   ASSERT_TRUE(lines.has_value());
   ASSERT_EQ(lines->size(), 2u);
   EXPECT_EQ((*lines)[0].size(), 50u << 20);
   EXPECT_EQ((*lines)[1], "end");
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_LT(cpu_seconds, 10.0);
 }
 
 TEST(Wildcards, DosPatternsWithoutRegardToCase) {
