@@ -100,7 +100,14 @@ TEST(Cp932Conversion, AMegabyteOfBadBytesConvertsInTimeLinearInItsLength) {
   ASSERT_EQ(utf8.size(), 250000u * 9u);
   EXPECT_EQ(utf8.substr(0, 18), "ア・・ア・・");
   EXPECT_EQ(utf8.substr(utf8.size() - 9), "ア・・");
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's own iconv wrapper reads the whole input left at every call, so under
+  // it the conversion's time says nothing about the program's.
+  (void)seconds;
+  (void)tenth_seconds;
+#else
   EXPECT_LT(seconds, 30 * tenth_seconds + 0.05) << "a tenth took " << tenth_seconds << " s";
+#endif
 }
 
 TEST(Cp932Literal, ConvertsOnceAndAbortsOnAMissingCharacter) {
