@@ -33,8 +33,8 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-zumoka::Table* open_or_abort(const char* name, const zumoka::TableSpec& spec) {
-  zumoka::Table* table = zumoka::open_table(name, spec);
+zumoka::Table* open_or_abort(const char* name, const zumoka::TableSpec& layout) {
+  zumoka::Table* table = zumoka::open_table(name, layout);
   check(table != nullptr);
   return table;
 }
