@@ -66,7 +66,7 @@ std::string make_book(const std::filesystem::path& directory, const BookContents
   data_files.description_file = settings.tekiyoufile;
   if (contents.rows < 0 || contents.rows > data_files.row_limit) return "a ledger holds 0 to 9999 rows";
 
-  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
   if (data_files.ledger_table == nullptr) return "the ledger table could not be made: " + last_store_error();
   std::vector<std::int32_t> numbers;
   {
@@ -83,11 +83,11 @@ std::string make_book(const std::filesystem::path& directory, const BookContents
 
   if (contents.default_accounts) {
     if (create_account_file(data_files.account_file, 25))
-      data_files.account_table = open_table(data_files.account_file, account_table_spec());
+      data_files.account_table = open_table(data_files.account_file, account_table_layout());
     if (data_files.account_table == nullptr) return "the account table could not be made: " + last_store_error();
     seed_default_accounts();
     if (create_description_file(data_files.description_file, 25))
-      data_files.description_table = open_table(data_files.description_file, description_table_spec());
+      data_files.description_table = open_table(data_files.description_file, description_table_layout());
     if (data_files.description_table == nullptr)
       return "the description table could not be made: " + last_store_error();
     reset_console();  // the wait boxes the files showed while they were made

@@ -100,7 +100,7 @@ void BM_StoreOpen(benchmark::State& state) {
   Table* table = book.ledger();
   close_table(table);
   for (auto _ : state) {
-    table = open_table(book.ledger_file(), ledger_table_spec());
+    table = open_table(book.ledger_file(), ledger_table_layout());
     if (!table || record_count(table) != kRows) return state.SkipWithError(last_store_error().c_str());
     close_table(table);
   }
@@ -117,7 +117,7 @@ void BM_StoreFirstSeekOnNormal(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     close_table(table);
-    table = open_table(book.ledger_file(), ledger_table_spec());
+    table = open_table(book.ledger_file(), ledger_table_layout());
     if (!table) return state.SkipWithError(last_store_error().c_str());
     set_index(table, "Hyouji");
     move_first(table);

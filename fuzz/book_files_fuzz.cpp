@@ -75,10 +75,10 @@ class BookFile {
 
 // A record as the layout promises it: one value per field, of the field's kind, texts padded
 // to their widths, INTEGERs within 16 bits.
-void check_record_shape(const Record& record, const TableSpec& layout) {
+void check_record_shape(const Record& record, const TableLayout& layout) {
   check(record.size() == layout.fields.size());
   for (std::size_t i = 0; i < record.size(); ++i) {
-    const FieldSpec& field = layout.fields[i];
+    const FieldLayout& field = layout.fields[i];
     switch (field.kind) {
       case FieldKind::text:
         check(std::holds_alternative<std::string>(record[i]) &&
@@ -96,10 +96,10 @@ void check_record_shape(const Record& record, const TableSpec& layout) {
 
 // Every index walked forward and backward: each record of the layout's shape, the count
 // the table gives, and the backward walk the forward one reversed.
-void walk_every_index(Table* table, const TableSpec& layout) {
+void walk_every_index(Table* table, const TableLayout& layout) {
   const int count = record_count(table);
   check(count >= 0);
-  for (const IndexSpec& index : layout.indexes) {
+  for (const IndexLayout& index : layout.indexes) {
     check(set_index(table, index.name));
     std::vector<Record> forward;
     Record record;
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static BookFile file;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   file.hold(bytes);
-  for (const TableSpec* layout : {&ledger_table_spec(), &account_table_spec(), &description_table_spec()}) {
+  for (const TableLayout* layout : {&ledger_table_layout(), &account_table_layout(), &description_table_layout()}) {
     const StoreStatus checked = check_table_file(file.path(), *layout);
     StoreStatus opened = StoreStatus::io_error;
     Table* table = open_table(file.path(), *layout, &opened);

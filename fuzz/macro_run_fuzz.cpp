@@ -33,7 +33,7 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-zumoka::Table* open_or_abort(const char* name, const zumoka::TableSpec& layout) {
+zumoka::Table* open_or_abort(const char* name, const zumoka::TableLayout& layout) {
   zumoka::Table* table = zumoka::open_table(name, layout);
   check(table != nullptr);
   return table;
@@ -55,9 +55,9 @@ void make_book() {
   // The view report goes to a file in the book folder, never to a printer.
   settings.youshi = "FILE";
   data_files.ledger_file = "FUZZ.95";
-  data_files.ledger_table = open_or_abort("FUZZ.95", ledger_table_spec());
-  data_files.account_table = open_or_abort("ZUMOKA.KAM", account_table_spec());
-  data_files.description_table = open_or_abort("ZUMOKA.TEK", description_table_spec());
+  data_files.ledger_table = open_or_abort("FUZZ.95", ledger_table_layout());
+  data_files.account_table = open_or_abort("ZUMOKA.KAM", account_table_layout());
+  data_files.description_table = open_or_abort("ZUMOKA.TEK", description_table_layout());
   seed_default_accounts();
   for (std::int32_t n = 1; n <= 3; ++n) {
     LedgerRow row;

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  Table* ledger = open_table(folder + "/ZUMOKA.95", ledger_table_spec());
+  Table* ledger = open_table(folder + "/ZUMOKA.95", ledger_table_layout());
   if (ledger == nullptr) {
     std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
     return 1;

@@ -22,7 +22,7 @@ DataFiles data_files;
 
 namespace {
 
-bool create_table_file(std::string_view file_name, const TableSpec& table_layout, const std::string& wait_text,
+bool create_table_file(std::string_view file_name, const TableLayout& table_layout, const std::string& wait_text,
                        int message_row) {
   if (path_exists(file_name)) return true;
   show_wait_box(wait_text, message_row);
@@ -40,15 +40,15 @@ struct DefaultAccount {
 }  // namespace
 
 bool create_ledger_file(std::string_view file_name, int message_row) {
-  return create_table_file(file_name, ledger_table_spec(), "出納ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+  return create_table_file(file_name, ledger_table_layout(), "出納ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
 bool create_account_file(std::string_view file_name, int message_row) {
-  return create_table_file(file_name, account_table_spec(), "科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+  return create_table_file(file_name, account_table_layout(), "科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
 bool create_description_file(std::string_view file_name, int message_row) {
-  return create_table_file(file_name, description_table_spec(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
+  return create_table_file(file_name, description_table_layout(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
 std::string register_account(std::string_view side, std::string_view name) {

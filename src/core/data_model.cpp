@@ -13,8 +13,8 @@
 
 namespace zumoka {
 
-const TableSpec& ledger_table_spec() {
-  static const TableSpec table_layout{
+const TableLayout& ledger_table_layout() {
+  static const TableLayout table_layout{
       "KD",
       {
           {"NUMBER", FieldKind::integer, 2},
@@ -40,8 +40,8 @@ const TableSpec& ledger_table_spec() {
   return table_layout;
 }
 
-const TableSpec& account_table_spec() {
-  static const TableSpec table_layout{
+const TableLayout& account_table_layout() {
+  static const TableLayout table_layout{
       "KAM",
       {
           {"LN", FieldKind::long_value, 4},
@@ -63,8 +63,8 @@ const TableSpec& account_table_spec() {
   return table_layout;
 }
 
-const TableSpec& description_table_spec() {
-  static const TableSpec table_layout{
+const TableLayout& description_table_layout() {
+  static const TableLayout table_layout{
       "TEK",
       {
           {"LN", FieldKind::long_value, 4},

@@ -69,9 +69,9 @@ struct DescriptionRecord {
 };
 
 // Layouts: field names and order, index names and order, exactly as the files have them.
-const TableSpec& ledger_table_spec();       // "KD": Normal, Hyouji, KAMOKUIDX, KTIDX
-const TableSpec& account_table_spec();      // "KAM": LEARN, Normal
-const TableSpec& description_table_spec();  // "TEK": LEARN, Normal
+const TableLayout& ledger_table_layout();       // "KD": Normal, Hyouji, KAMOKUIDX, KTIDX
+const TableLayout& account_table_layout();      // "KAM": LEARN, Normal
+const TableLayout& description_table_layout();  // "TEK": LEARN, Normal
 
 Record to_record(const LedgerRow& row);
 Record to_record(const AccountRecord& account);

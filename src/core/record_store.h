@@ -28,21 +28,21 @@ namespace zumoka {
 // columns NAME_01 .. NAME_12.
 enum class FieldKind { text, integer, long_value, long_group };
 
-struct FieldSpec {
+struct FieldLayout {
   std::string_view name;
   FieldKind kind;
   int width;  // bytes of a text field; 2, 4 or 48 for the numbers
 };
 
-struct IndexSpec {
+struct IndexLayout {
   std::string_view name;
   std::vector<std::string_view> fields;  // 1 to 4 field names
 };
 
-struct TableSpec {
+struct TableLayout {
   std::string_view table_name;       // "KD", "KAM", "TEK"
-  std::vector<FieldSpec> fields;     // in record order
-  std::vector<IndexSpec> indexes;    // in creation order
+  std::vector<FieldLayout> fields;     // in record order
+  std::vector<IndexLayout> indexes;    // in creation order
 };
 
 using MonthGroup = std::array<std::int32_t, 12>;
@@ -67,7 +67,7 @@ enum class StoreStatus {
 // mark and layout version, the table with its columns and their types, a length that fits
 // its header, and SQLite's quick check. A file left mid-transaction by a crash is judged on
 // a private copy with its journal played back.
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout);
+StoreStatus check_table_file(std::string_view file_name, const TableLayout& table_layout);
 
 // What the file system tells of a file, enough to know it has not been changed since: device,
 // inode, length, and the times of its last change of content and of status.
@@ -82,7 +82,7 @@ std::optional<TableFileState> table_file_state(std::string_view file_name);
 // check_table_file for a file this program left in `known_good` (closed at a normal end): when
 // it is still in that state, every check but SQLite's quick check of every page, which is what
 // takes time on a large file. A file in any other state is checked whole.
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout,
+StoreStatus check_table_file(std::string_view file_name, const TableLayout& table_layout,
                              const std::optional<TableFileState>& known_good);
 // Opens the table; creates file and table (with every index of the layout) when the file is
 // missing. Creation is atomic: a crash never leaves a half-made file. nullptr on failure, with
@@ -91,11 +91,11 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
 // Opening checks the file as check_table_file does; right after a check_table_file that passed,
 // of the same file unchanged since, it checks only the mark and the layout again, and reading
 // the records refuses a damaged page. An index's order is made the first time it is used.
-Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status = nullptr);
+Table* open_table(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status = nullptr);
 // Opens an existing file for reading only, after the same checks as open_table; never makes
 // the file and never writes to it, so it may run beside the program that has the book open.
 // Every change through the handle fails. A missing file gives StoreStatus::missing.
-Table* open_table_for_reading(std::string_view file_name, const TableSpec& table_layout,
+Table* open_table_for_reading(std::string_view file_name, const TableLayout& table_layout,
                               StoreStatus* status = nullptr);
 void close_table(Table* table);
 void close_all_tables();

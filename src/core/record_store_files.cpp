@@ -128,7 +128,7 @@ enum class CheckDepth {
 };
 
 // Schema and content checks on an open connection.
-StoreStatus check_connection(sqlite3* db, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
+StoreStatus check_connection(sqlite3* db, const TableLayout& table_layout, const std::vector<FieldInfo>& fields,
                              CheckDepth depth) {
   auto single_integer = [&](const char* sql, std::int64_t& value) -> int {
     Statement statement = prepare(db, sql);
@@ -190,7 +190,7 @@ StoreStatus check_connection(sqlite3* db, const TableSpec& table_layout, const s
   return StoreStatus::ok;
 }
 
-StoreStatus check_database(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
+StoreStatus check_database(const std::string& path, const TableLayout& table_layout, const std::vector<FieldInfo>& fields,
                            int flags, CheckDepth depth) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -234,7 +234,7 @@ bool copy_bytes(const std::string& from, const std::string& to) {
 
 // A file with a journal beside it is checked on a private copy of both, where SQLite may play
 // the journal back; the real file is not touched.
-StoreStatus check_with_journal(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
+StoreStatus check_with_journal(const std::string& path, const TableLayout& table_layout, const std::vector<FieldInfo>& fields) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/zumoka-check-XXXXXX";
   if (!::mkdtemp(pattern.data())) return StoreStatus::io_error;
@@ -251,7 +251,7 @@ StoreStatus check_with_journal(const std::string& path, const TableSpec& table_l
 }
 
 // A file with a journal beside it is always checked whole, on its private copy.
-StoreStatus check_path(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields,
+StoreStatus check_path(const std::string& path, const TableLayout& table_layout, const std::vector<FieldInfo>& fields,
                        CheckDepth depth) {
   const bool journal = hot_journal_beside(path);
   StoreStatus status = check_header(path, journal);
@@ -316,7 +316,7 @@ void sync_directory_of(const std::string& path) {
 
 // Builds the file with its table and indexes under a temporary name beside it, then gives it
 // its name; a crash leaves at most the temporary file.
-StoreStatus create_file(const std::string& path, const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
+StoreStatus create_file(const std::string& path, const TableLayout& table_layout, const std::vector<FieldInfo>& fields) {
   const std::string temporary = path + ".new-" + std::to_string(::getpid());
   ::unlink(temporary.c_str());
   ::unlink(journal_of(temporary).c_str());
@@ -326,7 +326,7 @@ StoreStatus create_file(const std::string& path, const TableSpec& table_layout, 
   std::string sql = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
                     std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kLayoutVersion) + "; " +
                     create_table_sql(table_layout, fields) + "; ";
-  for (const IndexSpec& index : table_layout.indexes) {
+  for (const IndexLayout& index : table_layout.indexes) {
     sql += create_index_sql(table_layout.table_name, index.name, false, index.fields) + "; ";
   }
   sql += "COMMIT;";
@@ -496,11 +496,11 @@ std::optional<TableFileState> table_file_state(std::string_view file_name) {
   return state_of(info);
 }
 
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout) {
+StoreStatus check_table_file(std::string_view file_name, const TableLayout& table_layout) {
   return check_table_file(file_name, table_layout, std::nullopt);
 }
 
-StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_layout,
+StoreStatus check_table_file(std::string_view file_name, const TableLayout& table_layout,
                              const std::optional<TableFileState>& known_good) {
   std::vector<FieldInfo> fields;
   std::vector<IndexInfo> indexes;
@@ -522,7 +522,7 @@ StoreStatus check_table_file(std::string_view file_name, const TableSpec& table_
 
 namespace {
 
-Table* open_table_as(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status, bool read_only) {
+Table* open_table_as(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status, bool read_only) {
   g_retired_tables->clear();
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
@@ -587,11 +587,11 @@ Table* open_table_as(std::string_view file_name, const TableSpec& table_layout, 
 
 }  // namespace
 
-Table* open_table(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+Table* open_table(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status) {
   return open_table_as(file_name, table_layout, status, false);
 }
 
-Table* open_table_for_reading(std::string_view file_name, const TableSpec& table_layout, StoreStatus* status) {
+Table* open_table_for_reading(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status) {
   return open_table_as(file_name, table_layout, status, true);
 }
 

@@ -129,16 +129,16 @@ std::vector<Column> columns_of(const std::vector<FieldInfo>& fields) {
   return columns;
 }
 
-bool layout_is_sound(const TableSpec& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
+bool layout_is_sound(const TableLayout& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes) {
   // An update names its changed fields in a 32-bit set.
   if (!is_identifier(table_layout.table_name) || table_layout.fields.empty() || table_layout.fields.size() > 32) return false;
   std::set<std::string> names;
-  for (const FieldSpec& field : table_layout.fields) {
+  for (const FieldLayout& field : table_layout.fields) {
     if (!is_identifier(field.name) || !names.insert(std::string(field.name)).second) return false;
     if (field.kind == FieldKind::text && (field.width < 1 || field.width > 4096)) return false;
     fields.push_back({std::string(field.name), field.kind, field.width});
   }
-  for (const IndexSpec& index : table_layout.indexes) {
+  for (const IndexLayout& index : table_layout.indexes) {
     if (!is_identifier(index.name) || index.fields.empty() || index.fields.size() > 4) return false;
     IndexInfo info{std::string(index.name), {}};
     for (std::string_view key : index.fields) {
@@ -151,7 +151,7 @@ bool layout_is_sound(const TableSpec& table_layout, std::vector<FieldInfo>& fiel
   return true;
 }
 
-std::string create_table_sql(const TableSpec& table_layout, const std::vector<FieldInfo>& fields) {
+std::string create_table_sql(const TableLayout& table_layout, const std::vector<FieldInfo>& fields) {
   std::string sql = "CREATE TABLE " + quoted(table_layout.table_name) + " (";
   bool first = true;
   for (const Column& column : columns_of(fields)) {

@@ -153,8 +153,8 @@ std::string qualified_name(const Table& table);
 std::vector<Column> columns_of(const std::vector<FieldInfo>& fields);
 // Fills fields and indexes from a layout; false when the layout cannot be stored (bad names,
 // more than 32 fields, an index key that is missing or a month group).
-bool layout_is_sound(const TableSpec& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes);
-std::string create_table_sql(const TableSpec& table_layout, const std::vector<FieldInfo>& fields);
+bool layout_is_sound(const TableLayout& table_layout, std::vector<FieldInfo>& fields, std::vector<IndexInfo>& indexes);
+std::string create_table_sql(const TableLayout& table_layout, const std::vector<FieldInfo>& fields);
 // `schema` names the database the index goes into ("" for the connection's main one).
 std::string create_index_sql(std::string_view table_name, std::string_view index_name, bool unique,
                              const std::vector<std::string_view>& fields, std::string_view schema = {});

@@ -147,7 +147,7 @@ void create_missing_data_files() {
   create_ledger_file(data_files.ledger_file, 25);
   if (!path_exists(data_files.account_file) && create_account_file(data_files.account_file, 25)) {
     show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
-    data_files.account_table = open_table(data_files.account_file, account_table_spec());
+    data_files.account_table = open_table(data_files.account_file, account_table_layout());
     if (data_files.account_table != nullptr) {
       seed_default_accounts();
       close_table(data_files.account_table);
@@ -195,9 +195,9 @@ void record_normal_end() {
 
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_spec, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&DataFiles::account_file, &DataFiles::account_table, account_table_spec, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&DataFiles::description_file, &DataFiles::description_table, description_table_spec,
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::description_file, &DataFiles::description_table, description_table_layout,
        "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;

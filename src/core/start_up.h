@@ -16,7 +16,7 @@ namespace zumoka {
 struct BookDataFile {
   std::string DataFiles::*name;
   Table* DataFiles::*table;
-  const TableSpec& (*table_layout)();
+  const TableLayout& (*table_layout)();
   const std::string& refusal;
 };
 const std::vector<BookDataFile>& book_data_files();

@@ -244,7 +244,7 @@ std::vector<std::string> list_switch_candidates(SwitchedFile which) {
   }
 
   std::vector<std::string> listed;
-  const TableSpec& layout = kind.data_file().table_layout();
+  const TableLayout& layout = kind.data_file().table_layout();
   for (std::size_t i = 0; i < names.size() && listed.size() < listed_limit; ++i) {
     const std::string& name = names[i];
     if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), name) != names.begin() + static_cast<std::ptrdiff_t>(i))

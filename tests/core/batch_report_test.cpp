@@ -104,7 +104,7 @@ class BatchReportTest : public testing::HeadlessTest {
 
   // ZUMOKA.95 with the rows, closed again.
   void make_ledger(const std::vector<LedgerRow>& rows) {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     for (const LedgerRow& row : rows) ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
     close_table(ledger);
@@ -150,7 +150,7 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   const std::vector<std::string> lines = lines_of(out);
 
   // The interactive program on the same book: the view of every row, then the screen.
-  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
   ASSERT_NE(data_files.ledger_table, nullptr);
   data_files.record_count = record_count(data_files.ledger_table);
   build_full_view(25);
@@ -194,10 +194,10 @@ TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
 // the figures the totals screens store in its record after their recompute.
 TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures) {
   make_working_year();
-  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
   ASSERT_NE(data_files.account_table, nullptr);
   seed_default_accounts();
-  data_files.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+  data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
   ASSERT_NE(data_files.description_table, nullptr);
   AccountRecord account;
   set_index(data_files.account_table, "Normal");
@@ -228,9 +228,9 @@ TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures)
   EXPECT_TRUE(has_line(account_lines, "O,消耗品費,9000,9000,2,0,12000,0,0,-3000,0,0,0,0,0,0,0"));
 
   // The interactive recompute on the same book, each record's figures against its line.
-  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_spec());
-  data_files.account_table = open_table(data_files.account_file, account_table_spec());
-  data_files.description_table = open_table(data_files.description_file, description_table_spec());
+  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
+  data_files.account_table = open_table(data_files.account_file, account_table_layout());
+  data_files.description_table = open_table(data_files.description_file, description_table_layout());
   ASSERT_TRUE(recompute_account_totals());
   auto figures = [](const auto& record) {
     std::string line = std::to_string(record.mgoukei) + "," + std::to_string(record.jgoukei) + "," +
@@ -291,7 +291,7 @@ TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
   }
   // Another of this system's tables under the ledger's name is refused too.
   testing::reset_headless();
-  Table* accounts = open_table("ZUMOKA.96", account_table_spec());
+  Table* accounts = open_table("ZUMOKA.96", account_table_layout());
   ASSERT_NE(accounts, nullptr);
   close_table(accounts);
   EXPECT_EQ(report(ReportKind::csv, ReportEncoding::utf8, "ZUMOKA.96"), 1);

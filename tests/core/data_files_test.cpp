@@ -61,8 +61,8 @@ TEST_F(SearchFailure, NamesBothTablesWhenNeitherHasACurrentRecord) {
 
 TEST_F(SearchFailure, NamesOnlyTheTableWithoutACurrentRecord) {
   testing::TempBook book;
-  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
-  Table* descriptions = open_table("ZUMOKA.TEK", description_table_spec());
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
+  Table* descriptions = open_table("ZUMOKA.TEK", description_table_layout());
   ASSERT_NE(accounts, nullptr);
   ASSERT_NE(descriptions, nullptr);
   AccountRecord account;

@@ -13,20 +13,20 @@
 namespace zumoka {
 namespace {
 
-std::vector<std::string> field_names(const TableSpec& table_layout) {
+std::vector<std::string> field_names(const TableLayout& table_layout) {
   std::vector<std::string> names;
-  for (const FieldSpec& field : table_layout.fields) names.emplace_back(field.name);
+  for (const FieldLayout& field : table_layout.fields) names.emplace_back(field.name);
   return names;
 }
 
-int record_bytes(const TableSpec& table_layout) {
+int record_bytes(const TableLayout& table_layout) {
   return std::accumulate(table_layout.fields.begin(), table_layout.fields.end(), 0,
-                         [](int sum, const FieldSpec& field) { return sum + field.width; });
+                         [](int sum, const FieldLayout& field) { return sum + field.width; });
 }
 
-std::vector<std::string> index_line(const TableSpec& table_layout) {
+std::vector<std::string> index_line(const TableLayout& table_layout) {
   std::vector<std::string> lines;
-  for (const IndexSpec& index : table_layout.indexes) {
+  for (const IndexLayout& index : table_layout.indexes) {
     std::string line(index.name);
     line += ":";
     for (std::string_view field : index.fields) line += " " + std::string(field);
@@ -37,21 +37,21 @@ std::vector<std::string> index_line(const TableSpec& table_layout) {
 
 TEST(DataModelTest, LayoutsHaveTheFieldsWidthsAndIndexesOfTheFiles) {
   struct Case {
-    const TableSpec& table_layout;
+    const TableLayout& table_layout;
     const char* table;
     int bytes;
     std::vector<std::string> fields;
     std::vector<std::string> indexes;
   };
   const Case cases[] = {
-      {ledger_table_spec(), "KD", 99,
+      {ledger_table_layout(), "KD", 99,
        {"NUMBER", "HIZUKE", "IO", "KAMOKU", "TEKIYOU", "MOTOKIN", "WARIAI", "KINGAKU", "ZANKIN", "MARK", "BIKOU",
         "NENDO"},
        {"Normal: HIZUKE KAMOKU TEKIYOU KINGAKU", "Hyouji: NUMBER", "KAMOKUIDX: IO KAMOKU", "KTIDX: KAMOKU TEKIYOU"}},
-      {account_table_spec(), "KAM", 175,
+      {account_table_layout(), "KAM", 175,
        {"LN", "IO", "CD", "KNAME", "MGOUKEI", "JGOUKEI", "KENSUU", "TMGOUKEI", "TJGOUKEI", "TKENSUU"},
        {"LEARN: LN", "Normal: IO KNAME"}},
-      {description_table_spec(), "TEK", 207,
+      {description_table_layout(), "TEK", 207,
        {"LN", "KCD", "IO", "CD", "TNAME", "KINGAKU", "WARIAI", "MGOUKEI", "JGOUKEI", "KENSUU", "TMGOUKEI", "TJGOUKEI",
         "TKENSUU"},
        {"LEARN: LN", "Normal: IO KCD TNAME"}},
@@ -63,13 +63,13 @@ TEST(DataModelTest, LayoutsHaveTheFieldsWidthsAndIndexesOfTheFiles) {
     EXPECT_EQ(index_line(c.table_layout), c.indexes) << c.table;
   }
   // Kinds that decide how a field is stored.
-  const auto& ledger = ledger_table_spec().fields;
+  const auto& ledger = ledger_table_layout().fields;
   EXPECT_EQ(ledger[0].kind, FieldKind::integer);     // NUMBER
   EXPECT_EQ(ledger[9].kind, FieldKind::integer);     // MARK
   EXPECT_EQ(ledger[7].kind, FieldKind::long_value);  // KINGAKU
   EXPECT_EQ(ledger[4].kind, FieldKind::text);
   EXPECT_EQ(ledger[4].width, 30);
-  EXPECT_EQ(account_table_spec().fields[7].kind, FieldKind::long_group);
+  EXPECT_EQ(account_table_layout().fields[7].kind, FieldKind::long_group);
 }
 
 TEST(DataModelTest, ConvertersRoundTripAndKeepTextsAtTheirWidths) {

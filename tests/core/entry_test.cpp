@@ -399,9 +399,9 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   testing::reset_headless();
   set_test_clock(DateTime{1995, 3, 15, 9, 0, 0});
   settings.inout = "OUT";
-  data_files.ledger_table = open_table("TEST.95", ledger_table_spec());
-  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
-  data_files.description_table = open_table("ZUMOKA.TEK", description_table_spec());
+  data_files.ledger_table = open_table("TEST.95", ledger_table_layout());
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
+  data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
   std::vector<std::int32_t> numbers;
   for (int i = 1; i <= 40; ++i) numbers.push_back(i);
   ledger_view.replace(numbers);

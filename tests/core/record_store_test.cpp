@@ -82,7 +82,7 @@ class RecordStoreTest : public ::testing::Test {
 
   Table* open_ledger(const std::string& name = "LEDGER.26") {
     StoreStatus status = StoreStatus::io_error;
-    Table* table = open_table(name, ledger_table_spec(), &status);
+    Table* table = open_table(name, ledger_table_layout(), &status);
     EXPECT_EQ(status, StoreStatus::ok) << last_store_error();
     return table;
   }
@@ -124,7 +124,7 @@ TEST_F(RecordStoreTest, NewFileCarriesTheLayoutMarkAndIndexesInOrder) {
                                       "MOTOKIN INTEGER", "WARIAI INTEGER", "KINGAKU INTEGER", "ZANKIN INTEGER",
                                       "MARK INTEGER", "BIKOU TEXT", "NENDO TEXT"}));
   const auto account_columns = [&] {
-    ASSERT_NE(open_table("ZUMOKA.KAM", account_table_spec()), nullptr);
+    ASSERT_NE(open_table("ZUMOKA.KAM", account_table_layout()), nullptr);
     close_all_tables();
   };
   account_columns();
@@ -211,7 +211,7 @@ TEST_F(RecordStoreTest, TextsAtTheirWidthEndAsFitToWidthMakesThem) {
 }
 
 TEST_F(RecordStoreTest, SeekEqualOnThreeKeysComparesPaddedTexts) {
-  Table* table = open_table("ZUMOKA.TEK", description_table_spec());
+  Table* table = open_table("ZUMOKA.TEK", description_table_layout());
   ASSERT_NE(table, nullptr);
   struct Entry {
     std::int32_t ln;
@@ -503,7 +503,7 @@ TEST_F(RecordStoreTest, TextsThatAreNotCp932SurviveTheRoundTrip) {
 TEST_F(RecordStoreTest, FilesThatAreNotTheTableAreRefusedAndLeftUntouched) {
   // A ledger of several pages to cut short.
   write_many_page_ledger("GOOD.26");
-  ASSERT_NE(open_table("ZUMOKA.KAM", account_table_spec()), nullptr);
+  ASSERT_NE(open_table("ZUMOKA.KAM", account_table_layout()), nullptr);
   close_all_tables();
   const std::string good = book.read("GOOD.26");
   ASSERT_GT(good.size(), 8u * 4096u);
@@ -547,15 +547,15 @@ TEST_F(RecordStoreTest, FilesThatAreNotTheTableAreRefusedAndLeftUntouched) {
   }
   for (const Case& c : cases) {
     const std::string before = book.read(c.name);
-    EXPECT_EQ(check_table_file(c.name, ledger_table_spec()), c.expected) << c.name;
+    EXPECT_EQ(check_table_file(c.name, ledger_table_layout()), c.expected) << c.name;
     StoreStatus status = StoreStatus::ok;
-    EXPECT_EQ(open_table(c.name, ledger_table_spec(), &status), nullptr) << c.name;
+    EXPECT_EQ(open_table(c.name, ledger_table_layout(), &status), nullptr) << c.name;
     EXPECT_EQ(status, c.expected) << c.name;
     EXPECT_EQ(book.read(c.name), before) << c.name;
     EXPECT_FALSE(book.exists(c.name + "-journal")) << c.name;
   }
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
-  EXPECT_EQ(check_table_file("NONE.26", ledger_table_spec()), StoreStatus::missing);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout()), StoreStatus::ok);
+  EXPECT_EQ(check_table_file("NONE.26", ledger_table_layout()), StoreStatus::missing);
   EXPECT_FALSE(book.exists("NONE.26"));
   EXPECT_EQ(book.read("GOOD.26"), good);
 }
@@ -572,16 +572,16 @@ TEST_F(RecordStoreTest, AFileChangedAfterItsCheckIsCheckedWholeWhenItOpens) {
     book.write("NEXT.26", bytes);
     ASSERT_EQ(::rename("NEXT.26", "GOOD.26"), 0);
   };
-  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
+  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_layout()), StoreStatus::ok);
   replace_with(damaged);
   StoreStatus status = StoreStatus::ok;
-  EXPECT_EQ(open_table("GOOD.26", ledger_table_spec(), &status), nullptr);
+  EXPECT_EQ(open_table("GOOD.26", ledger_table_layout(), &status), nullptr);
   EXPECT_EQ(status, StoreStatus::damaged);
   EXPECT_EQ(book.read("GOOD.26"), damaged);
 
   // Checked, then opened as it was: the rows are all there.
   replace_with(good);
-  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::ok);
+  ASSERT_EQ(check_table_file("GOOD.26", ledger_table_layout()), StoreStatus::ok);
   Table* table = open_ledger("GOOD.26");
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(record_count(table), 600);
@@ -599,29 +599,29 @@ TEST_F(RecordStoreTest, AFileInItsKnownGoodStateIsSparedTheWholeCheck) {
   const std::optional<TableFileState> now = table_file_state("GOOD.26");
   ASSERT_TRUE(now.has_value());
 
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec()), StoreStatus::damaged);
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), std::nullopt), StoreStatus::damaged);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout()), StoreStatus::damaged);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout(), std::nullopt), StoreStatus::damaged);
   TableFileState other = *now;
   other.size += 4096;
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), other), StoreStatus::damaged);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout(), other), StoreStatus::damaged);
   other = *now;
   other.changed_ns = (other.changed_ns + 1) % 1'000'000'000;
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), other), StoreStatus::damaged);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout(), other), StoreStatus::damaged);
 
-  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_spec(), now), StoreStatus::ok);
+  EXPECT_EQ(check_table_file("GOOD.26", ledger_table_layout(), now), StoreStatus::ok);
   StoreStatus status = StoreStatus::ok;
-  EXPECT_EQ(open_table("GOOD.26", ledger_table_spec(), &status), nullptr);
+  EXPECT_EQ(open_table("GOOD.26", ledger_table_layout(), &status), nullptr);
   EXPECT_NE(status, StoreStatus::ok);
   EXPECT_EQ(book.read("GOOD.26"), damaged);
   // A foreign file is refused whatever state is claimed for it.
   book.write("PLAIN.26", "This is not a cash book.\r\n");
-  EXPECT_EQ(check_table_file("PLAIN.26", ledger_table_spec(), table_file_state("PLAIN.26")),
+  EXPECT_EQ(check_table_file("PLAIN.26", ledger_table_layout(), table_file_state("PLAIN.26")),
             StoreStatus::not_this_system);
 }
 
 TEST_F(RecordStoreTest, MissingFileInAFolderThatCannotBeMadeIsReported) {
   StoreStatus status = StoreStatus::ok;
-  EXPECT_EQ(open_table("NO/SUCH/FOLDER/LEDGER.26", ledger_table_spec(), &status), nullptr);
+  EXPECT_EQ(open_table("NO/SUCH/FOLDER/LEDGER.26", ledger_table_layout(), &status), nullptr);
   EXPECT_EQ(status, StoreStatus::cannot_create);
   EXPECT_FALSE(last_store_error().empty());
 }
@@ -675,7 +675,7 @@ TEST_F(RecordStoreTest, FailedWritesOnAFullDiskLeaveFileAndTableAsTheyWere) {
 
 TEST_F(RecordStoreTest, ScopeCommitsOnceAndARefusedChangeUndoesAllOfIt) {
   Table* ledger = ledger_with({1, 2});
-  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
   ASSERT_NE(accounts, nullptr);
   {
     StoreScope scope;
@@ -715,7 +715,7 @@ TEST_F(RecordStoreTest, EveryCommittedRowSurvivesAKilledWriter) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(acknowledgements[0]);
-    Table* table = open_table("LEDGER.26", ledger_table_spec());
+    Table* table = open_table("LEDGER.26", ledger_table_layout());
     for (std::int32_t number = 1; table && number < 30000; ++number) {
       if (!insert(table, to_record(ledger_row(number, "0101", "A", std::string(30, 'z'))))) break;
       if (::write(acknowledgements[1], &number, sizeof number) != sizeof number) break;
@@ -738,7 +738,7 @@ TEST_F(RecordStoreTest, EveryCommittedRowSurvivesAKilledWriter) {
 
   // The check leaves a file that was cut off mid-write as it found it.
   const std::string before = book.read("LEDGER.26");
-  EXPECT_EQ(check_table_file("LEDGER.26", ledger_table_spec()), StoreStatus::ok) << last_store_error();
+  EXPECT_EQ(check_table_file("LEDGER.26", ledger_table_layout()), StoreStatus::ok) << last_store_error();
   EXPECT_EQ(book.read("LEDGER.26"), before);
 
   Table* table = open_ledger();
@@ -759,7 +759,7 @@ TEST_F(RecordStoreTest, EveryCommittedRowSurvivesAKilledWriter) {
 // changed, never one without the other.
 TEST_F(RecordStoreTest, AnOperationOverTwoFilesKilledAnywhereLeavesBothOrNeither) {
   ledger_with({1, 2});
-  Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
   ASSERT_NE(accounts, nullptr);
   AccountRecord account;
   account.ln = 1;
@@ -772,7 +772,7 @@ TEST_F(RecordStoreTest, AnOperationOverTwoFilesKilledAnywhereLeavesBothOrNeither
   // The ledger row's account and the account's name, as the next open finds them.
   auto book_state = [&]() -> std::pair<std::string, std::string> {
     Table* ledger = open_ledger();
-    Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+    Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
     std::pair<std::string, std::string> state;
     LedgerRow row;
     AccountRecord account;
@@ -800,8 +800,8 @@ TEST_F(RecordStoreTest, AnOperationOverTwoFilesKilledAnywhereLeavesBothOrNeither
     ASSERT_GE(child, 0);
     if (child == 0) {
       testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
-      Table* ledger = open_table("LEDGER.26", ledger_table_spec());
-      Table* accounts = open_table("ZUMOKA.KAM", account_table_spec());
+      Table* ledger = open_table("LEDGER.26", ledger_table_layout());
+      Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
       if (!ledger || !accounts) ::_exit(2);
       set_index(ledger, "Hyouji");
       seek_equal(ledger, {std::int32_t{1}});
@@ -844,7 +844,7 @@ TEST_F(RecordStoreTest, OpeningAnOpenFileAgainGivesTheSameTable) {
   close_table(second);
   EXPECT_EQ(record_count(first), 1);  // still open for the first opener
   StoreStatus status = StoreStatus::ok;
-  EXPECT_EQ(open_table("LEDGER.26", account_table_spec(), &status), nullptr);
+  EXPECT_EQ(open_table("LEDGER.26", account_table_layout(), &status), nullptr);
   EXPECT_EQ(status, StoreStatus::wrong_table);
   close_table(first);
   EXPECT_EQ(record_count(first), 0);

@@ -273,7 +273,7 @@ TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
     ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   }
   ASSERT_TRUE(end_normally());
-  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_layout());
   ASSERT_NE(ledger, nullptr);
   LedgerRow row;
   for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
@@ -304,7 +304,7 @@ TEST_F(StartUpTest, WithBackupsTheForcedExitPutsTheStartUpCopiesBack) {
   ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
   // Three choices now; the second is the forced exit.
   ASSERT_TRUE(end_normally("{DOWN}{RET}"));
-  Table* ledger = open_table(data_files.ledger_file, ledger_table_spec());
+  Table* ledger = open_table(data_files.ledger_file, ledger_table_layout());
   ASSERT_NE(ledger, nullptr);
   EXPECT_EQ(record_count(ledger), 0);
   close_table(ledger);

@@ -109,7 +109,7 @@ TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
 TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
   ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
-  Table* other = open_table("ZUMOKA.03", ledger_table_spec());
+  Table* other = open_table("ZUMOKA.03", ledger_table_layout());
   ASSERT_NE(other, nullptr);
   for (int n = 1; n <= 3; ++n) ASSERT_TRUE(insert(other, to_record(testing::make_row(n, "0201", "O", "雑費", "B", 10, 10, 10))));
   close_table(other);
@@ -171,7 +171,7 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     switch_ledger_file();
     EXPECT_EQ(data_files.ledger_file, here + "/ZUMOKA.03");
     EXPECT_TRUE(path_exists("ZUMBAK/ZUMOKA.03"));  // the file taken up is backed up
-    Table* given_up = open_table("TEST.95", ledger_table_spec());
+    Table* given_up = open_table("TEST.95", ledger_table_layout());
     ASSERT_NE(given_up, nullptr);
     EXPECT_EQ(record_count(given_up), c.rows_kept);
     close_table(given_up);

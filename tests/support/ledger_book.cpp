@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* ledger_name = "TEST.95";
 
-void open_into(Table*& table, const char* file_name, const TableSpec& table_layout) {
+void open_into(Table*& table, const char* file_name, const TableLayout& table_layout) {
   StoreStatus status = StoreStatus::ok;
   table = open_table(file_name, table_layout, &status);
   ASSERT_NE(table, nullptr) << file_name << ": " << last_store_error();
@@ -65,7 +65,7 @@ std::string trimmed_utf8(const std::string& cp932) {
 
 void LedgerBook::SetUp() {
   HeadlessTest::SetUp();
-  open_into(data_files.ledger_table, ledger_name, ledger_table_spec());
+  open_into(data_files.ledger_table, ledger_name, ledger_table_layout());
   data_files.ledger_year = "1995";
   data_files.ledger_file = ledger_name;
   data_files.account_file = "ZUMOKA.KAM";
@@ -80,8 +80,8 @@ void LedgerBook::TearDown() {
 }
 
 void LedgerBook::open_account_tables() {
-  open_into(data_files.account_table, "ZUMOKA.KAM", account_table_spec());
-  open_into(data_files.description_table, "ZUMOKA.TEK", description_table_spec());
+  open_into(data_files.account_table, "ZUMOKA.KAM", account_table_layout());
+  open_into(data_files.description_table, "ZUMOKA.TEK", description_table_layout());
   seed_default_accounts();
 }
 

@@ -20,7 +20,7 @@ class AccountTotalsTmuxTest : public testing::BookInTmuxTest {
  protected:
   // A ledger of 1995: sales in January and March, one expense in February.
   void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     struct Entry {
       const char* date;

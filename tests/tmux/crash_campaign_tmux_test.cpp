@@ -180,7 +180,7 @@ void make_book(int rows) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
   ASSERT_TRUE(create_description_file("ZUMOKA.TEK", 25));
-  data_files.account_table = open_table("ZUMOKA.KAM", account_table_spec());
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
   ASSERT_NE(data_files.account_table, nullptr);
   seed_default_accounts();
   close_table(data_files.account_table);
@@ -191,7 +191,7 @@ void make_book(int rows) {
   };
   const Kind kinds[] = {{"I", "売上高", "工事代金"},  {"O", "消耗品費", "文具"}, {"O", "旅費交通費", "ガソリン代"},
                         {"O", "通信費", "電話代"}, {"O", "雑費", "振込手数料"}};
-  Table* ledger = open_table(ledger_name, ledger_table_spec());
+  Table* ledger = open_table(ledger_name, ledger_table_layout());
   ASSERT_NE(ledger, nullptr);
   {
     StoreScope scope;
@@ -212,7 +212,7 @@ void make_book(int rows) {
   }
   close_table(ledger);
 
-  Table* descriptions = open_table("ZUMOKA.TEK", description_table_spec());
+  Table* descriptions = open_table("ZUMOKA.TEK", description_table_layout());
   ASSERT_NE(descriptions, nullptr);
   const std::int32_t account_codes[] = {20, 16, 10, 11, 18};  // of the five accounts among the defaults
   for (int i = 0; i < 5; ++i) {

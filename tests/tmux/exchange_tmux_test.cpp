@@ -23,7 +23,7 @@ using testing::TmuxSession;
 class ExchangeTmuxTest : public testing::BookInTmuxTest {
  protected:
   void write_two_rows() {
-    Table* ledger = open_table(default_ledger_file_name(), ledger_table_spec());
+    Table* ledger = open_table(default_ledger_file_name(), ledger_table_layout());
     ASSERT_NE(ledger, nullptr);
     ASSERT_TRUE(insert(ledger, to_record(testing::make_row(1, "0110", "I", "売上高", "工事代金", 50000, 10, 50000))));
     ASSERT_TRUE(insert(ledger, to_record(testing::make_row(2, "0112", "O", "消耗品費", "ﾄﾞﾘﾙ刃", 3000, 10, 3000))));
@@ -64,7 +64,7 @@ TEST_F(ExchangeTmuxTest, MenuFiveExportsTheViewAndImportsItBack) {
   EXPECT_TRUE(session.wait_for_text("3. 0110")) << session.capture();
   end_normally(session);
 
-  Table* ledger = open_table(default_ledger_file_name(), ledger_table_spec());
+  Table* ledger = open_table(default_ledger_file_name(), ledger_table_layout());
   ASSERT_NE(ledger, nullptr);
   EXPECT_EQ(record_count(ledger), 4) << "the imported rows were kept";
   close_table(ledger);

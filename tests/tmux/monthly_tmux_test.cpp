@@ -30,7 +30,7 @@ class MonthlyTmuxTest : public testing::BookInTmuxTest {
 
   // A ledger of 1995 with income in January and December and one expense in February.
   void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     struct Entry {
       const char* date;

@@ -23,7 +23,7 @@ class PageScrollTmuxTest : public testing::BookInTmuxTest {
  protected:
   // Rows 1-40, each with its number in its description.
   void make_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     for (int number = 1; number <= 40; ++number) {
       const LedgerRow row =

@@ -28,7 +28,7 @@ class PickupTmuxTest : public testing::BookInTmuxTest {
 
   // Five rows of 1995: one in March, three in April, one in May.
   void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     const char* dates[] = {"0315", "0401", "0415", "0430", "0501"};
     int number = 0;

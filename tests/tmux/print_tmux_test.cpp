@@ -24,7 +24,7 @@ class PrintTmuxTest : public testing::BookInTmuxTest {};
 
 TEST_F(PrintTmuxTest, MenuThreeOnePrintsTheViewToItsFile) {
   // A book of two rows, with the shipped configuration set to paper "FILE".
-  Table* ledger = open_table(default_ledger_file_name(), ledger_table_spec());
+  Table* ledger = open_table(default_ledger_file_name(), ledger_table_layout());
   ASSERT_NE(ledger, nullptr);
   ASSERT_TRUE(insert(ledger, to_record(testing::make_row(1, "0110", "I", "売上高", "工事代金", 50000, 10, 50000))));
   ASSERT_TRUE(insert(ledger, to_record(testing::make_row(2, "0112", "O", "消耗品費", "ﾄﾞﾘﾙ刃", 3000, 10, 3000))));

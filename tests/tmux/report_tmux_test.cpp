@@ -40,7 +40,7 @@ class ReportTmuxTest : public testing::BookInTmuxTest {
  protected:
   // A ledger of 1995 with income in January and December and one expense in February.
   void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_spec());
+    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
     const std::vector<LedgerRow> rows = {
         testing::make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),

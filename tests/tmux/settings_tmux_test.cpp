@@ -89,7 +89,7 @@ TEST_F(SettingsTmuxTest, TheLedgerSwitchesToAnotherYearAndBack) {
   // A ledger of 2003 with one row, beside the book's own ledger of this year.
   ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
   {
-    Table* other = open_table("ZUMOKA.03", ledger_table_spec());
+    Table* other = open_table("ZUMOKA.03", ledger_table_layout());
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(insert(other, to_record(testing::make_row(1, "0315", "I", "売上高", "工事代", 50000, 10, 50000))));
     close_table(other);
