@@ -1,11 +1,13 @@
 // The exchange-file reader. Keeps true: a file is either refused or read whole; every text it
-// hands out is valid CP932 of exactly its field's width with no half character at its end.
+// hands out is valid CP932 of exactly its field's width with no half character at its end, and
+// holds neither a comma nor a double quote.
 #include "files/exchange_reader.h"
 
 #include <charconv>
 #include <cstdint>
 #include <optional>
 
+#include "files/csv_rows.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 
@@ -68,7 +70,10 @@ std::optional<std::string> read_text(std::string_view field, int width) {
   for (unsigned char byte : field)
     if (byte < 0x20 || byte == 0x7F) return std::nullopt;
   if (!is_valid_cp932(field)) return std::nullopt;
-  return fit_to_width(field, width);
+  // A double quote inside a bare field, or a comma inside a quoted one, is dropped as the field
+  // editor drops the key: the ledger then holds only texts a user could have typed, and every
+  // row exports again as a line of ten fields.
+  return fit_to_width(exchange_text(field), width);
 }
 
 bool fill_row(const std::vector<std::string_view>& f, LedgerRow& row) {
