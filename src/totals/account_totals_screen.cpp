@@ -267,19 +267,13 @@ std::vector<std::string> load_account_totals_list(std::string_view side, int mon
     build_account_list(side, PickListKind::month_totals, month);
   const int n = pick_lists.account_count;
   if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
-  std::vector<std::string> lines(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
-  if (month == 0) {
-    std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + n + 1);
-    if (settings.kamoku_big == "50J")
-      sort_names_collated(lines, codes, n);
-    else
-      sort_by_amount_field(lines, codes, n, amount_field_start, amount_field_width, settings.kamoku_big);
-    for (int k = 1; k <= n; ++k) {
-      pick_lists.account_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      pick_lists.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
-    }
-  }
-  return lines;
+  // The pick list itself is sorted, so that its lines and codes stay in the order shown.
+  if (month == 0 && settings.kamoku_big == "50J")
+    sort_account_list();
+  else if (month == 0)
+    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start,
+                         amount_field_width, settings.kamoku_big);
+  return std::vector<std::string>(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
 }
 
 void account_totals_screen() {

@@ -276,17 +276,11 @@ std::vector<std::string> load_description_totals_list(std::string_view side, std
   build_description_list(side, account_code, totals_form ? PickListKind::year_totals : PickListKind::entry);
   const int n = pick_lists.description_count;
   if (n == 0) return {"", "登録摘要なし"_sj + std::string(48, ' ')};
-  if (totals_form && settings.tekiyou_big == "50J") {
+  if (totals_form && settings.tekiyou_big == "50J")
     sort_description_list();
-  } else if (totals_form) {
-    std::vector<std::string> lines(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
-    std::vector<std::int32_t> numbers(pick_lists.description_numbers.begin(), pick_lists.description_numbers.begin() + n + 1);
-    sort_by_amount_field(lines, numbers, n, amount_field_start, amount_field_width, settings.tekiyou_big);
-    for (int k = 1; k <= n; ++k) {
-      pick_lists.description_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      pick_lists.description_numbers[static_cast<std::size_t>(k)] = numbers[static_cast<std::size_t>(k)];
-    }
-  }
+  else if (totals_form)
+    sort_by_amount_field(pick_lists.description_lines, pick_lists.description_numbers, n, amount_field_start,
+                         amount_field_width, settings.tekiyou_big);
   return std::vector<std::string>(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
 }
 
