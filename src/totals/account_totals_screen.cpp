@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "totals/account_comparison.h"
 #include "totals/month_windows.h"
+#include "totals/totals_list_window.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
 #include "ui/exit_keys.h"
@@ -190,12 +191,7 @@ Next delete_account(AccountsScreen& s, int item) {
 int month_before(int month) { return month == 1 ? 12 : month - 1; }
 int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
-struct ListKey {
-  std::string_view letter;
-  Next (*run)(AccountsScreen& s, int item);
-};
-
-const std::array<ListKey, 11> list_keys{{
+const std::array<TotalsListKey<AccountsScreen, Next>, 11> list_keys{{
     {"s", [](AccountsScreen& s, int) {
        settings.kamoku_big = next_totals_order(settings.kamoku_big);
        s.month = 0;
@@ -233,29 +229,11 @@ const std::array<ListKey, 11> list_keys{{
      }},
 }};
 
-Next run_list_key(AccountsScreen& s, const std::string& exit_key, int item) {
-  for (const ListKey& key : list_keys)
-    if (key.letter == exit_key) return key.run(s, item);
-  return Next::same_list;
-}
-
 // One window of the list: heads and selector until a key asks for another list or ESC.
 Next run_list_window(AccountsScreen& s) {
-  const int count = static_cast<int>(s.items.size()) - 1;
-  open_list_window(count, list_top, list_left, static_cast<int>(s.items[1].size()), 1, list_exit_keys, 0,
-                   list_rows);
-  for (;;) {
-    draw_heads(s);
-    std::string exit_key;
-    const int item = run_list_selector(s.items, {}, exit_key, "10 科目選択"_sj + side_label(s.side) + " " + order_label(),
-                                       list_footer(s));
-    clear_rows(23, 24);
-    const Next next = run_list_key(s, exit_key, item);
-    if (next != Next::same_list) {
-      close_list_window();
-      return next;
-    }
-  }
+  return run_totals_list_window<AccountsScreen, Next>(
+      s, s.items, {list_top, list_left, list_rows, list_exit_keys}, list_keys, [&s] { draw_heads(s); },
+      [&s] { return "10 科目選択"_sj + side_label(s.side) + " " + order_label(); }, [&s] { return list_footer(s); });
 }
 
 }  // namespace

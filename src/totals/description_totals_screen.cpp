@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "totals/description_box.h"
 #include "totals/month_windows.h"
+#include "totals/totals_list_window.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
 #include "ui/exit_keys.h"
@@ -160,12 +161,7 @@ Next delete_description(DescriptionsLevel& level, int item) {
   return Next::recompute;
 }
 
-struct ListKey {
-  std::string_view letter;
-  Next (*run)(DescriptionsLevel& level, int item);
-};
-
-const std::array<ListKey, 7> description_keys{{
+const std::array<TotalsListKey<DescriptionsLevel, Next>, 7> description_keys{{
     {"s", [](DescriptionsLevel& level, int) {
        if (!level.totals_form) return Next::same_list;
        settings.tekiyou_big = next_totals_order(settings.tekiyou_big);
@@ -188,26 +184,12 @@ const std::array<ListKey, 7> description_keys{{
      }},
 }};
 
-Next run_description_key(DescriptionsLevel& level, const std::string& exit_key, int item) {
-  for (const ListKey& key : description_keys)
-    if (key.letter == exit_key) return key.run(level, item);
-  return Next::same_list;
-}
-
 Next run_description_window(DescriptionsLevel& level) {
-  open_list_window(static_cast<int>(level.items.size()) - 1, description_list_top, description_list_left,
-                   static_cast<int>(level.items[1].size()), 1, description_exit_keys, 0, description_list_rows);
-  for (;;) {
-    draw_description_help(level);
-    std::string exit_key;
-    const int item = run_list_selector(level.items, {}, exit_key, description_title(level), "01ESC:戻る "_sj);
-    clear_rows(23, 24);
-    const Next next = run_description_key(level, exit_key, item);
-    if (next != Next::same_list) {
-      close_list_window();
-      return next;
-    }
-  }
+  return run_totals_list_window<DescriptionsLevel, Next>(
+      level, level.items,
+      {description_list_top, description_list_left, description_list_rows, description_exit_keys},
+      description_keys, [&level] { draw_description_help(level); }, [&level] { return description_title(level); },
+      [] { return "01ESC:戻る "_sj; });
 }
 
 void run_description_level(const OpenAccount& account) {
