@@ -288,10 +288,11 @@ void read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo, ch
     char* place = out + field.offset;
     switch (field.kind) {
       case FieldKind::text: {
-        const int type = sqlite3_column_type(statement, column);
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        ++column;
+        // The column's value read once, then its type, bytes and length from it.
+        sqlite3_value* value = sqlite3_column_value(statement, column++);
+        const int type = sqlite3_value_type(value);
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+        std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
         // A BLOB holds the text's own bytes; ASCII is the same in both encodings.
         if (type != SQLITE_BLOB && !all_ascii(text)) text = memo.cp932(i, text);
         put_fitted(place, text, static_cast<std::size_t>(field.width));
@@ -656,12 +657,15 @@ bool load_mirror(Table& table) {
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     const std::int64_t rowid = sqlite3_column_int64(statement.get(), 0);
     const auto slot = static_cast<Slot>(table.slot_rowids.size());
-    table.bytes.resize(table.bytes.size() + table.record_size);
+    // The array grows in steps that double it, and is cut to the records read at the end.
+    if (table.bytes.size() < (std::size_t{slot} + 1) * table.record_size)
+      table.bytes.resize(std::max<std::size_t>(2 * table.bytes.size(), 64 * table.record_size));
     read_record(statement.get(), table, memo, table.record_bytes(slot));
     table.slot_rowids.push_back(rowid);
     table.by_rowid.emplace_back(rowid, slot);
     ++table.live_records;
   }
+  table.bytes.resize(table.slot_rowids.size() * table.record_size);
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
     return false;
