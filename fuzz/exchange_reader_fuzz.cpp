@@ -1,6 +1,7 @@
 // Arbitrary bytes as a CSV or K3 import file. Checks that the reader either refuses the file
-// (with a line inside it) or hands out rows whose texts are valid CP932 of their field widths,
-// and that every row it reads, written out again as CSV and as K3, reads back the same.
+// (with a line inside it) or hands out rows whose texts are valid CP932 of their field widths
+// without commas or double quotes, and that every row it reads, written out again as CSV and
+// as K3, reads back the same.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,16 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           row.bikou.size() == 30);
     check(zumoka::is_valid_cp932(row.kamoku) && zumoka::is_valid_cp932(row.tekiyou) &&
           zumoka::is_valid_cp932(row.bikou));
+    for (const std::string* text : {&row.hizuke, &row.io, &row.kamoku, &row.tekiyou, &row.bikou})
+      check(text->find_first_of(",\"") == std::string::npos);
     csv += zumoka::csv_row_text(row) + "\r\n";
     k3 += zumoka::k3_row_text(row) + "\r\n";
   }
-  // What the program writes comes back whole, unless a text holds what its own field editor
-  // never lets in (a comma or double quote from a quoted field, blanks in front), or the CP932
-  // written happens to be valid UTF-8 as well (it is then read as UTF-8, as such files are).
+  // What the program writes comes back whole, unless a text starts with blanks (from a quoted
+  // field; a bare one loses them), or the CP932 written happens to be valid UTF-8 as well (it
+  // is then read as UTF-8, as such files are).
   for (const zumoka::LedgerRow& row : read.rows)
     for (const std::string* text : {&row.hizuke, &row.io, &row.kamoku, &row.tekiyou, &row.bikou})
-      if (const std::size_t first = text->find_first_not_of(' ');
-          text->find_first_of(",\"") != std::string::npos || (first != std::string::npos && first > 0))
+      if (const std::size_t first = text->find_first_not_of(' '); first != std::string::npos && first > 0)
         return 0;
   for (const std::string& again : {csv, k3}) {
     const bool high = std::any_of(again.begin(), again.end(), [](char c) { return (c & 0x80) != 0; });

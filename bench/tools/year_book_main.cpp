@@ -1,17 +1,22 @@
 // zumoka-year-book DIR: writes the benchmarks' working year of 9999 rows into the folder DIR
 // twice, as the ledger ZUMOKA.95 of a book and as year.journal, a plain-text journal of the
-// same rows (UTF-8) that ledger-cli and hledger read, for the side-by-side comparison.
+// same rows (UTF-8) that ledger-cli and hledger read, for the side-by-side comparison. The
+// book is left as after a normal end of the program.
 //
 // In the journal each row is one transaction on its date: an expense row moves its amount
 // from assets:cash to expenses:ACCOUNT, an income row from income:ACCOUNT to assets:cash.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "bench_book.h"
 #include "core/data_files.h"
 #include "core/data_model.h"
 #include "core/record_store.h"
+#include "core/start_up.h"
+#include "settings/configuration.h"
+#include "settings/settings.h"
 #include "ui/date_number.h"
 #include "ui/platform/cp932.h"
 
@@ -53,5 +58,11 @@ int main(int argc, char** argv) {
     }
   }
   close_all_tables();
+  // The book as a normal end leaves it (run marker "OFF", the file's state beside it), as a
+  // user's book is found between runs.
+  if (::chdir(folder.c_str()) != 0) return 1;
+  settings.datafile = "ZUMOKA.95";
+  read_configuration_file();  // the files' names as the program takes them
+  record_normal_end();
   return journal.good() ? 0 : 1;
 }

@@ -91,11 +91,14 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
   std::size_t files_read = 1;
   for (const KindName& known : report_kinds)
     if (known.kind == kind) files_read = known.files_read;
+  // A file still as the last normal end left it is spared the check of every page, as at
+  // start-up; while the program runs the marker says "ON" and every file is checked whole.
+  const FilesLeftNormally left = files_left_at_normal_end();
   for (std::size_t i = 0; i < files_read && i < book_data_files().size(); ++i) {
     const BookDataFile& file = book_data_files()[i];
     const std::string& name = data_files.*file.name;
     Table* table = nullptr;
-    if (check_table_file(name, file.table_layout()) == StoreStatus::ok)
+    if (check_table_file(name, file.table_layout(), left_normally(left, name)) == StoreStatus::ok)
       table = open_table_for_reading(name, file.table_layout());
     if (table == nullptr) {
       refusal = file.refusal + name + "]";
@@ -295,7 +298,9 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       return fatal.exit_status;
     }
   }
-  close_all_tables();
+  // The report ends the process: the files close, and the records read go with the process
+  // (or the next open) rather than being given back one by one.
+  close_all_tables_at_end();
   data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
   if (refusal.empty()) return 0;
   append_line(error, refusal, request.encoding);

@@ -95,12 +95,18 @@ bool read_file_state_line(std::string_view line, std::string& name, TableFileSta
 }
 
 // The states the last normal end left, by file name; empty after any other end.
-std::vector<std::pair<std::string, TableFileState>> files_left_normally;
+FilesLeftNormally files_left_normally;
 
-std::optional<TableFileState> left_normally(const std::string& name) {
-  for (const auto& [left, file] : files_left_normally)
-    if (left == name) return file;
-  return std::nullopt;
+// The normal end's file states, when the marker says "OFF" (its lines already read).
+FilesLeftNormally read_file_states() {
+  FilesLeftNormally files;
+  std::string name;
+  TableFileState file;
+  if (path_exists(file_states)) {
+    for (const std::string& line : read_text_lines(file_states).value_or(std::vector<std::string>{}))
+      if (read_file_state_line(line, name, file)) files.emplace_back(name, file);
+  }
+  return files;
 }
 
 [[noreturn]] void refuse(const std::string& message) {
@@ -126,12 +132,7 @@ void check_run_marker() {
   std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
   if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
   if (!lines->empty() && (*lines)[0] == "OFF") {
-    std::string name;
-    TableFileState file;
-    if (path_exists(file_states)) {
-      for (const std::string& line : read_text_lines(file_states).value_or(std::vector<std::string>{}))
-        if (read_file_state_line(line, name, file)) files_left_normally.emplace_back(name, file);
-    }
+    files_left_normally = read_file_states();
     return;
   }
   settings.display = "MONO";
@@ -158,21 +159,38 @@ void create_missing_data_files() {
   create_description_file(data_files.description_file, 25);
 }
 
-// Step 13: check, back up and open each file; a file that fails ends the program.
+// Step 13: check, open and back up each file; a file that fails ends the program.
 void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
     const std::string refusal = message_naming(file.refusal, name, "]");
-    if (check_table_file(name, file.table_layout(), left_normally(name)) != StoreStatus::ok) refuse(refusal);
-    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
+    if (check_table_file(name, file.table_layout(), left_normally(files_left_normally, name)) != StoreStatus::ok)
+      refuse(refusal);
     Table* table = open_table(name, file.table_layout());
     if (table == nullptr) refuse(refusal);
     data_files.*file.table = table;
+    // The backup is taken from the open table's file: opening has played back any journal a
+    // crash left beside it, so the copy is the file as last committed, never one caught in
+    // the middle of a transaction.
+    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
   }
 }
 
 }  // namespace
+
+FilesLeftNormally files_left_at_normal_end() {
+  if (!path_exists(run_marker)) return {};
+  const std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
+  if (!lines || lines->empty() || (*lines)[0] != "OFF") return {};
+  return read_file_states();
+}
+
+std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name) {
+  for (const auto& [left, file] : files)
+    if (left == name) return file;
+  return std::nullopt;
+}
 
 // The normal end is recorded as "OFF"; where that cannot be written (a full disk), a missing
 // marker records it as well. Only when neither can be done does the next start take the run

@@ -2,11 +2,14 @@
 // and checking the three data files, opening them, and the exit dialog that ends the program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/data_files.h"
+#include "core/record_store.h"
 
 namespace zumoka {
 
@@ -34,6 +37,12 @@ const std::string& ledger_extension_refusal();
 // (FatalEnd, status 1) with nothing of the book touched. Where the folder cannot be locked at
 // all the run goes on. Start-up calls it first; programs that only read the book do not.
 void claim_book_folder();
+// The state each data file was closed in at the last normal end (ZUMOKA.CHK), by name; empty
+// unless the run marker says "OFF". Only reads: a report trusts what start-up would trust.
+using FilesLeftNormally = std::vector<std::pair<std::string, TableFileState>>;
+FilesLeftNormally files_left_at_normal_end();
+// The state `name` was left in, among `files`; nullopt when it is not there.
+std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name);
 // Records a normal end in the run marker ("OFF", with the state each data file was closed in)
 // once the tables are closed; says so when the marker cannot be written.
 void record_normal_end();

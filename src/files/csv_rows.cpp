@@ -1,8 +1,10 @@
-// The exchange forms of a ledger row. The field editor never lets a comma or a double quote
-// into a text, so the fields need no escaping.
+// The exchange forms of a ledger row. Keeps true: a written line always reads back as the ten
+// fields of its row; the texts need no escaping because they never hold a comma or a double
+// quote (a row stored before both were kept out loses them here).
 #include "files/csv_rows.h"
 
 #include "ui/date_number.h"
+#include "ui/field_editor.h"
 
 namespace zumoka {
 
@@ -19,15 +21,16 @@ std::string row_text(const LedgerRow& row, bool quoted_texts) {
   };
   number(row.number);
   line += ',';
-  text(row.hizuke);
+  text(exchange_text(row.hizuke));
   line += ',';
-  text(row.io);
+  text(exchange_text(row.io));
   line += ',';
-  text(trim_both(row.kamoku));
+  // Trimmed after the drop, so that no blank is left at an end where a character was.
+  text(trim_both(exchange_text(row.kamoku)));
   line += ',';
-  text(trim_both(row.tekiyou));
+  text(trim_both(exchange_text(row.tekiyou)));
   line += ',';
-  text(trim_both(row.bikou));
+  text(trim_both(exchange_text(row.bikou)));
   for (std::int32_t value : {row.motokin, row.wariai, row.kingaku, row.zankin}) {
     line += ',';
     number(value);
@@ -36,6 +39,14 @@ std::string row_text(const LedgerRow& row, bool quoted_texts) {
 }
 
 }  // namespace
+
+std::string exchange_text(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text)
+    if (refused_text_characters.find(c) == std::string_view::npos) kept += c;
+  return kept;
+}
 
 std::string csv_row_text(const LedgerRow& row) { return row_text(row, false); }
 std::string k3_row_text(const LedgerRow& row) { return row_text(row, true); }

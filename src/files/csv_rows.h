@@ -1,7 +1,8 @@
 // Ledger rows in the two exchange forms: ten fields separated by commas, NUMBER, HIZUKE, IO,
 // KAMOKU, TEKIYOU, BIKOU (the three names without their blanks), MOTOKIN, WARIAI, KINGAKU,
 // ZANKIN in decimal. CSV writes every field bare; K3 puts the five texts, HIZUKE to BIKOU, in
-// double quotes (an empty remark as ""). Texts stay CP932.
+// double quotes (an empty remark as ""). Texts stay CP932 and are written without the
+// characters a text field refuses, so every line holds exactly ten fields.
 #pragma once
 
 #include <string>
@@ -13,5 +14,10 @@ namespace zumoka {
 // The row's line, without a line end.
 std::string csv_row_text(const LedgerRow& row);
 std::string k3_row_text(const LedgerRow& row);
+
+// A text as the exchange files carry it, in both directions: without the commas and double
+// quotes a text field never takes in. Neither is ever the second byte of a CP932 character, so
+// the characters around them stay whole.
+std::string exchange_text(std::string_view text);
 
 }  // namespace zumoka

@@ -1,13 +1,16 @@
 // The exchange-file reader. Keeps true: a file is either refused or read whole; every text it
-// hands out is valid CP932 of exactly its field's width with no half character at its end.
+// hands out is valid CP932 of exactly its field's width with no half character at its end, and
+// holds neither a comma nor a double quote.
 #include "files/exchange_reader.h"
 
 #include <charconv>
 #include <cstdint>
 #include <optional>
 
+#include "files/csv_rows.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/platform/text_bytes.h"
 
 namespace zumoka {
 
@@ -15,12 +18,6 @@ namespace {
 
 constexpr int fields_per_row = 10;
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
-
-bool has_high_byte(std::string_view bytes) {
-  for (unsigned char byte : bytes)
-    if (byte >= 0x80) return true;
-  return false;
-}
 
 // Splits one line into its fields: blanks before a field are skipped; a field opened by a
 // double quote runs to the next one and whatever follows it up to the comma is dropped.
@@ -46,7 +43,7 @@ void split_fields(std::string_view line, std::vector<std::string_view>& fields) 
 }
 
 std::optional<std::int32_t> read_number(std::string_view field) {
-  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  field = without_trailing_blanks(field);
   if (field.empty()) return 0;
   if (field.front() == '+') field.remove_prefix(1);
   std::int32_t value = 0;
@@ -57,7 +54,7 @@ std::optional<std::int32_t> read_number(std::string_view field) {
 
 // NUMBER is thrown away: any decimal number will do, however long.
 bool is_decimal(std::string_view field) {
-  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  field = without_trailing_blanks(field);
   if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
   for (char c : field)
     if (c < '0' || c > '9') return false;
@@ -68,7 +65,10 @@ std::optional<std::string> read_text(std::string_view field, int width) {
   for (unsigned char byte : field)
     if (byte < 0x20 || byte == 0x7F) return std::nullopt;
   if (!is_valid_cp932(field)) return std::nullopt;
-  return fit_to_width(field, width);
+  // A double quote inside a bare field, or a comma inside a quoted one, is dropped as the field
+  // editor drops the key: the ledger then holds only texts a user could have typed, and every
+  // row exports again as a line of ten fields.
+  return fit_to_width(exchange_text(field), width);
 }
 
 bool fill_row(const std::vector<std::string_view>& f, LedgerRow& row) {
@@ -135,7 +135,7 @@ ExchangeRead read_exchange_rows(std::string_view file_bytes) {
     utf8 = true;
   } else {
     // A CP932 file with any double-byte or kana text is almost never valid UTF-8 as well.
-    utf8 = has_high_byte(file_bytes) && is_valid_utf8(file_bytes);
+    utf8 = !all_ascii(file_bytes) && is_valid_utf8(file_bytes);
   }
   const std::vector<std::string> lines = split_text_lines(file_bytes);
   std::size_t first_commas = 0;

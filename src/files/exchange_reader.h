@@ -6,6 +6,9 @@
 // its rows or none: a row whose number fields are not decimal numbers of 32 bits, whose texts
 // hold control bytes or broken CP932, or that ends before its tenth field refuses the file and
 // names the line where that row begins.
+//
+// Texts come without the commas and double quotes a text field refuses (a double quote inside
+// a bare field, a comma inside a quoted one); the rest of the text is kept.
 #pragma once
 
 #include <string>

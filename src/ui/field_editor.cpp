@@ -290,9 +290,7 @@ std::string edit_text_field(int row, int column, int width, int& position, int& 
 
     std::string key;
     do key = wait_key();
-    // A comma or a double quote never enters a text field: the CSV and K3 exchange files write
-    // texts bare or between double quotes, with nothing escaped.
-    while (key.empty() || key == "," || key == "\"");
+    while (key.empty() || (key.size() == 1 && refused_text_characters.find(key[0]) != std::string_view::npos));
     const KeyName name = key_name_of(key);
 
     if (auto letter = editor_exit(name, exit_keys)) return finish(*letter);

@@ -30,6 +30,11 @@ KeyName key_name_of(std::string_view key);
 void flush_keyboard();
 std::string kana_key_to_letter(std::string_view key);
 
+// The characters a text field never takes in: their keys are ignored. The CSV and K3 exchange
+// files write texts bare or between double quotes with nothing escaped, so a comma or a double
+// quote in a text would end its field early.
+inline constexpr std::string_view refused_text_characters = ",\"";
+
 std::string edit_text_field(int row, int column, int width, int& position, int& insert_mode,
                             int fg, int bg, std::string& text, std::string_view exit_keys);
 std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode,

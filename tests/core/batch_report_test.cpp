@@ -19,8 +19,10 @@
 #include "core/data_model.h"
 #include "ui/platform/fatal_end.h"
 #include "core/record_store.h"
+#include "core/start_up.h"
 #include "deduct/deduction_file.h"
 #include "pickup/view_builder.h"
+#include "settings/configuration.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
@@ -310,6 +312,42 @@ TEST_F(BatchReportTest, AReportWritesNothingInTheBookFolder) {
     EXPECT_NE(out, "");
   }
   EXPECT_EQ(folder_contents(book), before);
+}
+
+// A report trusts a file without reading every page only in the state the last normal end
+// recorded for it, and only while the run marker says "OFF". The ledger's first index page is
+// damaged: reading the rows does not touch it, only the whole check finds it.
+TEST_F(BatchReportTest, OnlyAFileAsTheLastNormalEndLeftItIsSparedTheWholeCheck) {
+  make_working_year();
+  settings.datafile = "ZUMOKA.95";
+  read_configuration_file();
+  std::string bytes = book.read("ZUMOKA.95");
+  ASSERT_GE(bytes.size(), 3u * 4096);
+  for (std::size_t i = 2 * 4096; i < 2 * 4096 + 12; ++i) bytes[i] = '\xFF';
+  struct Case {
+    const char* what;
+    bool state_after_damage;  // the recorded state is the damaged file's own
+    const char* marker;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"left so at a normal end", true, "OFF\r\n", 0},
+      {"while the program runs", true, "ON\r\n", 1},
+      {"changed since the normal end", false, "OFF\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::reset_headless();
+    settings.datafile = "ZUMOKA.95";
+    read_configuration_file();
+    if (!c.state_after_damage) record_normal_end();
+    book.write("ZUMOKA.95", bytes);
+    if (c.state_after_damage) record_normal_end();
+    book.write("ZUMOKA.PWR", c.marker);
+    const std::map<std::string, std::string> before = folder_contents(book);
+    EXPECT_EQ(report(ReportKind::monthly), c.status) << error;
+    EXPECT_EQ(folder_contents(book), before);
+  }
 }
 
 TEST_F(BatchReportTest, AConfigurationThatCannotBeReadIsNamedAndTheDefaultsServe) {

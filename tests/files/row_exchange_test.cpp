@@ -1,5 +1,6 @@
 // Row exchange: CSV and K3 exports read back by the import, the reader's judgement of UTF-8,
-// CP932 and malformed files, the limits an import stops at, and the name box's questions.
+// CP932 and malformed files, commas and double quotes kept out of texts, the limits an import
+// stops at, and the name box's questions.
 #include "files/row_exchange.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "core/data_files.h"
 #include "core/ledger_view.h"
 #include "core/program_state.h"
+#include "files/csv_rows.h"
 #include "files/exchange_reader.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
@@ -166,6 +168,31 @@ TEST(ExchangeReaderTest, EncodingsAndMalformedFilesAreJudgedWhole) {
   EXPECT_EQ(k3.rows[0].motokin, -5);
   EXPECT_EQ(k3.rows[0].kingaku, 2147483647);
   EXPECT_EQ(k3.rows[0].zankin, -2147483647 - 1);
+}
+
+// A comma or a double quote never stays in a text: an import drops them as the field editor
+// drops their keys, and an export of a row stored with them writes a line of ten fields still.
+TEST(ExchangeReaderTest, CommasAndDoubleQuotesInTextsAreDropped) {
+  const ExchangeRead read = read_exchange_rows(
+      sj("1,0401,O,Q\"R,材\"料,,1,10,1,0\r\n"
+         "2,\"0402\",\"I\",\"売上\",\"A,B\",\",山田様\",2,10,2,0\r\n"));
+  ASSERT_EQ(read.outcome, ExchangeRead::Outcome::rows);
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(trimmed_utf8(read.rows[0].kamoku), "QR");
+  EXPECT_EQ(trimmed_utf8(read.rows[0].tekiyou), "材料") << "the characters around the quote stay whole";
+  EXPECT_EQ(trimmed_utf8(read.rows[1].tekiyou), "AB");
+  EXPECT_EQ(trimmed_utf8(read.rows[1].bikou), "山田様");
+
+  LedgerRow stored = make_row(5, "0401", "O", "Q\"R", "釘 ,", 1, 10, 1);
+  stored.bikou = sj("\"山田様\"");
+  EXPECT_EQ(utf8(csv_row_text(stored)), "5,0401,O,QR,釘,山田様,1,10,1,0");
+  EXPECT_EQ(utf8(k3_row_text(stored)), "5,\"0401\",\"O\",\"QR\",\"釘\",\"山田様\",1,10,1,0");
+  for (const std::string& line : {csv_row_text(stored), k3_row_text(stored)}) {
+    const ExchangeRead back = read_exchange_rows(line + "\r\n");
+    ASSERT_EQ(back.rows.size(), 1u) << utf8(line);
+    EXPECT_EQ(trimmed_utf8(back.rows[0].kamoku), "QR");
+    EXPECT_EQ(back.rows[0].kingaku, 1) << "every field after the texts is where it belongs";
+  }
 }
 
 TEST_F(RowExchangeTest, ARefusedFileStoresNothingAndTheNameIsAskedAgain) {

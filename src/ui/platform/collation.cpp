@@ -3,10 +3,10 @@
 // each kana, and finally the bytes. Comparing two keys as byte strings gives the collation order.
 #include "ui/platform/collation.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ui/platform/cp932.h"
+#include "ui/platform/text_bytes.h"
 
 namespace zumoka {
 
@@ -93,16 +93,6 @@ void put_weight(std::string& out, std::uint32_t weight) {
 
 constexpr bool is_kana_weight(std::uint32_t weight) {
   return weight >= kana_weight(0) && weight <= kana_weight(kKanaN);
-}
-
-std::string_view without_trailing_blanks(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
-
-bool all_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace

@@ -18,18 +18,13 @@
 #include <unordered_map>
 
 #include "ui/platform/fatal_end.h"
+#include "ui/platform/text_bytes.h"
 
 namespace zumoka {
 namespace {
 
 // "・" (U+30FB) in UTF-8: what a byte sequence that is not CP932 shows as.
 constexpr std::string_view bad_character_utf8 = "\xE3\x83\xBB";
-
-bool all_ascii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
 
 // One open conversion direction. Stateless encodings, but the shift state is reset before
 // each text all the same, so an earlier failure can never leak into the next conversion.
