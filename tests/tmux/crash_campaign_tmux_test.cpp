@@ -17,7 +17,9 @@
 //    together or not at all.
 // A file switch copies whole files (the backup put back, the new file backed up): each copy is
 // written beside its target and renamed over it, so the renames are its commit points, and each
-// file of the book, the backups included, must again be found before or after.
+// file of the book, the backups included, must again be found before or after; the backups the
+// start after a kill takes must hold what their data files hold once their journals are played
+// back.
 //
 // Operations are rows of a table; one that lands later is one more row with its keys and its
 // files.
@@ -576,11 +578,22 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
 
 // The book after a run that ended by SIGKILL: the backups as the kill left them, then the
 // two starts, then the other files as the next run sees them.
+// With backups on, the start that shows the page has just taken them: each must hold what its
+// data file holds, never the file as the kill left it beside its journal.
 ::testing::AssertionResult recovered_states(const std::string& folder, const std::vector<BookFile>& files,
-                                            std::vector<std::string>& states) {
+                                            bool backups, std::vector<std::string>& states) {
   read_states(folder, files, true, states);
   ::testing::AssertionResult recovered = recovers(folder);
+  if (!recovered) return recovered;
   read_states(folder, files, false, states);
+  if (backups) {
+    for (const BookFile& file : data_files_of_book) {
+      const std::string backup = file_state(folder, {std::string(backup_folder) + "/" + file.path, file.table});
+      if (backup != file_state(folder, file))
+        return ::testing::AssertionFailure() << "the backup taken after the kill differs from " << file.path << ":\n"
+                                             << backup.substr(0, 300);
+    }
+  }
   return recovered;
 }
 
@@ -615,7 +628,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     }
     writes = writes_after_first_key(trace, files);
     fs::remove(trace);
-    ASSERT_TRUE(recovered_states(copy.path(), files, after));
+    ASSERT_TRUE(recovered_states(copy.path(), files, operation.backups, after));
   }
   ASSERT_FALSE(writes.empty()) << "the operation wrote nothing";
   ASSERT_NE(after, before) << "the operation changed nothing";
@@ -662,7 +675,7 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     }
     ++kills;
     std::vector<std::string> found;
-    ASSERT_TRUE(recovered_states(copy.path(), files, found));
+    ASSERT_TRUE(recovered_states(copy.path(), files, operation.backups, found));
     book_states.insert(found);
     const bool at_commit_point = n < commit_points.size();
     bool lost = false;
