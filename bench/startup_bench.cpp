@@ -45,15 +45,19 @@ bool first_start_up(const std::string& ledger_file) {
   return ledger_view.count() == full_year_rows;
 }
 
+// The book made and started once; false, with the benchmark skipped, when either failed.
+bool started_once(const BenchBook& book, benchmark::State& bench) {
+  if (!book.ready(bench)) return false;
+  if (first_start_up(book.ledger_file())) return true;
+  bench.SkipWithError("start-up did not reach the first page of the book");
+  return false;
+}
+
 void BM_StartupToFirstPage(benchmark::State& bench) {
   set_console_backend(nullptr);
   BenchBook book({.default_accounts = true});
-  if (!book.ready(bench)) return;
+  if (!started_once(book, bench)) return;
   const std::string ledger_file = book.ledger_file();
-  if (!first_start_up(ledger_file)) {
-    bench.SkipWithError("start-up did not reach the first page of the book");
-    return;
-  }
   const bool after_normal_end = bench.range(0) == 1;
   for (auto _ : bench) {
     bench.PauseTiming();
@@ -70,12 +74,8 @@ BENCHMARK(BM_StartupToFirstPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_ExitDialog9999(benchmark::State& bench) {
   set_console_backend(nullptr);
   BenchBook book({.default_accounts = true});
-  if (!book.ready(bench)) return;
+  if (!started_once(book, bench)) return;
   const std::string ledger_file = book.ledger_file();
-  if (!first_start_up(ledger_file)) {
-    bench.SkipWithError("start-up did not reach the first page of the book");
-    return;
-  }
   for (auto _ : bench) {
     use_scripted_input("{RET}");
     try {

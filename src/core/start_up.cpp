@@ -159,7 +159,7 @@ void create_missing_data_files() {
   create_description_file(data_files.description_file, 25);
 }
 
-// Step 13: check, back up and open each file; a file that fails ends the program.
+// Step 13: check, open and back up each file; a file that fails ends the program.
 void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
@@ -167,10 +167,13 @@ void open_data_files() {
     const std::string refusal = message_naming(file.refusal, name, "]");
     if (check_table_file(name, file.table_layout(), left_normally(files_left_normally, name)) != StoreStatus::ok)
       refuse(refusal);
-    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
     Table* table = open_table(name, file.table_layout());
     if (table == nullptr) refuse(refusal);
     data_files.*file.table = table;
+    // The backup is taken from the open table's file: opening has played back any journal a
+    // crash left beside it, so the copy is the file as last committed, never one caught in
+    // the middle of a transaction.
+    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
   }
 }
 

@@ -180,9 +180,12 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   settings.*kind.setting = chosen;
   in_use = chosen;
   if (kind.ledger) data_files.ledger_year = ledger_year_of(chosen);
-  if (with_backups) copy_file(chosen, backup_name(chosen));
 
-  if (!open_switched(kind, chosen)) {
+  if (open_switched(kind, chosen)) {
+    // Taken once the file is open, so that any journal a crash left beside it has been played
+    // back and the copy is the file as last committed.
+    if (with_backups) copy_file(chosen, backup_name(chosen));
+  } else {
     // The chosen file changed since it was listed: the file given up is taken up again.
     show_confirm_box(file.refusal + chosen + "]", message_row);
     settings.*kind.setting = given_up;

@@ -168,6 +168,15 @@ void report_write(bool written) {
   ask_continue_macro("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj);
 }
 
+// A rename of a record and of the ledger rows that name it: one transaction, so that a failure
+// or a crash leaves both renamed or neither. True when it was stored.
+template <typename Rename>
+bool renamed_together(Rename rename) {
+  StoreScope scope;
+  const bool written = rename();
+  return scope.commit() && written;
+}
+
 // The side and the names of a line: side in token 2, then `names` required texts.
 struct AccountLine {
   std::string side;
@@ -236,9 +245,11 @@ void modify_kamoku() {
   std::optional<AccountRecord> account = find_account(line->side, line->names[0]);
   if (!account) return refuse("科目が存在しません."_sj);
   account->kname = align_left(line->names[1], 10);
-  if (!update(data_files.account_table, to_record(*account))) return report_write(false);
-  rename_account_in_ledger(line->side, align_left(line->names[0], 10), account->kname);
-  go_on();
+  report_write(renamed_together([&] {
+    if (!update(data_files.account_table, to_record(*account))) return false;
+    rename_account_in_ledger(line->side, align_left(line->names[0], 10), account->kname);
+    return true;
+  }));
 }
 
 void input_tekiyou() {
@@ -279,9 +290,11 @@ void modify_tekiyou() {
   std::optional<DescriptionRecord> description = find_description(line->side, account->cd, line->names[1]);
   if (!description) return refuse("指定した摘要がありません."_sj);
   description->tname = align_left(line->names[2], 30);
-  if (!update(data_files.description_table, to_record(*description))) return report_write(false);
-  rename_description_in_ledger(line->side, account->kname, align_left(line->names[1], 30), description->tname);
-  go_on();
+  report_write(renamed_together([&] {
+    if (!update(data_files.description_table, to_record(*description))) return false;
+    rename_description_in_ledger(line->side, account->kname, align_left(line->names[1], 30), description->tname);
+    return true;
+  }));
 }
 
 // --- totals ---------------------------------------------------------------------------------

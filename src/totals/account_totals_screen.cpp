@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "totals/account_comparison.h"
 #include "totals/month_windows.h"
+#include "totals/totals_list_window.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
 #include "ui/exit_keys.h"
@@ -190,12 +191,7 @@ Next delete_account(AccountsScreen& s, int item) {
 int month_before(int month) { return month == 1 ? 12 : month - 1; }
 int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
-struct ListKey {
-  std::string_view letter;
-  Next (*run)(AccountsScreen& s, int item);
-};
-
-const std::array<ListKey, 11> list_keys{{
+const std::array<TotalsListKey<AccountsScreen, Next>, 11> list_keys{{
     {"s", [](AccountsScreen& s, int) {
        settings.kamoku_big = next_totals_order(settings.kamoku_big);
        s.month = 0;
@@ -233,29 +229,11 @@ const std::array<ListKey, 11> list_keys{{
      }},
 }};
 
-Next run_list_key(AccountsScreen& s, const std::string& exit_key, int item) {
-  for (const ListKey& key : list_keys)
-    if (key.letter == exit_key) return key.run(s, item);
-  return Next::same_list;
-}
-
 // One window of the list: heads and selector until a key asks for another list or ESC.
 Next run_list_window(AccountsScreen& s) {
-  const int count = static_cast<int>(s.items.size()) - 1;
-  open_list_window(count, list_top, list_left, static_cast<int>(s.items[1].size()), 1, list_exit_keys, 0,
-                   list_rows);
-  for (;;) {
-    draw_heads(s);
-    std::string exit_key;
-    const int item = run_list_selector(s.items, {}, exit_key, "10 科目選択"_sj + side_label(s.side) + " " + order_label(),
-                                       list_footer(s));
-    clear_rows(23, 24);
-    const Next next = run_list_key(s, exit_key, item);
-    if (next != Next::same_list) {
-      close_list_window();
-      return next;
-    }
-  }
+  return run_totals_list_window<AccountsScreen, Next>(
+      s, s.items, {list_top, list_left, list_rows, list_exit_keys}, list_keys, [&s] { draw_heads(s); },
+      [&s] { return "10 科目選択"_sj + side_label(s.side) + " " + order_label(); }, [&s] { return list_footer(s); });
 }
 
 }  // namespace
@@ -267,19 +245,13 @@ std::vector<std::string> load_account_totals_list(std::string_view side, int mon
     build_account_list(side, PickListKind::month_totals, month);
   const int n = pick_lists.account_count;
   if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
-  std::vector<std::string> lines(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
-  if (month == 0) {
-    std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + n + 1);
-    if (settings.kamoku_big == "50J")
-      sort_names_collated(lines, codes, n);
-    else
-      sort_by_amount_field(lines, codes, n, amount_field_start, amount_field_width, settings.kamoku_big);
-    for (int k = 1; k <= n; ++k) {
-      pick_lists.account_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      pick_lists.account_codes[static_cast<std::size_t>(k)] = codes[static_cast<std::size_t>(k)];
-    }
-  }
-  return lines;
+  // The pick list itself is sorted, so that its lines and codes stay in the order shown.
+  if (month == 0 && settings.kamoku_big == "50J")
+    sort_account_list();
+  else if (month == 0)
+    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start,
+                         amount_field_width, settings.kamoku_big);
+  return std::vector<std::string>(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
 }
 
 void account_totals_screen() {

@@ -21,6 +21,7 @@
 #include "settings/settings.h"
 #include "totals/description_box.h"
 #include "totals/month_windows.h"
+#include "totals/totals_list_window.h"
 #include "totals/totals_order.h"
 #include "ui/date_number.h"
 #include "ui/exit_keys.h"
@@ -160,12 +161,7 @@ Next delete_description(DescriptionsLevel& level, int item) {
   return Next::recompute;
 }
 
-struct ListKey {
-  std::string_view letter;
-  Next (*run)(DescriptionsLevel& level, int item);
-};
-
-const std::array<ListKey, 7> description_keys{{
+const std::array<TotalsListKey<DescriptionsLevel, Next>, 7> description_keys{{
     {"s", [](DescriptionsLevel& level, int) {
        if (!level.totals_form) return Next::same_list;
        settings.tekiyou_big = next_totals_order(settings.tekiyou_big);
@@ -188,26 +184,12 @@ const std::array<ListKey, 7> description_keys{{
      }},
 }};
 
-Next run_description_key(DescriptionsLevel& level, const std::string& exit_key, int item) {
-  for (const ListKey& key : description_keys)
-    if (key.letter == exit_key) return key.run(level, item);
-  return Next::same_list;
-}
-
 Next run_description_window(DescriptionsLevel& level) {
-  open_list_window(static_cast<int>(level.items.size()) - 1, description_list_top, description_list_left,
-                   static_cast<int>(level.items[1].size()), 1, description_exit_keys, 0, description_list_rows);
-  for (;;) {
-    draw_description_help(level);
-    std::string exit_key;
-    const int item = run_list_selector(level.items, {}, exit_key, description_title(level), "01ESC:戻る "_sj);
-    clear_rows(23, 24);
-    const Next next = run_description_key(level, exit_key, item);
-    if (next != Next::same_list) {
-      close_list_window();
-      return next;
-    }
-  }
+  return run_totals_list_window<DescriptionsLevel, Next>(
+      level, level.items,
+      {description_list_top, description_list_left, description_list_rows, description_exit_keys},
+      description_keys, [&level] { draw_description_help(level); }, [&level] { return description_title(level); },
+      [] { return "01ESC:戻る "_sj; });
 }
 
 void run_description_level(const OpenAccount& account) {
@@ -276,17 +258,11 @@ std::vector<std::string> load_description_totals_list(std::string_view side, std
   build_description_list(side, account_code, totals_form ? PickListKind::year_totals : PickListKind::entry);
   const int n = pick_lists.description_count;
   if (n == 0) return {"", "登録摘要なし"_sj + std::string(48, ' ')};
-  if (totals_form && settings.tekiyou_big == "50J") {
+  if (totals_form && settings.tekiyou_big == "50J")
     sort_description_list();
-  } else if (totals_form) {
-    std::vector<std::string> lines(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
-    std::vector<std::int32_t> numbers(pick_lists.description_numbers.begin(), pick_lists.description_numbers.begin() + n + 1);
-    sort_by_amount_field(lines, numbers, n, amount_field_start, amount_field_width, settings.tekiyou_big);
-    for (int k = 1; k <= n; ++k) {
-      pick_lists.description_lines[static_cast<std::size_t>(k)] = lines[static_cast<std::size_t>(k)];
-      pick_lists.description_numbers[static_cast<std::size_t>(k)] = numbers[static_cast<std::size_t>(k)];
-    }
-  }
+  else if (totals_form)
+    sort_by_amount_field(pick_lists.description_lines, pick_lists.description_numbers, n, amount_field_start,
+                         amount_field_width, settings.tekiyou_big);
   return std::vector<std::string>(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
 }
 

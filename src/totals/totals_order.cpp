@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <vector>
 
 #include "ui/platform/cp932.h"
 
@@ -54,7 +55,7 @@ std::string next_totals_order(std::string_view order) {
   return std::string(orders[next].value);
 }
 
-void sort_by_amount_field(std::vector<std::string>& lines, std::vector<std::int32_t>& parallel, int n,
+void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n,
                           int field_start, int field_width, std::string_view order) {
   const bool descending = order == "BIG";
   if (!descending && order != "SMA") return;

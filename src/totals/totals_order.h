@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zumoka {
 
@@ -26,7 +26,8 @@ std::string next_totals_order(std::string_view order);
 // right-aligned in equal widths with the sign after them, so this orders by magnitude and a
 // negative amount sorts next to the positive one of the same size ("*" above a blank); equal
 // amounts fall back to the line's own start, the name.
-void sort_by_amount_field(std::vector<std::string>& lines, std::vector<std::int32_t>& parallel, int n,
+// The lines may be the arrays of a pick list, which hold more entries than the list shows.
+void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n,
                           int field_start, int field_width, std::string_view order);
 
 }  // namespace zumoka

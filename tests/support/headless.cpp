@@ -9,6 +9,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
+#include "ui/list_selector.h"
 #include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
 
@@ -24,6 +25,12 @@ void reset_headless() {
 void type_keys(std::string_view script) {
   set_script_type_ahead(false);
   use_scripted_input(script);
+}
+
+void run_and_stay(void (*screen)(), std::string_view script) {
+  type_keys(script);
+  EXPECT_THROW(screen(), ScriptExhausted);
+  reset_list_windows();
 }
 
 void type_ahead(std::string_view script) {

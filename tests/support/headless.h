@@ -20,6 +20,10 @@ void reset_headless();
 void type_keys(std::string_view script);
 // The same keys, already typed before the program asks (read_key sees them, a flush drops them).
 void type_ahead(std::string_view script);
+// Types the keys and runs the screen on them, when they end before the screen does: the keys
+// run out inside it (which must happen, or the test fails), so the screen stays as they leave
+// it; its open list windows are dropped so that the next run starts clean.
+void run_and_stay(void (*screen)(), std::string_view script);
 // A UTF-8 text in the program's CP932 (a test's fixture texts are written in UTF-8).
 std::string sj(std::string_view utf8);
 // CP932 back to UTF-8 for comparisons.

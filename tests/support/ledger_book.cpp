@@ -63,6 +63,12 @@ std::string trimmed_utf8(const std::string& cp932) {
   return utf8(end == std::string::npos ? std::string() : cp932.substr(0, end + 1));
 }
 
+std::vector<std::string> list_names(const std::vector<std::string>& lines, std::size_t name_width) {
+  std::vector<std::string> names;
+  for (std::size_t k = 1; k < lines.size(); ++k) names.push_back(trimmed_utf8(lines[k].substr(0, name_width)));
+  return names;
+}
+
 void LedgerBook::SetUp() {
   HeadlessTest::SetUp();
   open_into(data_files.ledger_table, ledger_name, ledger_table_layout());

@@ -9,6 +9,7 @@
 // and the menu bar set-up from its SetUp after LedgerBook::SetUp.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ void set_menu_titles(const char* title);
 
 // A text without its trailing blanks, in UTF-8.
 std::string trimmed_utf8(const std::string& cp932);
+// The names that lines 1.. of a list begin with (their first `name_width` bytes), trimmed, in
+// UTF-8.
+std::vector<std::string> list_names(const std::vector<std::string>& lines, std::size_t name_width);
 
 class LedgerBook : public HeadlessTest {
  protected:

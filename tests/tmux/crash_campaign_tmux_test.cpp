@@ -11,10 +11,18 @@
 //  - no file took more commits than the operation is allowed (one per transaction);
 //  - the book as a whole is found in no more states than the operation has transactions, plus
 //    the one before it: a transaction over several files left committed in one file and not in
-//    another would be one state more.
+//    another would be one state more;
+//  - for a rename through the ledger: every ledger row still names an account of the account
+//    file and a description of the description file, so the rows and the record were renamed
+//    together or not at all.
+// A file switch copies whole files (the backup put back, the new file backed up): each copy is
+// written beside its target and renamed over it, so the renames are its commit points, and each
+// file of the book, the backups included, must again be found before or after; the backups the
+// start after a kill takes must hold what their data files hold once their journals are played
+// back.
 //
-// Operations are rows of a table; one that lands later (file switching, the description
-// rename) is one more row with its keys and its files.
+// Operations are rows of a table; one that lands later is one more row with its keys and its
+// files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
@@ -59,8 +67,18 @@ using testing::TmuxSession;
 using namespace std::chrono_literals;
 
 const char* const ledger_name = "ZUMOKA.95";
-const std::vector<std::string> book_files = {ledger_name, "ZUMOKA.KAM", "ZUMOKA.TEK"};
-const std::vector<std::string> table_of_file = {"KD", "KAM", "TEK"};
+const char* const backup_folder = "ZUMBAK";
+
+// A file of the book an operation may change, and its table.
+struct BookFile {
+  std::string path;  // below the book folder
+  const char* table;
+};
+const std::vector<BookFile> data_files_of_book = {{ledger_name, "KD"}, {"ZUMOKA.KAM", "KAM"}, {"ZUMOKA.TEK", "TEK"}};
+
+// The backups are taken by every start with backups on, the one after a kill included, so
+// they are judged as the kill left them, before the starts after it.
+bool is_backup(const BookFile& file) { return file.path.rfind(std::string(backup_folder) + "/", 0) == 0; }
 
 int environment_number(const char* name, int fallback) {
   const char* value = std::getenv(name);
@@ -96,10 +114,23 @@ struct Operation {
   const char* name;
   // Keys from the ledger page to the end of the operation; false when the program ended.
   std::function<bool(TmuxSession&)> run;
-  // The most commits each file may take (ledger, accounts, descriptions).
+  // The most commits each file may take (ledger, accounts, descriptions, then `more_files`).
   std::vector<int> commits;
   // The most transactions of the whole operation (one over several files counts once).
   int transactions;
+  // Every ledger row names a registered account and description before, after and at every
+  // kill: the operation renames names in the ledger and in their own file together.
+  bool names_agree = false;
+  // The book runs with backups on (BAK = ON, the copies in ZUMBAK taken).
+  bool backups = false;
+  // Files beyond the three data files that the operation may change.
+  std::vector<BookFile> more_files = {};
+
+  std::vector<BookFile> files() const {
+    std::vector<BookFile> all = data_files_of_book;
+    all.insert(all.end(), more_files.begin(), more_files.end());
+    return all;
+  }
 };
 
 bool enter_row_with_learning_and_registration(TmuxSession& s) {
@@ -148,6 +179,50 @@ bool insert_due_withdrawals(TmuxSession& s) {
          wait_running(s, "件の口座引落ﾃﾞｰﾀを挿入しました.") && press(s, {"Enter"});
 }
 
+// The description totals screen recomputes the account's description totals as it opens;
+// RET on 工事代金 renames it to 工事請負代金, the ledger rows of 売上高 carried along.
+bool rename_description_through_ledger(TmuxSession& s) {
+  return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Down", "Enter"}) &&
+         wait_running(s, "科目選択【収入】") && press(s, {"Enter"}) && wait_running(s, "工事代金") &&
+         press(s, {"Enter"}) && wait_running(s, "金額   割") && press(s, {"Home"}) && type(s, "工事請負代金") &&
+         press(s, {"Enter", "Enter", "Enter"}) && wait_running(s, "工事請負代金") && press(s, {"Escape"}) &&
+         wait_running(s, "科目選択【収入】") && press(s, {"Escape"});
+}
+
+// Menu 5, item 4: the macro named at the prompt runs at once.
+std::function<bool(TmuxSession&)> run_macro(const std::string& file) {
+  return [file](TmuxSession& s) {
+    return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, {"Down", "Down", "Down", "Enter"}) &&
+           wait_running(s, "Macro File-->") && type(s, file) && press(s, {"Enter"});
+  };
+}
+
+// Menu 6, item `item`: the list of candidates, the other file of its kind chosen, the question
+// whether to keep the file given up answered with `keep` (RET) or not (ESC: its backup is put
+// back).
+bool switch_file(TmuxSession& s, int item, const std::string& title, const std::string& other, bool keep) {
+  std::vector<std::string> to_item(static_cast<std::size_t>(item - 1), "Down");
+  to_item.push_back("Enter");
+  return press(s, {"F6"}) && wait_running(s, "設定]") && press(s, to_item) && wait_running(s, title) &&
+         wait_running(s, other) && press(s, {"Down", "Enter"}) && wait_running(s, "を保存しますか.") &&
+         press(s, {keep ? "Enter" : "Escape"});
+}
+
+// The main loop takes → (the balance layout, and back) only once the operation before it has
+// returned.
+bool back_on_page(TmuxSession& s) {
+  return press(s, {"Right"}) && wait_running(s, "残高      ") && press(s, {"Right"}) && wait_running(s, "元金   割");
+}
+
+// Renumbering first, so that putting the ledger's backup back undoes something.
+bool renumber_then_switch_ledger(TmuxSession& s) {
+  return renumber_with_balances(s) && back_on_page(s) && switch_file(s, 1, "出納ﾃﾞｰﾀﾌｧｲﾙ切替", "ZUMOKA.96", false);
+}
+
+bool switch_account_file(TmuxSession& s) { return switch_file(s, 2, "科目ﾃﾞｰﾀﾌｧｲﾙ切替", "ZUMOKA2.KAM", true); }
+
+bool switch_description_file(TmuxSession& s) { return switch_file(s, 3, "摘要ﾃﾞｰﾀﾌｧｲﾙ切替", "ZUMOKA2.TEK", false); }
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -161,10 +236,24 @@ const std::vector<Operation>& operations() {
       {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
       // The totals recomputed, the rename of rows and account (one transaction over both
       // files), the account learned.
-      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3},
+      {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3, true},
+      // The totals recomputed, the rename of rows and description (one transaction over both
+      // files), the description learned.
+      {"DescriptionRenameThroughTheLedger", rename_description_through_ledger, {1, 0, 3}, 3, true},
+      // A macro's rename: the record and the ledger rows in one transaction.
+      {"AccountRenameByMacro", run_macro("KAMOKU.MAC"), {1, 1, 0}, 1, true},
+      {"DescriptionRenameByMacro", run_macro("TEKIYOU.MAC"), {1, 0, 1}, 1, true},
       {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
       // Every due row of the run in one transaction.
       {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
+      // File switching with backups on: renumbering, then the ledger's backup put back and the
+      // new ledger backed up; the other two keep the file given up or put its backup back.
+      {"LedgerFileSwitch", renumber_then_switch_ledger, {2, 0, 0, 0, 0, 1}, 3, false, true,
+       {{"ZUMOKA.96", "KD"}, {"ZUMBAK/ZUMOKA.95", "KD"}, {"ZUMBAK/ZUMOKA.96", "KD"}}},
+      {"AccountFileSwitch", switch_account_file, {0, 0, 0, 0, 0, 1}, 1, false, true,
+       {{"ZUMOKA2.KAM", "KAM"}, {"ZUMBAK/ZUMOKA.KAM", "KAM"}, {"ZUMBAK/ZUMOKA2.KAM", "KAM"}}},
+      {"DescriptionFileSwitch", switch_description_file, {0, 0, 1, 0, 0, 1}, 2, false, true,
+       {{"ZUMOKA2.TEK", "TEK"}, {"ZUMBAK/ZUMOKA.TEK", "TEK"}, {"ZUMBAK/ZUMOKA2.TEK", "TEK"}}},
   };
   return table;
 }
@@ -174,9 +263,10 @@ const std::vector<Operation>& operations() {
 // A working year of `rows` rows: NUMBERs with gaps (below 9999 for 5000 rows), dates out of
 // NUMBER order (so renumbering moves every row), every third row marked for deletion, others new, changed or selected; the
 // 24 default accounts and a few registered descriptions; rows to import and withdrawals to
-// insert; the shipped resources and a clean run marker, so that a start goes straight to the
-// page.
-void make_book(int rows) {
+// insert; two macros that rename; a second file of each kind to switch to; the shipped
+// resources and a clean run marker, so that a start goes straight to the page. With backups,
+// BAK is on and ZUMBAK holds the copies a start takes.
+void make_book(int rows, bool backups) {
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
   ASSERT_TRUE(create_description_file("ZUMOKA.TEK", 25));
@@ -250,8 +340,33 @@ void make_book(int rows) {
     }
   }
 
+  // The macros rename an account of the expenses and a description of another.
+  std::ofstream("KAMOKU.MAC", std::ios::binary) << testing::sj("MODIFY_KAMOKU 支出 消耗品費 事務用品費\r\n");
+  std::ofstream("TEKIYOU.MAC", std::ios::binary) << testing::sj("MODIFY_TEKIYOU 支出 通信費 電話代 携帯電話代\r\n");
+
+  // The files to switch to: a ledger of the next year with a few rows, and copies of the
+  // account and description files.
+  ASSERT_TRUE(create_ledger_file("ZUMOKA.96", 25));
+  Table* next_year = open_table("ZUMOKA.96", ledger_table_layout());
+  ASSERT_NE(next_year, nullptr);
+  for (int i = 1; i <= 10; ++i)
+    ASSERT_TRUE(insert(next_year, to_record(testing::make_row(i, "0110", "O", "雑費", "振込手数料", 100 * i, 10, 100 * i))));
+  close_table(next_year);
+  fs::copy_file("ZUMOKA.KAM", "ZUMOKA2.KAM");
+  fs::copy_file("ZUMOKA.TEK", "ZUMOKA2.TEK");
+
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
+  if (backups) {
+    std::ifstream in("ZUMOKA.CFG", std::ios::binary);
+    std::string configuration((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t bak = configuration.find("\nBAK = OFF");
+    ASSERT_NE(bak, std::string::npos);
+    configuration.replace(bak, 10, "\nBAK = ON ");
+    std::ofstream("ZUMOKA.CFG", std::ios::binary | std::ios::trunc) << configuration;
+    fs::create_directory(backup_folder);
+    for (const BookFile& file : data_files_of_book) fs::copy_file(file.path, fs::path(backup_folder) / file.path);
+  }
   std::ofstream("ZUMOKA.PWR") << "OFF\r\n";
 }
 
@@ -262,8 +377,7 @@ class BookCopy {
     std::string pattern = (fs::temp_directory_path() / "zumoka-crash-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder for a book copy");
     path_ = pattern;
-    for (const auto& entry : fs::directory_iterator(from))
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), fs::path(path_) / entry.path().filename());
+    fs::copy(from, path_, fs::copy_options::recursive);
   }
   ~BookCopy() {
     std::error_code ignored;
@@ -275,60 +389,97 @@ class BookCopy {
   std::string path_;
 };
 
-// Each file's rows as text, in stored order; "integrity: ..." in place of the rows when
-// SQLite's integrity check does not say "ok".
-std::vector<std::string> file_states(const std::string& folder) {
-  std::vector<std::string> states;
-  for (std::size_t f = 0; f < book_files.size(); ++f) {
-    sqlite3* db = nullptr;
-    std::string text;
-    const std::string path = folder + "/" + book_files[f];
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-      text = "cannot open";
-    } else {
-      auto run = [&](const std::string& sql, std::string& out) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-          out += "error: " + std::string(sqlite3_errmsg(db));
-          return;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-          for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-            const unsigned char* value = sqlite3_column_text(statement, c);
-            out += value ? reinterpret_cast<const char*>(value) : "NULL";
-            out += '|';
-          }
-          out += '\n';
-        }
-        sqlite3_finalize(statement);
-      };
-      std::string verdict;
-      run("PRAGMA integrity_check", verdict);
-      if (verdict != "ok|\n") {
-        text = "integrity: " + verdict;
-      } else {
-        run("SELECT rowid, * FROM \"" + table_of_file[f] + "\" ORDER BY rowid", text);
-      }
+// The rows `sql` gives as text, a '|' after each value and a line per row.
+std::string query_text(sqlite3* db, const std::string& sql) {
+  std::string out;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    return "error: " + std::string(sqlite3_errmsg(db));
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+      const unsigned char* value = sqlite3_column_text(statement, c);
+      out += value ? reinterpret_cast<const char*>(value) : "NULL";
+      out += '|';
     }
-    sqlite3_close(db);
-    states.push_back(text);
+    out += '\n';
   }
-  return states;
+  sqlite3_finalize(statement);
+  return out;
+}
+
+// A file's rows as text, in stored order; "integrity: ..." in place of the rows when SQLite's
+// integrity check does not say "ok"; "missing" for a file that is not there.
+std::string file_state(const std::string& folder, const BookFile& file) {
+  const std::string path = folder + "/" + file.path;
+  if (!fs::exists(path)) return "missing";
+  sqlite3* db = nullptr;
+  std::string text;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    text = "cannot open";
+  } else {
+    const std::string verdict = query_text(db, "PRAGMA integrity_check");
+    text = verdict != "ok|\n" ? "integrity: " + verdict
+                              : query_text(db, "SELECT rowid, * FROM \"" + std::string(file.table) + "\" ORDER BY rowid");
+  }
+  sqlite3_close(db);
+  return text;
+}
+
+// The states of the files, the backups (`backups` true) or the others.
+void read_states(const std::string& folder, const std::vector<BookFile>& files, bool backups,
+                 std::vector<std::string>& states) {
+  states.resize(files.size());
+  for (std::size_t f = 0; f < files.size(); ++f)
+    if (is_backup(files[f]) == backups) states[f] = file_state(folder, files[f]);
+}
+
+// The ledger rows whose account is not in the account file, or whose description is not
+// registered for that account in the description file; "" when every row's names agree.
+std::string rows_with_unknown_names(const std::string& folder) {
+  sqlite3* db = nullptr;
+  const std::string ledger = folder + "/" + ledger_name;
+  if (sqlite3_open_v2(ledger.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return "cannot open the ledger";
+  std::string found = query_text(db, "ATTACH '" + folder + "/ZUMOKA.KAM' AS a") +
+                      query_text(db, "ATTACH '" + folder + "/ZUMOKA.TEK' AS t");
+  if (found.empty())
+    found = query_text(db,
+                       "SELECT NUMBER, IO, KAMOKU, TEKIYOU FROM main.KD k WHERE NOT EXISTS "
+                       "(SELECT 1 FROM a.KAM m JOIN t.TEK d ON d.IO = m.IO AND d.KCD = m.CD "
+                       "WHERE m.IO = k.IO AND m.KNAME = k.KAMOKU AND d.TNAME = k.TEKIYOU) LIMIT 5");
+  sqlite3_close(db);
+  return found;
 }
 
 // --- strace ---------------------------------------------------------------------------------
 
-const char* const traced_calls = "pwrite64,fsync,fdatasync,unlink";
+const char* const traced_calls = "pwrite64,fsync,fdatasync,unlink,rename,renameat,renameat2";
 
 // One write of the operation: the call and its count among calls of its name since the
-// program started (what strace's when= counts); for a journal removal, the file it commits.
+// program started (what strace's when= counts); for a journal removal or a copy's rename, the
+// file it commits.
 struct WriteCall {
   std::string name;
   int ordinal = 0;
-  int committed_file = -1;  // index into book_files, -1 when not a file's journal removal
-  // A journal's removal, or the super-journal's, which commits a transaction over several files.
+  int committed_file = -1;  // index into the operation's files, -1 when it commits none of them
+  // A journal's removal, the super-journal's (which commits a transaction over several files),
+  // or a rename that puts a copied file in place.
   bool commit_point = false;
 };
+
+// The file of `files` that a path argument of strace's (quoted, maybe followed by flags) names
+// with `suffix`; the longest match, so that ZUMBAK/ZUMOKA.95 is not taken for ZUMOKA.95.
+int file_named(std::string argument, const std::vector<BookFile>& files, const std::string& suffix) {
+  argument = argument.substr(0, argument.rfind('"') + 1);
+  int named = -1;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const std::string tail = files[f].path + suffix + "\"";
+    if (argument.size() <= tail.size() || argument.compare(argument.size() - tail.size(), tail.size(), tail) != 0) continue;
+    const char before = argument[argument.size() - tail.size() - 1];
+    if ((before == '/' || before == '"') && (named < 0 || files[f].path.size() > files[static_cast<std::size_t>(named)].path.size()))
+      named = static_cast<int>(f);
+  }
+  return named;
+}
 
 bool strace_works() {
   static const bool works = std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
@@ -336,7 +487,7 @@ bool strace_works() {
 }
 
 // The writes after the first key the program read, from a trace of read and the written calls.
-std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
+std::vector<WriteCall> writes_after_first_key(const std::string& trace_file, const std::vector<BookFile>& files) {
   std::ifstream trace(trace_file);
   std::map<std::string, int> seen;
   std::vector<WriteCall> writes;
@@ -354,11 +505,13 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file) {
     const int ordinal = ++seen[name];
     if (!keys_began) continue;
     WriteCall write{name, ordinal, -1};
+    const std::string arguments = m[2];
     if (name == "unlink") {
-      for (std::size_t f = 0; f < book_files.size(); ++f)
-        if (m[2].str().find("/" + book_files[f] + "-journal\"") != std::string::npos) write.committed_file = static_cast<int>(f);
-      const std::string path = m[2];
-      write.commit_point = write.committed_file >= 0 || std::regex_search(path, super_journal);
+      write.committed_file = file_named(arguments, files, "-journal");
+      write.commit_point = write.committed_file >= 0 || std::regex_search(arguments, super_journal);
+    } else if (name.rfind("rename", 0) == 0) {
+      write.committed_file = file_named(arguments, files, "");
+      write.commit_point = true;
     }
     writes.push_back(write);
   }
@@ -416,16 +569,44 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
     if (!strace_works()) GTEST_SKIP() << "strace is missing or may not trace here";
     testing::reset_headless();
     reset_program();
-    make_book(environment_number("ZUMOKA_CRASH_ROWS", 300));
+    make_book(environment_number("ZUMOKA_CRASH_ROWS", 300), GetParam().backups);
   }
   void TearDown() override { close_all_tables(); }
 
   testing::TempBook book;
 };
 
+// The book after a run that ended by SIGKILL: the backups as the kill left them, then the
+// two starts, then the other files as the next run sees them.
+// With backups on, the start that shows the page has just taken them: each must hold what its
+// data file holds, never the file as the kill left it beside its journal.
+::testing::AssertionResult recovered_states(const std::string& folder, const std::vector<BookFile>& files,
+                                            bool backups, std::vector<std::string>& states) {
+  read_states(folder, files, true, states);
+  ::testing::AssertionResult recovered = recovers(folder);
+  if (!recovered) return recovered;
+  read_states(folder, files, false, states);
+  if (backups) {
+    for (const BookFile& file : data_files_of_book) {
+      const std::string backup = file_state(folder, {std::string(backup_folder) + "/" + file.path, file.table});
+      if (backup != file_state(folder, file))
+        return ::testing::AssertionFailure() << "the backup taken after the kill differs from " << file.path << ":\n"
+                                             << backup.substr(0, 300);
+    }
+  }
+  return recovered;
+}
+
 TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsPromised) {
   const Operation& operation = GetParam();
-  const std::vector<std::string> before = file_states(book.path());
+  const std::vector<BookFile> files = operation.files();
+  ASSERT_EQ(operation.commits.size(), files.size());
+  std::vector<std::string> before;
+  read_states(book.path(), files, true, before);
+  read_states(book.path(), files, false, before);
+  if (operation.names_agree) {
+    ASSERT_EQ(rows_with_unknown_names(book.path()), "") << "the book's own names disagree";
+  }
 
   // The reference run: every write of the operation, and the book after it.
   std::vector<WriteCall> writes;
@@ -445,15 +626,14 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ::kill(traced_program_pid(session), SIGKILL);
       ASSERT_TRUE(session.wait_for_exit().has_value());
     }
-    writes = writes_after_first_key(trace);
+    writes = writes_after_first_key(trace, files);
     fs::remove(trace);
-    ASSERT_TRUE(recovers(copy.path()));
-    after = file_states(copy.path());
+    ASSERT_TRUE(recovered_states(copy.path(), files, operation.backups, after));
   }
   ASSERT_FALSE(writes.empty()) << "the operation wrote nothing";
   ASSERT_NE(after, before) << "the operation changed nothing";
 
-  std::vector<int> commits(book_files.size(), 0);
+  std::vector<int> commits(files.size(), 0);
   std::vector<std::size_t> commit_points, others;
   for (std::size_t i = 0; i < writes.size(); ++i) {
     if (writes[i].commit_point) {
@@ -464,8 +644,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
     }
   }
   // An operation that commits a file more often than it has transactions is not all or none.
-  for (std::size_t f = 0; f < book_files.size(); ++f)
-    ASSERT_LE(commits[f], operation.commits[f]) << book_files[f] << " took more commits than its transactions";
+  for (std::size_t f = 0; f < files.size(); ++f)
+    ASSERT_LE(commits[f], operation.commits[f]) << files[f].path << " took more commits than its transactions";
 
   // Kills at every commit point, then at writes spread evenly over the rest.
   std::vector<std::size_t> aimed = commit_points;
@@ -477,8 +657,8 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   }
 
   // The states each file may be found in: before, after, and those at its commit points.
-  std::vector<std::set<std::string>> committed(book_files.size());
-  for (std::size_t f = 0; f < book_files.size(); ++f) committed[f] = {before[f], after[f]};
+  std::vector<std::set<std::string>> committed(files.size());
+  for (std::size_t f = 0; f < files.size(); ++f) committed[f] = {before[f], after[f]};
   std::set<std::vector<std::string>> book_states = {before, after};
   int kills = 0, losses = 0;
   for (std::size_t n = 0; n < aimed.size(); ++n) {
@@ -494,28 +674,38 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
       ASSERT_EQ(session.wait_for_exit(20s), 128 + SIGKILL) << "not killed inside the operation\n" << session.capture();
     }
     ++kills;
-    ASSERT_TRUE(recovers(copy.path()));
-    const std::vector<std::string> found = file_states(copy.path());
+    std::vector<std::string> found;
+    ASSERT_TRUE(recovered_states(copy.path(), files, operation.backups, found));
     book_states.insert(found);
     const bool at_commit_point = n < commit_points.size();
     bool lost = false;
-    for (std::size_t f = 0; f < book_files.size(); ++f) {
-      EXPECT_EQ(found[f].rfind("integrity: ", 0), std::string::npos) << book_files[f] << ": " << found[f];
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      EXPECT_EQ(found[f].rfind("integrity: ", 0), std::string::npos) << files[f].path << ": " << found[f];
       if (at_commit_point) {
         committed[f].insert(found[f]);
       } else if (committed[f].count(found[f]) == 0) {
         lost = true;
-        ADD_FAILURE() << book_files[f] << " is in a state no commit of the operation left";
+        ADD_FAILURE() << files[f].path << " is in a state no commit of the operation left";
+      }
+    }
+    if (operation.names_agree) {
+      const std::string unknown = rows_with_unknown_names(copy.path());
+      if (!unknown.empty()) {
+        lost = true;
+        ADD_FAILURE() << "ledger rows name what their files do not hold (renamed in one file only):\n" << unknown;
       }
     }
     if (lost) ++losses;
   }
-  for (std::size_t f = 0; f < book_files.size(); ++f)
-    EXPECT_LE(committed[f].size(), static_cast<std::size_t>(operation.commits[f]) + 1) << book_files[f];
+  for (std::size_t f = 0; f < files.size(); ++f)
+    EXPECT_LE(committed[f].size(), static_cast<std::size_t>(operation.commits[f]) + 1) << files[f].path;
   EXPECT_LE(book_states.size(), static_cast<std::size_t>(operation.transactions) + 1)
       << "a transaction over several files was found committed in one file and not in another";
-  std::printf("%s: %zu writes, %d commits, %d kills, %d losses\n", operation.name, writes.size(),
-              commits[0] + commits[1] + commits[2], kills, losses);
+  std::string commits_per_file;
+  for (std::size_t f = 0; f < files.size(); ++f)
+    if (commits[f] > 0) commits_per_file += (commits_per_file.empty() ? "" : ", ") + files[f].path + " " + std::to_string(commits[f]);
+  std::printf("%s: %zu writes, commits (%s), %d kills, %d losses\n", operation.name, writes.size(),
+              commits_per_file.c_str(), kills, losses);
   RecordProperty("kills", kills);
   RecordProperty("losses", losses);
 }

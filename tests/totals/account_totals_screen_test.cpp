@@ -31,6 +31,8 @@ namespace zumoka {
 namespace {
 
 using testing::find_on_screen;
+using testing::list_names;
+using testing::run_and_stay;
 using testing::screen_dump;
 using testing::screen_text;
 using testing::sj;
@@ -54,20 +56,6 @@ class AccountTotalsScreenTest : public testing::MaintenanceBook {
     add_row("0120", "I", "印税", 12000);
     add_row("0220", "I", "その他収入", 800);
     add_row("0130", "O", "雑費", 999);
-  }
-
-  // The account names of the loaded list lines, in UTF-8.
-  static std::vector<std::string> names(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (std::size_t k = 1; k < lines.size(); ++k) out.push_back(testing::trimmed_utf8(lines[k].substr(0, 10)));
-    return out;
-  }
-
-  // Runs the screen with keys that never reach its ESC: the screen stays as they leave it.
-  static void run_and_stay(const std::string& keys) {
-    type_keys(keys);
-    EXPECT_THROW(account_totals_screen(), ScriptExhausted);
-    reset_list_windows();
   }
 
   AccountRecord account(const char* io, const char* name) {
@@ -102,7 +90,7 @@ TEST_F(AccountTotalsScreenTest, SortOrdersOfTheYearList) {
   for (const Case& c : cases) {
     settings.kamoku_big = c.order;
     const std::vector<std::string> lines = load_account_totals_list("I", 0);
-    EXPECT_EQ(names(lines), c.names) << c.order;
+    EXPECT_EQ(list_names(lines, 10), c.names) << c.order;
     // Each code still stands beside its own account's line.
     for (int k = 1; k <= pick_lists.account_count; ++k)
       EXPECT_EQ(pick_lists.account_codes[static_cast<std::size_t>(k)],
@@ -112,7 +100,7 @@ TEST_F(AccountTotalsScreenTest, SortOrdersOfTheYearList) {
   // The month form keeps the learning order whatever the setting, and shows that month.
   settings.kamoku_big = "BIG";
   const std::vector<std::string> march = load_account_totals_list("I", 3);
-  EXPECT_EQ(names(march), (std::vector<std::string>{"売上高", "アルバイト", "原稿料", "印税", "その他収入"}));
+  EXPECT_EQ(list_names(march, 10), (std::vector<std::string>{"売上高", "アルバイト", "原稿料", "印税", "その他収入"}));
   EXPECT_EQ(testing::utf8(march[1]), "売上高            300         300      1件");
   EXPECT_EQ(march[1].size(), 42u);
   EXPECT_EQ(testing::utf8(load_account_totals_list("I", 0)[2]), "アルバイト      5,000*      5,000*     2件");
@@ -120,7 +108,7 @@ TEST_F(AccountTotalsScreenTest, SortOrdersOfTheYearList) {
 
 TEST_F(AccountTotalsScreenTest, TheHeadsAndTheMonthModeKeys) {
   fill_income();
-  run_and_stay("");
+  run_and_stay(account_totals_screen, "");
   EXPECT_TRUE(find_on_screen("[科目別集計/ﾒﾝﾃﾅﾝｽ]"));
   EXPECT_TRUE(find_on_screen(" [通常表示ﾓｰﾄﾞ] F2:月別表示ﾓｰﾄﾞ移行")) << screen_dump();
   EXPECT_TRUE(find_on_screen("科目選択【収入】 並順:指定なし")) << screen_dump();
@@ -142,7 +130,7 @@ TEST_F(AccountTotalsScreenTest, TheHeadsAndTheMonthModeKeys) {
       {"{F3}{F4}", "", "売上高          5,000       5,000      2件"},  // outside month mode: nothing
   };
   for (const Case& c : cases) {
-    run_and_stay(c.keys);
+    run_and_stay(account_totals_screen, c.keys);
     if (*c.footer != '\0') {
       EXPECT_TRUE(find_on_screen(c.footer)) << c.keys << "\n" << screen_dump();
       EXPECT_TRUE(find_on_screen("[月別表示ﾓｰﾄﾞ] F2:通常表示ﾓｰﾄﾞ移行 F3:前月 F4:次月")) << c.keys;
@@ -156,17 +144,17 @@ TEST_F(AccountTotalsScreenTest, TheHeadsAndTheMonthModeKeys) {
   }
 
   // TAB in month mode shows the other side's figures of the same month.
-  run_and_stay("{F2}{F3}{TAB}");
+  run_and_stay(account_totals_screen, "{F2}{F3}{TAB}");
   EXPECT_TRUE(find_on_screen("12月度 ESC:戻る"));
   EXPECT_TRUE(find_on_screen("科目選択【支出】")) << screen_dump();
   EXPECT_TRUE(find_on_screen("給与賃金            0           0      0件")) << screen_dump();
-  run_and_stay("{F2}{TAB}");
+  run_and_stay(account_totals_screen, "{F2}{TAB}");
   EXPECT_TRUE(find_on_screen("01月度 ESC:戻る"));
-  run_and_stay("{F2}{TAB}{ROLLUP}");
+  run_and_stay(account_totals_screen, "{F2}{TAB}{ROLLUP}");
   EXPECT_TRUE(find_on_screen("雑費              999         999      1件")) << screen_dump();
 
   // SPACE leaves month mode and steps the order; ESC ends on the ledger page.
-  run_and_stay("{F2} ");
+  run_and_stay(account_totals_screen, "{F2} ");
   EXPECT_EQ(settings.kamoku_big, "BIG");
   EXPECT_TRUE(find_on_screen("科目選択【収入】 並順:金額降順")) << screen_dump();
   EXPECT_TRUE(find_on_screen("[通常表示ﾓｰﾄﾞ]"));
@@ -191,14 +179,12 @@ TEST_F(AccountTotalsScreenTest, RegistrationAndItsRefusals) {
   account_totals_screen();
   EXPECT_EQ(record_count(data_files.account_table), 25);
 
-  type_keys("{INS}雑費{RET}");
-  EXPECT_THROW(account_totals_screen(), ScriptExhausted);
-  reset_list_windows();
+  run_and_stay(account_totals_screen, "{INS}雑費{RET}");
   EXPECT_TRUE(find_on_screen("[RET:確認]登録済みの科目です.")) << screen_dump();
 
   for (int i = 0; i < 74; ++i) register_account("I", sj("科目") + std::to_string(i));
   ASSERT_EQ(free_account_code(), 0);
-  run_and_stay("{INS}");
+  run_and_stay(account_totals_screen, "{INS}");
   EXPECT_TRUE(find_on_screen("[RET:確認]これ以上登録できません.")) << screen_dump();
 }
 
@@ -233,7 +219,7 @@ TEST_F(AccountTotalsScreenTest, DeletionOnlyWithAPrincipalTotalOfZero) {
   add_description("I", "アルバイト", "家庭教師", 0, 10);
   add_description("I", "売上高", "工事代金", 0, 10);
 
-  run_and_stay("{DEL}");
+  run_and_stay(account_totals_screen, "{DEL}");
   EXPECT_TRUE(find_on_screen("[RET:確認]入力済みの科目は削除できません.")) << screen_dump();
   EXPECT_TRUE(registered("I", "売上高"));
 
@@ -252,7 +238,7 @@ TEST_F(AccountTotalsScreenTest, ASideWithoutAccounts) {
   set_index(data_files.account_table, "Normal");
   for (seek_equal(data_files.account_table, {FieldValue{std::string("I")}}); !end_of_table(data_files.account_table);)
     ASSERT_TRUE(delete_current(data_files.account_table));
-  run_and_stay("{RET}{DEL}{RIGHT}{F1}{ESC}");
+  run_and_stay(account_totals_screen, "{RET}{DEL}{RIGHT}{F1}{ESC}");
   EXPECT_TRUE(find_on_screen("A|登録科目なし" + std::string(27, ' ') + "#")) << screen_dump();
   EXPECT_EQ(screen_text(7, 1, 3), "   ");  // one line only
 
@@ -264,7 +250,7 @@ TEST_F(AccountTotalsScreenTest, ASideWithoutAccounts) {
 TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
   register_account("I", sj("手間賃"));  // six income accounts
   add_row("0310", "I", "手間賃", "", 2000, 5, 1000);
-  run_and_stay("{F1}{RIGHT}{RIGHT}{RIGHT}");
+  run_and_stay(account_totals_screen, "{F1}{RIGHT}{RIGHT}{RIGHT}");
   EXPECT_TRUE(find_on_screen("<事業合計>"));
   // Columns at 11, 29, 47 and 65 show accounts 3 to 6.
   EXPECT_EQ(trim_both(screen_text(5, 11, 10)), "原稿料");
@@ -276,7 +262,7 @@ TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
   EXPECT_NE(cell_at(6, 10).edges, 0);  // the dotted line under the names
   EXPECT_NE(cell_at(10, 7).edges, 0);  // the line right of the month labels
 
-  run_and_stay("{F1}{RIGHT}{RIGHT}{RIGHT}{LEFT}{RIGHT} ");
+  run_and_stay(account_totals_screen, "{F1}{RIGHT}{RIGHT}{RIGHT}{LEFT}{RIGHT} ");
   EXPECT_TRUE(find_on_screen("<元金合計>"));
   EXPECT_EQ(trim_both(screen_text(5, 47, 10)), "その他収入");
   EXPECT_EQ(screen_text(9, 62, 17), "     2,000 (   1)");
@@ -284,9 +270,9 @@ TEST_F(AccountTotalsScreenTest, TheFourColumnTableScrollsToTheLastAccount) {
   // With five lines or fewer than four it never scrolls; blank columns stay blank.
   register_account("O", sj("dummy"));
   settings.inout = "OUT";
-  run_and_stay("{TAB}{F1}{LEFT}");
+  run_and_stay(account_totals_screen, "{TAB}{F1}{LEFT}");
   EXPECT_EQ(trim_both(screen_text(5, 11, 10)), "売上高");
-  run_and_stay("{F1}{ESC}");  // any other key leaves the table for the list, lines and all
+  run_and_stay(account_totals_screen, "{F1}{ESC}");  // any other key leaves the table for the list, lines and all
   EXPECT_FALSE(find_on_screen("<事業合計>"));
   EXPECT_EQ(cell_at(10, 7).edges, 0);
   EXPECT_TRUE(find_on_screen("科目選択【支出】"));

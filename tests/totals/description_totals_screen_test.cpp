@@ -28,6 +28,8 @@ namespace zumoka {
 namespace {
 
 using testing::find_on_screen;
+using testing::list_names;
+using testing::run_and_stay;
 using testing::screen_dump;
 using testing::screen_text;
 using testing::sj;
@@ -53,18 +55,6 @@ class DescriptionTotalsScreenTest : public testing::MaintenanceBook {
     add_row("0610", "O", "売上高", "工事代金", 900, 10, 900);
   }
 
-  static std::vector<std::string> names(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (std::size_t k = 1; k < lines.size(); ++k) out.push_back(testing::trimmed_utf8(lines[k].substr(0, 30)));
-    return out;
-  }
-
-  // Runs the screen with keys that never reach its last ESC.
-  static void run_and_stay(const std::string& keys) {
-    type_keys(keys);
-    EXPECT_THROW(description_totals_screen(), ScriptExhausted);
-    reset_list_windows();
-  }
 
   DescriptionRecord description(const char* io, const char* account, const char* name) {
     set_index(data_files.description_table, "Normal");
@@ -94,7 +84,7 @@ TEST_F(DescriptionTotalsScreenTest, BothListFormsAndTheirOrders) {
   };
   for (const Case& c : cases) {
     settings.tekiyou_big = c.order;
-    EXPECT_EQ(names(load_description_totals_list("I", code, c.totals_form)), c.names) << c.order;
+    EXPECT_EQ(list_names(load_description_totals_list("I", code, c.totals_form), 30), c.names) << c.order;
   }
   settings.tekiyou_big = "NON";
   const std::vector<std::string> totals = load_description_totals_list("I", code, true);
@@ -112,42 +102,42 @@ TEST_F(DescriptionTotalsScreenTest, BothListFormsAndTheirOrders) {
 
 TEST_F(DescriptionTotalsScreenTest, TheTwoLevelsAndTheirKeys) {
   fill_book();
-  run_and_stay("");
+  run_and_stay(description_totals_screen, "");
   EXPECT_TRUE(find_on_screen("[摘要別集計/ﾒﾝﾃﾅﾝｽ]"));
   EXPECT_TRUE(find_on_screen("科目選択【収入】")) << screen_dump();
   EXPECT_TRUE(find_on_screen("並順:指定なし"));
   EXPECT_TRUE(find_on_screen("TAB:収支切替 SPC:並順切替 ESC:戻る"));
 
   // The account level: SPACE switches KAMOKU_SEL, TAB the side.
-  run_and_stay(" ");
+  run_and_stay(description_totals_screen, " ");
   EXPECT_EQ(settings.kamoku_sel, "50J");
   EXPECT_TRUE(find_on_screen("並順:５０音順")) << screen_dump();
   EXPECT_EQ(screen_text(4, 3, 6), "A|アル");  // アルバイト first in the collation
-  run_and_stay(" {TAB}");
+  run_and_stay(description_totals_screen, " {TAB}");
   EXPECT_EQ(settings.kamoku_sel, "NON");
   EXPECT_TRUE(find_on_screen("科目選択【支出】"));
 
   // RET opens the account: its descriptions with their totals, recomputed.
   settings.tekiyou_big = "BIG";
-  run_and_stay("{RET}");
+  run_and_stay(description_totals_screen, "{RET}");
   EXPECT_EQ(description("I", "売上高", "工事代金").jgoukei, 5000);
   EXPECT_TRUE(find_on_screen("摘要選択【売上高         】 並順:金額降順    3件 [集計一覧]")) << screen_dump();
   EXPECT_EQ(screen_text(6, 12, 6), "A|材料");
   EXPECT_TRUE(find_on_screen("↑↓:移動 →:月別集計 INS:登録 RET:修正 DEL:削除 SPC:並順切替 F1:登録一覧"));
 
   // F1: the registration list in learning order; SPACE does nothing there.
-  run_and_stay("{RET}{F1} ");
+  run_and_stay(description_totals_screen, "{RET}{F1} ");
   EXPECT_EQ(settings.tekiyou_big, "BIG");
   EXPECT_TRUE(find_on_screen("摘要選択【売上高         】     3件 [登録一覧]")) << screen_dump();
   EXPECT_EQ(screen_text(6, 12, 8), "A|工事代");
   EXPECT_TRUE(find_on_screen("↑↓:移動 INS:登録 RET:修正 DEL:削除 F1:集計一覧"));
-  run_and_stay("{RET}{F1}{F1} ");
+  run_and_stay(description_totals_screen, "{RET}{F1}{F1} ");
   EXPECT_EQ(settings.tekiyou_big, "SMA");
   EXPECT_TRUE(find_on_screen("並順:金額昇順"));
 
   // → opens the window of the description's months; ESC goes back up, ESC again ends.
   settings.tekiyou_big = "NON";
-  run_and_stay("{RET}{RIGHT}");
+  run_and_stay(description_totals_screen, "{RET}{RIGHT}");
   EXPECT_TRUE(find_on_screen("摘要別集計【工事代金")) << screen_dump();
   type_keys("{RET}{ESC}{ESC}");
   description_totals_screen();
@@ -157,9 +147,7 @@ TEST_F(DescriptionTotalsScreenTest, TheTwoLevelsAndTheirKeys) {
 
 TEST_F(DescriptionTotalsScreenTest, RegistrationUpToTwoHundred) {
   // 印税 has no descriptions: the notice line, and INS registers the first.
-  type_keys("{DOWN}{DOWN}{DOWN}{RET}{RET}{DOWN}{RIGHT}{INS}印税収入{RET}{HOME}30000{RET}{HOME}7{RET}");
-  EXPECT_THROW(description_totals_screen(), ScriptExhausted);
-  reset_list_windows();
+  run_and_stay(description_totals_screen, "{DOWN}{DOWN}{DOWN}{RET}{RET}{DOWN}{RIGHT}{INS}印税収入{RET}{HOME}30000{RET}{HOME}7{RET}");
   EXPECT_TRUE(find_on_screen("印税収入")) << screen_dump();
   const DescriptionRecord added = description("I", "印税", "印税収入");
   EXPECT_EQ(added.kingaku, 30000);
@@ -169,7 +157,7 @@ TEST_F(DescriptionTotalsScreenTest, RegistrationUpToTwoHundred) {
 
   const std::int32_t code = account_code("I", "売上高");
   for (int i = 0; i < 200; ++i) add_description("I", code, ("摘要" + std::to_string(i)).c_str(), 0, 10);
-  run_and_stay("{RET}{INS}");
+  run_and_stay(description_totals_screen, "{RET}{INS}");
   EXPECT_TRUE(find_on_screen("[RET:確認]これ以上登録できません.")) << screen_dump();
   EXPECT_EQ(record_count(data_files.description_table), 201);
 }
