@@ -5,8 +5,6 @@
 // records of its layout in every index, as many as it counts, in the same order both ways;
 // and the file is never written to.
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +16,7 @@
 
 #include "core/data_model.h"
 #include "core/record_store.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,25 +26,12 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The book file under test, in a private folder that goes when the process ends normally.
-// The store opens files by name through SQLite, so the file is a real one; it is written
-// without any sync, as nothing needs it to survive, and kept in memory (/dev/shm) where the
-// system has it, since every input writes it and SQLite reads it again and again.
+// The book file under test, in the fuzz targets' scratch folder (in memory where the system
+// has it). The store opens files by name through SQLite, so the file is a real one; it is
+// written without any sync, as nothing needs it to survive.
 class BookFile {
  public:
-  BookFile() {
-    const char* base = std::getenv("TMPDIR");
-    struct stat shm {};
-    const bool in_memory = ::stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && ::access("/dev/shm", W_OK) == 0;
-    folder_ = std::string(base && *base ? base : in_memory ? "/dev/shm" : "/tmp") + "/zumoka-book-fuzz-XXXXXX";
-    if (::mkdtemp(folder_.data()) == nullptr) std::abort();
-    path_ = folder_ + "/BOOK.95";
-  }
-  ~BookFile() {
-    ::unlink(path_.c_str());
-    ::unlink((path_ + "-journal").c_str());
-    ::rmdir(folder_.c_str());
-  }
+  BookFile() : path_(fuzzing::scratch_folder() + "/BOOK.95") {}
   void hold(std::string_view bytes) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) std::abort();
@@ -70,7 +56,7 @@ class BookFile {
   const std::string& path() const { return path_; }
 
  private:
-  std::string folder_, path_;
+  std::string path_;
 };
 
 // A record as the layout promises it: one value per field, of the field's kind, texts padded

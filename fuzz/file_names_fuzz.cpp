@@ -26,7 +26,16 @@ void check(bool condition) {
 constexpr std::size_t longest_name = 255;  // NAME_MAX
 constexpr std::size_t most_names = 32;
 
-std::vector<std::string_view> characters(std::string_view text) {
+// The plain search below is the reference the product's matcher is held to, not code under
+// test: it is built without coverage instrumentation, so that the fuzzer's time and its
+// feedback go to the product's code (the comparison callbacks of its loops were half the run).
+#if defined(__clang__)
+#define REFERENCE_ONLY __attribute__((no_sanitize("coverage")))
+#else
+#define REFERENCE_ONLY
+#endif
+
+REFERENCE_ONLY std::vector<std::string_view> characters(std::string_view text) {
   std::vector<std::string_view> out;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = is_lead_byte_value(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
@@ -36,31 +45,30 @@ std::vector<std::string_view> characters(std::string_view text) {
   return out;
 }
 
-char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+REFERENCE_ONLY char folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same(std::string_view a, std::string_view b) {
+REFERENCE_ONLY bool same(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   return a.size() == 1 ? folded(a[0]) == folded(b[0]) : a == b;
 }
 
-// matches[i][j]: the first i pattern characters match the first j name characters.
-bool matches_by_table(std::string_view pattern, std::string_view name) {
+// Row i of the table: row[j] says the first i pattern characters match the first j name
+// characters; each pattern character makes the next row from the one before.
+REFERENCE_ONLY bool matches_by_table(std::string_view pattern, std::string_view name) {
   const std::vector<std::string_view> p = characters(pattern), n = characters(name);
-  std::vector<std::vector<char>> matches(p.size() + 1, std::vector<char>(n.size() + 1, 0));
-  matches[0][0] = 1;
-  for (std::size_t i = 1; i <= p.size(); ++i) {
-    for (std::size_t j = 0; j <= n.size(); ++j) {
-      if (p[i - 1] == "*") {
-        matches[i][j] = matches[i - 1][j] || (j > 0 && matches[i][j - 1]);
-      } else if (j > 0) {
-        matches[i][j] = matches[i - 1][j - 1] && (p[i - 1] == "?" || same(p[i - 1], n[j - 1]));
-      }
-    }
+  std::vector<char> row(n.size() + 1, 0), next(n.size() + 1, 0);
+  row[0] = 1;
+  for (const std::string_view character : p) {
+    const bool star = character == "*";
+    next[0] = star && row[0];
+    for (std::size_t j = 1; j <= n.size(); ++j)
+      next[j] = star ? row[j] || next[j - 1] : row[j - 1] && (character == "?" || same(character, n[j - 1]));
+    row.swap(next);
   }
-  return matches[p.size()][n.size()] != 0;
+  return row[n.size()] != 0;
 }
 
-bool expected_match(std::string_view pattern, std::string_view name) {
+REFERENCE_ONLY bool expected_match(std::string_view pattern, std::string_view name) {
   if (matches_by_table(pattern, name)) return true;
   return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
          name.find('.') == std::string_view::npos && matches_by_table(pattern.substr(0, pattern.size() - 2), name);

@@ -2,9 +2,6 @@
 // real tables, with a fixed script of keys answering its prompts (RET, ↑ and ESC). Checks that
 // the load keeps its rules (at most 200 lines, none with blanks or TABs at its ends, no
 // comment) and that the run leaves the view within the ledger, whatever the lines do.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +14,7 @@
 #include "macro/macro_file.h"
 #include "macro/macro_runner.h"
 #include "pickup/view_builder.h"
+#include "scratch_folder.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
@@ -39,15 +37,15 @@ zumoka::Table* open_or_abort(const char* name, const zumoka::TableLayout& layout
   return table;
 }
 
-// A book folder of its own for the whole run, with three rows in view and the default accounts.
+// The book, in the fuzz targets' scratch folder for the whole run (in memory where the system
+// has it, so the file writes and SQLite's syncs of every input wait for no disk), with three
+// rows in view and the default accounts.
 void make_book() {
   using namespace zumoka;
   static bool made = false;
   if (made) return;
   made = true;
-  char folder[] = "/tmp/zumoka-macro-fuzz-XXXXXX";
-  check(::mkdtemp(folder) != nullptr);
-  check(change_directory(folder));
+  check(change_directory(fuzzing::scratch_folder()));
   set_console_backend(nullptr);
   reset_program();
   init_key_codes("MSB");

@@ -7,6 +7,8 @@
 #include "core/data_model.h"
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "ui/platform/cp932.h"
@@ -91,15 +93,40 @@ const TableLayout& description_table_layout() {
 
 namespace {
 
-// Readers for one field of a record; a missing field or a value of another kind reads as
-// blank text or zero, so a damaged record never throws.
+// The fields of a record of values, read as a RecordReader reads a record in place: a missing
+// field or a value of another kind reads as blank text or zero, so a damaged record never throws.
+class ValuesReader {
+ public:
+  explicit ValuesReader(const Record& record) : record_(record) {}
+  std::string_view text(std::size_t index) const {
+    if (index < record_.size()) {
+      if (const auto* text = std::get_if<std::string>(&record_[index])) return *text;
+    }
+    return {};
+  }
+  std::int32_t number(std::size_t index) const {
+    if (index < record_.size()) {
+      if (const auto* number = std::get_if<std::int32_t>(&record_[index])) return *number;
+    }
+    return 0;
+  }
+  MonthGroup group(std::size_t index) const {
+    if (index < record_.size()) {
+      if (const auto* group = std::get_if<MonthGroup>(&record_[index])) return *group;
+    }
+    return MonthGroup{};
+  }
+
+ private:
+  const Record& record_;
+};
 
 constexpr bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // True when fit_to_width would hand the text back unchanged: exactly the width, and no
 // double-byte character cut at its end. Only a text whose last byte could be a lead byte needs
 // walking; texts from the store always fit.
-bool fits_width(const std::string& text, int width) {
+bool fits_width(std::string_view text, int width) {
   if (text.size() != static_cast<std::size_t>(width)) return false;
   if (text.empty() || !is_lead(static_cast<unsigned char>(text.back()))) return true;
   std::size_t i = 0;
@@ -108,33 +135,67 @@ bool fits_width(const std::string& text, int width) {
 }
 
 // Sets a typed member from a text field; a text that already fits is copied into the
-// member's own storage, so reading row after row allocates nothing.
-void set_text(std::string& member, const Record& record, std::size_t index, int width) {
-  if (index < record.size()) {
-    if (const auto* text = std::get_if<std::string>(&record[index])) {
-      if (fits_width(*text, width)) {
-        member.assign(*text);
-      } else {
-        member = fit_to_width(*text, width);
-      }
-      return;
-    }
+// member's own storage, so reading row after row allocates nothing. The store hands out its
+// texts fitted to the field's width, so only values from elsewhere are checked.
+template <typename Reader>
+void set_text(std::string& member, const Reader& record, std::size_t index, int width) {
+  const std::string_view text = record.text(index);
+  const bool fitted = std::is_same_v<Reader, RecordReader> ? text.size() == static_cast<std::size_t>(width)
+                                                           : fits_width(text, width);
+  if (!fitted) {
+    member = fit_to_width(text, width);
+  } else if (member.size() == text.size()) {
+    std::memcpy(member.data(), text.data(), text.size());
+  } else {
+    member.assign(text);
   }
-  member.assign(static_cast<std::size_t>(width), ' ');
 }
 
-std::int32_t number_at(const Record& record, std::size_t index) {
-  if (index < record.size()) {
-    if (const auto* number = std::get_if<std::int32_t>(&record[index])) return *number;
-  }
-  return 0;
+template <typename Reader>
+void read_ledger_row(const Reader& record, LedgerRow& row) {
+  row.number = record.number(0);
+  set_text(row.hizuke, record, 1, 4);
+  set_text(row.io, record, 2, 1);
+  set_text(row.kamoku, record, 3, 10);
+  set_text(row.tekiyou, record, 4, 30);
+  row.motokin = record.number(5);
+  row.wariai = record.number(6);
+  row.kingaku = record.number(7);
+  row.zankin = record.number(8);
+  row.mark = record.number(9);
+  set_text(row.bikou, record, 10, 30);
+  set_text(row.nendo, record, 11, 4);
 }
 
-MonthGroup group_at(const Record& record, std::size_t index) {
-  if (index < record.size()) {
-    if (const auto* group = std::get_if<MonthGroup>(&record[index])) return *group;
-  }
-  return MonthGroup{};
+template <typename Reader>
+void read_account(const Reader& record, AccountRecord& account) {
+  account.ln = record.number(0);
+  set_text(account.io, record, 1, 1);
+  account.cd = record.number(2);
+  set_text(account.kname, record, 3, 10);
+  account.mgoukei = record.number(4);
+  account.jgoukei = record.number(5);
+  account.kensuu = record.number(6);
+  account.tmgoukei = record.group(7);
+  account.tjgoukei = record.group(8);
+  account.tkensuu = record.group(9);
+}
+
+template <typename Reader>
+void read_description(const Reader& record, DescriptionRecord& description) {
+  description.ln = record.number(0);
+  description.kcd = record.number(1);
+  set_text(description.io, record, 2, 1);
+  description.cd = record.number(3);
+  set_text(description.tname, record, 4, 30);
+  description.kingaku = record.number(5);
+  description.wariai = record.number(6);
+  description.mgoukei = record.number(7);
+  description.jgoukei = record.number(8);
+  description.kensuu = record.number(9);
+  description.tmgoukei = record.group(10);
+  description.tjgoukei = record.group(11);
+  description.tkensuu = record.group(12);
 }
 
 }  // namespace
@@ -171,49 +232,14 @@ Record to_record(const DescriptionRecord& description) {
                 description.tkensuu};
 }
 
-void from_record(const Record& record, LedgerRow& row) {
-  row.number = number_at(record, 0);
-  set_text(row.hizuke, record, 1, 4);
-  set_text(row.io, record, 2, 1);
-  set_text(row.kamoku, record, 3, 10);
-  set_text(row.tekiyou, record, 4, 30);
-  row.motokin = number_at(record, 5);
-  row.wariai = number_at(record, 6);
-  row.kingaku = number_at(record, 7);
-  row.zankin = number_at(record, 8);
-  row.mark = number_at(record, 9);
-  set_text(row.bikou, record, 10, 30);
-  set_text(row.nendo, record, 11, 4);
-}
-
-void from_record(const Record& record, AccountRecord& account) {
-  account.ln = number_at(record, 0);
-  set_text(account.io, record, 1, 1);
-  account.cd = number_at(record, 2);
-  set_text(account.kname, record, 3, 10);
-  account.mgoukei = number_at(record, 4);
-  account.jgoukei = number_at(record, 5);
-  account.kensuu = number_at(record, 6);
-  account.tmgoukei = group_at(record, 7);
-  account.tjgoukei = group_at(record, 8);
-  account.tkensuu = group_at(record, 9);
-}
-
+void from_record(const Record& record, LedgerRow& row) { read_ledger_row(ValuesReader(record), row); }
+void from_record(const Record& record, AccountRecord& account) { read_account(ValuesReader(record), account); }
 void from_record(const Record& record, DescriptionRecord& description) {
-  description.ln = number_at(record, 0);
-  description.kcd = number_at(record, 1);
-  set_text(description.io, record, 2, 1);
-  description.cd = number_at(record, 3);
-  set_text(description.tname, record, 4, 30);
-  description.kingaku = number_at(record, 5);
-  description.wariai = number_at(record, 6);
-  description.mgoukei = number_at(record, 7);
-  description.jgoukei = number_at(record, 8);
-  description.kensuu = number_at(record, 9);
-  description.tmgoukei = group_at(record, 10);
-  description.tjgoukei = group_at(record, 11);
-  description.tkensuu = group_at(record, 12);
+  read_description(ValuesReader(record), description);
 }
+void from_record(const RecordReader& record, LedgerRow& row) { read_ledger_row(record, row); }
+void from_record(const RecordReader& record, AccountRecord& account) { read_account(record, account); }
+void from_record(const RecordReader& record, DescriptionRecord& description) { read_description(record, description); }
 
 std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
 

@@ -79,14 +79,17 @@ Record to_record(const DescriptionRecord& description);
 void from_record(const Record& record, LedgerRow& row);
 void from_record(const Record& record, AccountRecord& account);
 void from_record(const Record& record, DescriptionRecord& description);
+// The same from a record read in place: a row read again and again (a walk) allocates nothing.
+void from_record(const RecordReader& record, LedgerRow& row);
+void from_record(const RecordReader& record, AccountRecord& account);
+void from_record(const RecordReader& record, DescriptionRecord& description);
 
 // Typed retrieve: false (record untouched) when the table has no current record.
 template <typename Row>
 bool retrieve_row(const Table* table, Row& row) {
-  // Read in place: a walk over many rows copies each field once, into the row.
-  const Record* record = current_record(table);
-  if (record == nullptr) return false;
-  from_record(*record, row);
+  const RecordReader record = current_record(table);
+  if (!record) return false;
+  from_record(record, row);
   return true;
 }
 

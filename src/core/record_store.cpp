@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 
 #include "core/record_store_table.h"
@@ -116,7 +117,7 @@ bool run_change(Table& table, sqlite3_stmt* statement, std::string_view what) {
 
 // A record that does not fit is a failed change like any other: inside a scope it undoes the
 // operation.
-bool normalise_change(Table& table, const Record& record, Record& values) {
+bool normalise_change(Table& table, const Record& record, std::string& values) {
   if (normalise(table, record, values)) return true;
   if (g_scope_depth > 0 && !g_scope_failed) fail_scope();
   return false;
@@ -208,16 +209,31 @@ bool set_index(Table* table, std::string_view index_name) {
   const int wanted = static_cast<int>(found - table->indexes.begin());
   if (wanted == table->current_index) return true;
   std::optional<std::int64_t> rowid;
-  if (table->current) rowid = current_rowid(*table);
+  if (table->current != kNoSlot) rowid = current_rowid(*table);
   table->current_index = wanted;
   place_current(*table, rowid);
   return true;
 }
 
+namespace {
+
+// Makes the record at `place` of the current order current; none past its end.
+void make_current(Table& table, std::size_t place) {
+  const Order& order = table.orders[static_cast<std::size_t>(table.current_index)];
+  if (place < order.slots.size()) {
+    table.current = order.slots[place];
+    table.current_place = place;
+  } else {
+    table.current = kNoSlot;
+  }
+}
+
+}  // namespace
+
 void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
   if (!registered(table)) return;
   settle_orders(*table);
-  table->current.reset();
+  table->current = kNoSlot;
   if (table->indexes.empty()) return;
   const IndexInfo& index = table->indexes[table->current_index];
   if (keys.empty() || keys.size() > index.fields.size()) return;
@@ -225,90 +241,90 @@ void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!append_key_part(prefix, table->fields[index.fields[i]], keys[i])) return;
   }
-  Order& order = table->orders[table->current_index];
-  auto found = order.lower_bound({prefix, INT64_MIN});
-  if (found != order.end() && found->key.compare(0, prefix.size(), prefix) == 0) table->current = found;
+  const Order& order = table->orders[table->current_index];
+  // The first record whose key is not before the prefix; it matches when the prefix begins it.
+  const auto found = std::partition_point(order.slots.begin(), order.slots.end(),
+                                          [&](Slot slot) { return order.keys[slot] < prefix; });
+  if (found != order.slots.end() && order.keys[*found].compare(0, prefix.size(), prefix) == 0)
+    make_current(*table, static_cast<std::size_t>(found - order.slots.begin()));
 }
 
 void move_first(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
   settle_orders(*table);
-  Order& order = table->orders[table->current_index];
-  table->current.reset();
-  if (!order.empty()) table->current = order.begin();
+  make_current(*table, 0);
 }
 
 void move_last(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
   settle_orders(*table);
-  Order& order = table->orders[table->current_index];
-  table->current.reset();
-  if (!order.empty()) table->current = std::prev(order.end());
+  const std::size_t count = table->orders[table->current_index].slots.size();
+  make_current(*table, count == 0 ? count : count - 1);
 }
 
 void move_next(Table* table) {
-  if (!registered(table) || !table->current) return;
+  if (!registered(table) || table->current == kNoSlot) return;
   settle_orders(*table);
-  auto next = std::next(*table->current);
-  if (next == table->orders[table->current_index].end()) {
-    table->current.reset();
-  } else {
-    table->current = next;
-  }
+  make_current(*table, current_place(*table) + 1);
 }
 
 void move_previous(Table* table) {
-  if (!registered(table) || !table->current) return;
+  if (!registered(table) || table->current == kNoSlot) return;
   settle_orders(*table);
-  if (*table->current == table->orders[table->current_index].begin()) {
-    table->current.reset();
+  const std::size_t place = current_place(*table);
+  if (place == 0) {
+    table->current = kNoSlot;
   } else {
-    table->current = std::prev(*table->current);
+    make_current(*table, place - 1);
   }
 }
 
 bool end_of_table(const Table* table) {
   const Table* open = registered(table);
-  return !open || !open->current;
+  return !open || open->current == kNoSlot;
 }
 
 bool retrieve(const Table* table, Record& record) {
-  const Record* current = current_record(table);
-  if (current == nullptr) return false;
-  record = *current;
+  const RecordReader current = current_record(table);
+  if (!current) return false;
+  record = current.record();
   return true;
 }
 
-const Record* current_record(const Table* table) {
+RecordReader current_record(const Table* table) {
   const Table* open = registered(table);
-  if (!open || !open->current) return nullptr;
-  return &(*open->current)->record->values;
+  if (!open || open->current == kNoSlot) return {};
+  return open->reader(open->current);
 }
 
 bool insert(Table* table, const Record& record) {
   if (!registered(table)) return false;
-  Record values;
+  std::string values;
   if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
   std::vector<std::string> converted;
-  bind_record(table->insert_statement.get(), *table, values, converted);
+  bind_record(table->insert_statement.get(), *table, values.data(), converted);
   if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
-  add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), std::move(values));
+  add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), values.data());
   return true;
 }
 
 bool update(Table* table, const Record& record) {
   if (!registered(table)) return false;
-  if (!table->current) {
+  if (table->current == kNoSlot) {
     set_error("update without a current record");
     return false;
   }
-  Record values;
+  std::string values;
   if (!normalise_change(*table, record, values)) return false;
   settle_orders(*table);
-  MirrorRecord& mirror = *(*table->current)->record;
+  const Slot slot = table->current;
+  const char* stored = table->record_bytes(slot);
   std::uint32_t changed = 0;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (values[i] != mirror.values[i]) changed |= 1u << i;
+  for (std::size_t i = 0; i + 1 <= table->fields.size(); ++i) {
+    const std::size_t from = table->fields[i].offset;
+    const std::size_t to = i + 1 < table->fields.size() ? table->fields[i + 1].offset : table->record_size;
+    if (std::memcmp(values.data() + from, stored + from, to - from) != 0) changed |= 1u << i;
+  }
   if (changed == 0) return true;  // the file already holds this record
   if (!begin_change(*table)) return false;
   const std::int64_t rowid = current_rowid(*table);
@@ -317,29 +333,22 @@ bool update(Table* table, const Record& record) {
     change_failed(*table, "preparing an update of " + table->file_name);
     return false;
   }
-  std::vector<std::string> converted(values.size());
+  std::vector<std::string> converted(table->fields.size());
   int next = 1;
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (changed & (1u << i)) next = bind_field(statement, next, table->fields[i], values[i], converted[i]);
+  for (std::size_t i = 0; i < table->fields.size(); ++i)
+    if (changed & (1u << i)) next = bind_field(statement, next, *table, i, values.data(), converted[i]);
   sqlite3_bind_int64(statement, next, rowid);
   if (!run_change(*table, statement, "update in " + table->file_name)) return false;
-  mirror.values = std::move(values);
   // Orders whose key changed take the record at its new place; it stays current there. Orders
   // not built yet take it from its values when they are built.
-  for (std::size_t i = 0; i < table->indexes.size(); ++i) {
-    if (!table->ordered[i]) continue;
-    std::string key = index_key(*table, table->indexes[i], mirror.values);
-    if (key == mirror.places[i]->key) continue;
-    table->orders[i].erase(mirror.places[i]);
-    mirror.places[i] = table->orders[i].insert({std::move(key), rowid, &mirror}).first;
-    if (static_cast<int>(i) == table->current_index) table->current = mirror.places[i];
-  }
+  current_place(*table);
+  change_in_mirror(*table, slot, values.data());
   return true;
 }
 
 bool delete_current(Table* table) {
   if (!registered(table)) return false;
-  if (!table->current) {
+  if (table->current == kNoSlot) {
     set_error("delete without a current record");
     return false;
   }
@@ -348,21 +357,16 @@ bool delete_current(Table* table) {
   const std::int64_t rowid = current_rowid(*table);
   sqlite3_bind_int64(table->delete_statement.get(), 1, rowid);
   if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
-  Order& order = table->orders[table->current_index];
-  auto next = std::next(*table->current);
-  remove_from_orders(*table, *(*table->current)->record);
-  table->records.erase(rowid);
-  if (next == order.end()) {
-    table->current.reset();
-  } else {
-    table->current = next;
-  }
+  // The next record takes the deleted one's place in the current order.
+  const std::size_t place = current_place(*table);
+  remove_from_mirror(*table, table->current);
+  make_current(*table, place);
   return true;
 }
 
 int record_count(const Table* table) {
   const Table* open = registered(table);
-  return open ? static_cast<int>(open->records.size()) : 0;
+  return open ? static_cast<int>(open->live_records) : 0;
 }
 
 bool flush_all_tables() {

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -51,6 +53,49 @@ using FieldValue = std::variant<std::string, std::int32_t, MonthGroup>;
 using Record = std::vector<FieldValue>;
 
 struct Table;  // an open table (handle)
+
+// Where a field lies in a record the store holds in memory: a text at its width, INTEGER and
+// LONG as four bytes, a month group as twelve numbers one after another.
+struct FieldSlice {
+  FieldKind kind;
+  std::uint32_t offset;
+  std::uint32_t width;  // bytes of a text
+};
+
+// A record read where the store holds it, without a copy: texts CP932 padded to their widths
+// (as retrieve gives them), numbers as stored. A field beyond the record or of another kind
+// reads as "" or 0. Valid until the table's next move, seek or change.
+class RecordReader {
+ public:
+  RecordReader() = default;
+  RecordReader(const char* bytes, const FieldSlice* fields, std::size_t field_count)
+      : bytes_(bytes), fields_(fields), count_(field_count) {}
+  explicit operator bool() const { return bytes_ != nullptr; }
+  std::size_t field_count() const { return count_; }
+  std::string_view text(std::size_t field) const {
+    if (field >= count_ || fields_[field].kind != FieldKind::text) return {};
+    return {bytes_ + fields_[field].offset, fields_[field].width};
+  }
+  std::int32_t number(std::size_t field) const {
+    if (field >= count_ || (fields_[field].kind != FieldKind::integer && fields_[field].kind != FieldKind::long_value)) return 0;
+    std::int32_t value;
+    std::memcpy(&value, bytes_ + fields_[field].offset, sizeof value);
+    return value;
+  }
+  MonthGroup group(std::size_t field) const {
+    MonthGroup months{};
+    if (field < count_ && fields_[field].kind == FieldKind::long_group)
+      std::memcpy(months.data(), bytes_ + fields_[field].offset, sizeof months);
+    return months;
+  }
+  // The record as values, as retrieve gives it.
+  Record record() const;
+
+ private:
+  const char* bytes_ = nullptr;
+  const FieldSlice* fields_ = nullptr;
+  std::size_t count_ = 0;
+};
 
 // Result of checking or opening a file.
 enum class StoreStatus {
@@ -120,9 +165,8 @@ void move_previous(Table* table);
 bool end_of_table(const Table* table);
 // Copies the current record; false (record untouched) when there is none.
 bool retrieve(const Table* table, Record& record);
-// The current record itself, for reading without a copy (texts padded, as retrieve gives
-// them); nullptr when there is none. Valid until the table's next move, seek or change.
-const Record* current_record(const Table* table);
+// The current record, read in place; an empty reader (false) when there is none.
+RecordReader current_record(const Table* table);
 // Changes return false when the file could not be written, or the record does not fit the
 // layout (wrong field count or kind); the table is then as it was. Texts are cut or padded
 // to their widths; an INTEGER field keeps a value within 16 bits (clamped). After an insert

@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -45,27 +48,6 @@ std::string_view stored_form(std::string_view text) {
   std::size_t i = 0;
   while (i + 1 < trimmed.size()) i += is_lead(static_cast<unsigned char>(trimmed[i])) ? 2 : 1;
   return i + 1 == trimmed.size() ? text.substr(0, trimmed.size() + 1) : trimmed;
-}
-
-// Cuts or pads a text to its width exactly as fit_to_width does, in place: a text that needs
-// no cut (the usual case) is only padded, without a new string. Only a text whose last byte
-// could be a lead byte needs walking, to tell a whole character from half of one.
-void fit_in_place(std::string& text, int width) {
-  if (width <= 0) {
-    text.clear();
-    return;
-  }
-  const auto limit = static_cast<std::size_t>(width);
-  if (text.size() > limit) {
-    text = fit_to_width(text, width);
-    return;
-  }
-  if (!text.empty() && is_lead(static_cast<unsigned char>(text.back()))) {
-    std::size_t i = 0;
-    while (i + 1 < text.size()) i += is_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
-    if (i + 1 == text.size()) text.back() = ' ';  // a lead byte with nothing after it
-  }
-  text.resize(limit, ' ');
 }
 
 bool all_ascii(std::string_view text) {
@@ -195,7 +177,7 @@ Statement prepare(sqlite3* db, const std::string& sql) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Values between the record buffer and the file, and the mirror.
+// Values between the records, the mirror and the file.
 
 namespace {
 
@@ -203,6 +185,32 @@ std::int32_t clamp_to(std::int64_t value, FieldKind kind) {
   const std::int64_t low = kind == FieldKind::integer ? INT16_MIN : INT32_MIN;
   const std::int64_t high = kind == FieldKind::integer ? INT16_MAX : INT32_MAX;
   return static_cast<std::int32_t>(std::clamp(value, low, high));
+}
+
+void put_number(char* place, std::int32_t value) { std::memcpy(place, &value, sizeof value); }
+
+std::int32_t number_in(const char* place) {
+  std::int32_t value;
+  std::memcpy(&value, place, sizeof value);
+  return value;
+}
+
+// Writes a text cut or padded to its width exactly as fit_to_width does: a text that needs no
+// cut (the usual case) is copied and padded in place. Only a text whose last byte could be a
+// lead byte needs walking, to tell a whole character from half of one.
+void put_fitted(char* place, std::string_view text, std::size_t width) {
+  if (text.size() > width) {
+    const std::string cut = fit_to_width(text, static_cast<int>(width));
+    std::memcpy(place, cut.data(), width);
+    return;
+  }
+  std::memcpy(place, text.data(), text.size());
+  std::memset(place + text.size(), ' ', width - text.size());
+  if (!text.empty() && is_lead(static_cast<unsigned char>(text.back()))) {
+    std::size_t i = 0;
+    while (i + 1 < text.size()) i += is_lead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+    if (i + 1 == text.size()) place[i] = ' ';  // a lead byte with nothing after it
+  }
 }
 
 // UTF-8 read from the file that CP932 cannot hold (written by another tool) becomes "・" per
@@ -247,138 +255,164 @@ bool converts_cleanly(std::string_view text, std::string& utf8) {
   return utf8.find(middle_dot_utf8) == std::string::npos;
 }
 
-// Texts read from the file, by their stored bytes, in the form the mirror keeps: a ledger
-// repeats its account titles, descriptions and remarks, so most texts are converted once per
-// reading of the file. Bounded, so that a file of only distinct texts costs no more than a map.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// UTF-8 texts read from the file, by their stored bytes, in CP932 cut to their field's width:
+// a ledger repeats its account titles, descriptions and remarks, so most texts that are not
+// ASCII are converted once per reading of the file. One memo per text field (each has its
+// width), bounded, so that a file of only distinct texts costs no more than a map.
 class TextMemo {
  public:
-  const std::string& fitted(std::string_view stored, bool raw_bytes, int width) {
-    if (memo_.size() >= kLimit) memo_.clear();
-    key_.assign(1, raw_bytes ? 'b' : 't');
-    key_ += static_cast<char>(width & 0xFF);
-    key_ += static_cast<char>((width >> 8) & 0xFF);
-    key_.append(stored);
-    auto [entry, fresh] = memo_.try_emplace(key_);
-    if (fresh) {
-      entry->second = raw_bytes ? std::string(stored) : cp932_from_file_text(stored);
-      fit_in_place(entry->second, width);
-    }
-    return entry->second;
+  explicit TextMemo(std::size_t fields) : memos_(fields) {}
+  std::string_view cp932(std::size_t field, std::string_view utf8) {
+    auto& memo = memos_[field];
+    if (auto found = memo.find(utf8); found != memo.end()) return found->second;
+    if (memo.size() >= kLimit) memo.clear();
+    return memo.emplace(std::string(utf8), cp932_from_file_text(utf8)).first->second;
   }
 
  private:
   static constexpr std::size_t kLimit = 4096;
-  std::unordered_map<std::string, std::string> memo_;
-  std::string key_;
+  std::vector<std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>> memos_;
 };
 
-// Reads the record of the current row of a "SELECT rowid, <columns>" statement.
-Record read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo) {
-  Record record;
-  record.reserve(table.fields.size());
+// Reads the record of the current row of a "SELECT rowid, <columns>" statement into `out`,
+// in the mirror's form.
+void read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo, char* out) {
   int column = 1;
-  for (const FieldInfo& field : table.fields) {
+  for (std::size_t i = 0; i < table.fields.size(); ++i) {
+    const FieldInfo& field = table.fields[i];
+    char* place = out + field.offset;
     switch (field.kind) {
       case FieldKind::text: {
-        const int type = sqlite3_column_type(statement, column);
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        const std::string_view bytes(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-        record.emplace_back(memo.fitted(bytes, type == SQLITE_BLOB, field.width));
-        ++column;
+        // The column's value read once, then its type, bytes and length from it.
+        sqlite3_value* value = sqlite3_column_value(statement, column++);
+        const int type = sqlite3_value_type(value);
+        const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
+        std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+        // A BLOB holds the text's own bytes; ASCII is the same in both encodings.
+        if (type != SQLITE_BLOB && !all_ascii(text)) text = memo.cp932(i, text);
+        put_fitted(place, text, static_cast<std::size_t>(field.width));
         break;
       }
       case FieldKind::integer:
       case FieldKind::long_value:
-        record.emplace_back(clamp_to(sqlite3_column_int64(statement, column++), field.kind));
+        put_number(place, clamp_to(sqlite3_column_int64(statement, column++), field.kind));
         break;
-      case FieldKind::long_group: {
-        MonthGroup group{};
-        for (auto& month : group) month = clamp_to(sqlite3_column_int64(statement, column++), FieldKind::long_value);
-        record.emplace_back(group);
+      case FieldKind::long_group:
+        for (int month = 0; month < 12; ++month, place += 4)
+          put_number(place, clamp_to(sqlite3_column_int64(statement, column++), FieldKind::long_value));
         break;
-      }
     }
   }
-  return record;
 }
 
-// Builds the order of index i from every record of the mirror: the keys computed once and
-// sorted, then handed to the tree in order, which places each at its end at once. The records
-// come in rowid order, which is often already the index's order (NUMBER grows as rows are
-// added); the sort moves small items and leaves the keys where they are.
+// The order of an index: key, then rowid.
+struct OrderBefore {
+  const Order& order;
+  const std::vector<std::int64_t>& rowids;
+  bool operator()(Slot a, Slot b) const {
+    const int by_key = order.keys[a].compare(order.keys[b]);
+    return by_key != 0 ? by_key < 0 : rowids[a] < rowids[b];
+  }
+};
+
+// Builds the order of index i from every record of the mirror: the keys computed once, the
+// slots taken in rowid order, which is often already the index's order (NUMBER grows as rows
+// are added), and sorted when they are not.
 void build_order(Table& table, std::size_t i) {
-  std::vector<OrderEntry> entries;
-  entries.reserve(table.records.size());
-  for (auto& [rowid, mirror] : table.records) {
-    entries.emplace_back(index_key(table, table.indexes[i], mirror.values), rowid, &mirror);
-  }
-  std::vector<std::uint32_t> sorted(entries.size());
-  for (std::size_t at = 0; at < sorted.size(); ++at) sorted[at] = static_cast<std::uint32_t>(at);
-  const auto before = [&](std::uint32_t a, std::uint32_t b) { return entries[a] < entries[b]; };
-  if (!std::is_sorted(sorted.begin(), sorted.end(), before)) std::sort(sorted.begin(), sorted.end(), before);
   Order& order = table.orders[i];
-  order.clear();
-  for (std::uint32_t at : sorted) {
-    MirrorRecord* mirror = entries[at].record;
-    mirror->places[i] = order.emplace_hint(order.end(), std::move(entries[at]));
+  order.keys.assign(table.slot_rowids.size(), std::string{});
+  order.slots.clear();
+  order.slots.reserve(table.live_records);
+  order.pending.clear();
+  for (const auto& [rowid, slot] : table.by_rowid) {
+    if (slot == kNoSlot) continue;
+    order.keys[slot] = index_key(table, table.indexes[i], table.record_bytes(slot));
+    order.slots.push_back(slot);
   }
-  table.pending[i].clear();
-  table.ordered[i] = 1;
+  const OrderBefore before{order, table.slot_rowids};
+  if (!std::is_sorted(order.slots.begin(), order.slots.end(), before))
+    std::sort(order.slots.begin(), order.slots.end(), before);
+  order.built = true;
 }
 
-// Sorts the records inserted since into every built order.
+// Sorts the records inserted since into every built order: one by one where they are few,
+// else merged with the order in one pass.
 void settle_pending(Table& table) {
-  for (std::size_t i = 0; i < table.pending.size(); ++i) {
-    std::vector<OrderEntry>& entries = table.pending[i];
-    if (entries.empty()) continue;
-    std::sort(entries.begin(), entries.end());
-    Order& order = table.orders[i];
-    // Sorted, each entry's place is at or after the previous one's: the hint finds it at
-    // once when nothing of the order lies between.
-    auto hint = order.lower_bound(entries.front());
-    for (OrderEntry& entry : entries) {
-      MirrorRecord* mirror = entry.record;
-      const auto placed = order.insert(hint, std::move(entry));
-      mirror->places[i] = placed;
-      hint = std::next(placed);
+  for (Order& order : table.orders) {
+    if (order.pending.empty()) continue;
+    const OrderBefore before{order, table.slot_rowids};
+    std::sort(order.pending.begin(), order.pending.end(), before);
+    if (order.pending.size() <= 8) {
+      for (Slot slot : order.pending)
+        order.slots.insert(std::upper_bound(order.slots.begin(), order.slots.end(), slot, before), slot);
+    } else {
+      std::vector<Slot> merged(order.slots.size() + order.pending.size());
+      std::merge(order.slots.begin(), order.slots.end(), order.pending.begin(), order.pending.end(), merged.begin(), before);
+      order.slots = std::move(merged);
     }
-    entries.clear();
+    order.pending.clear();
   }
+}
+
+// The slot of a rowid's record; kNoSlot when there is none.
+Slot slot_of(const Table& table, std::int64_t rowid) {
+  auto found = std::lower_bound(table.by_rowid.begin(), table.by_rowid.end(), std::pair{rowid, Slot{0}});
+  return found != table.by_rowid.end() && found->first == rowid ? found->second : kNoSlot;
+}
+
+// The places of the fields in a record of the mirror.
+void lay_out_places(Table& table) {
+  table.places.clear();
+  std::uint32_t offset = 0;
+  for (FieldInfo& field : table.fields) {
+    field.offset = offset;
+    const std::uint32_t size = field.kind == FieldKind::text         ? static_cast<std::uint32_t>(field.width)
+                               : field.kind == FieldKind::long_group ? 48u
+                                                                     : 4u;
+    table.places.push_back({field.kind, offset, field.kind == FieldKind::text ? size : 0u});
+    offset += size;
+  }
+  table.record_size = offset;
 }
 
 }  // namespace
 
 // The fixed layout checked and made uniform: texts cut or padded to their widths, INTEGERs
 // kept within 16 bits. False when the record does not fit the layout.
-bool normalise(const Table& table, const Record& record, Record& out) {
+bool normalise(const Table& table, const Record& record, std::string& out) {
   if (record.size() != table.fields.size()) {
     set_error("record has " + std::to_string(record.size()) + " fields, table " + table.table_name + " has " +
               std::to_string(table.fields.size()));
     return false;
   }
-  out.clear();
-  out.reserve(record.size());
+  out.assign(table.record_size, '\0');
   for (std::size_t i = 0; i < record.size(); ++i) {
     const FieldInfo& field = table.fields[i];
     const FieldValue& value = record[i];
+    char* place = out.data() + field.offset;
     bool fits = false;
     switch (field.kind) {
       case FieldKind::text:
         if (const auto* text = std::get_if<std::string>(&value)) {
-          fit_in_place(std::get<std::string>(out.emplace_back(*text)), field.width);
+          put_fitted(place, *text, static_cast<std::size_t>(field.width));
           fits = true;
         }
         break;
       case FieldKind::integer:
       case FieldKind::long_value:
         if (const auto* number = std::get_if<std::int32_t>(&value)) {
-          out.emplace_back(clamp_to(*number, field.kind));
+          put_number(place, clamp_to(*number, field.kind));
           fits = true;
         }
         break;
       case FieldKind::long_group:
         if (const auto* group = std::get_if<MonthGroup>(&value)) {
-          out.emplace_back(*group);
+          std::memcpy(place, group->data(), sizeof *group);
           fits = true;
         }
         break;
@@ -393,11 +427,13 @@ bool normalise(const Table& table, const Record& record, Record& out) {
 
 // Binds one field's value from `parameter` on (a month group takes twelve); returns the next
 // parameter. `converted` keeps a text's UTF-8 form alive until the statement has run.
-int bind_field(sqlite3_stmt* statement, int parameter, const FieldInfo& field, const FieldValue& value,
+int bind_field(sqlite3_stmt* statement, int parameter, const Table& table, std::size_t index, const char* record,
                std::string& converted) {
+  const FieldInfo& field = table.fields[index];
+  const char* place = record + field.offset;
   switch (field.kind) {
     case FieldKind::text: {
-      const std::string_view text = stored_form(std::get<std::string>(value));
+      const std::string_view text = stored_form({place, static_cast<std::size_t>(field.width)});
       const int size = static_cast<int>(text.size());
       // Valid CP932 that comes back the same is stored as UTF-8; anything else keeps its
       // bytes as a BLOB so that it survives the round trip.
@@ -419,10 +455,10 @@ int bind_field(sqlite3_stmt* statement, int parameter, const FieldInfo& field, c
     }
     case FieldKind::integer:
     case FieldKind::long_value:
-      sqlite3_bind_int64(statement, parameter++, std::get<std::int32_t>(value));
+      sqlite3_bind_int64(statement, parameter++, number_in(place));
       break;
     case FieldKind::long_group:
-      for (std::int32_t month : std::get<MonthGroup>(value)) sqlite3_bind_int64(statement, parameter++, month);
+      for (int month = 0; month < 12; ++month, place += 4) sqlite3_bind_int64(statement, parameter++, number_in(place));
       break;
   }
   return parameter;
@@ -430,24 +466,23 @@ int bind_field(sqlite3_stmt* statement, int parameter, const FieldInfo& field, c
 
 // Binds a record's values from parameter 1 on; returns the next free parameter. The values
 // are bound in place (the record and `converted` must outlive the statement's step).
-int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record,
-                std::vector<std::string>& converted) {
-  converted.resize(record.size());
+int bind_record(sqlite3_stmt* statement, const Table& table, const char* record, std::vector<std::string>& converted) {
+  converted.resize(table.fields.size());
   int parameter = 1;
-  for (std::size_t i = 0; i < record.size(); ++i)
-    parameter = bind_field(statement, parameter, table.fields[i], record[i], converted[i]);
+  for (std::size_t i = 0; i < table.fields.size(); ++i)
+    parameter = bind_field(statement, parameter, table, i, record, converted[i]);
   return parameter;
 }
 
 // Index key of a record: its key fields in the collation (texts as padded), one after the
 // other. Each part delimits itself, so a key built from the first k values is a prefix of the
 // keys of exactly the records whose first k key fields are equal to them.
-bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value, bool fitted) {
+bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value) {
   switch (field.kind) {
     case FieldKind::text: {
       const auto* text = std::get_if<std::string>(&value);
       if (!text) return false;
-      append_collation_key(key, fitted ? *text : fit_to_width(*text, field.width));
+      append_collation_key(key, fit_to_width(*text, field.width));
       return true;
     }
     case FieldKind::integer:
@@ -463,9 +498,16 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
   return false;
 }
 
-std::string index_key(const Table& table, const IndexInfo& index, const Record& record) {
+std::string index_key(const Table& table, const IndexInfo& index, const char* record) {
   std::string key;
-  for (int field : index.fields) append_key_part(key, table.fields[field], record[field], true);
+  for (int position : index.fields) {
+    const FieldInfo& field = table.fields[position];
+    if (field.kind == FieldKind::text) {
+      append_collation_key(key, {record + field.offset, static_cast<std::size_t>(field.width)});
+    } else {
+      append_number_key(key, number_in(record + field.offset));
+    }
+  }
   return key;
 }
 
@@ -474,42 +516,120 @@ std::string index_key(const Table& table, const IndexInfo& index, const Record& 
 // a record in place, comes here first.
 void settle_orders(Table& table) {
   if (table.indexes.empty()) return;
-  const auto wanted = static_cast<std::size_t>(table.current_index);
-  if (!table.ordered[wanted]) build_order(table, wanted);
+  Order& wanted = table.orders[static_cast<std::size_t>(table.current_index)];
+  if (!wanted.built) build_order(table, static_cast<std::size_t>(table.current_index));
   settle_pending(table);
+}
+
+std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint) {
+  const Order& order = table.orders[i];
+  if (hint < order.slots.size() && order.slots[hint] == slot) return hint;
+  const auto found = std::lower_bound(order.slots.begin(), order.slots.end(), slot, OrderBefore{order, table.slot_rowids});
+  return static_cast<std::size_t>(found - order.slots.begin());
+}
+
+std::size_t current_place(Table& table) {
+  table.current_place =
+      place_in_order(table, static_cast<std::size_t>(table.current_index), table.current, table.current_place);
+  return table.current_place;
 }
 
 // Makes `rowid` the current record in the current index (none when it is gone or not given).
 void place_current(Table& table, std::optional<std::int64_t> rowid) {
-  table.current.reset();
+  table.current = kNoSlot;
   if (!rowid) return;
   settle_orders(table);
-  auto found = table.records.find(*rowid);
-  if (found != table.records.end()) table.current = found->second.places[table.current_index];
+  table.current = slot_of(table, *rowid);
+  if (table.current != kNoSlot && !table.indexes.empty()) current_place(table);
 }
 
-// Takes the record's entries out of every built order (they must be settled).
-void remove_from_orders(Table& table, MirrorRecord& mirror) {
+void remove_from_mirror(Table& table, Slot slot) {
   for (std::size_t i = 0; i < table.orders.size(); ++i) {
-    if (table.ordered[i]) table.orders[i].erase(mirror.places[i]);
+    Order& order = table.orders[i];
+    if (!order.built) continue;
+    const std::size_t hint = static_cast<int>(i) == table.current_index ? table.current_place : order.slots.size();
+    const std::size_t at = place_in_order(table, i, slot, hint);
+    if (at < order.slots.size() && order.slots[at] == slot) order.slots.erase(order.slots.begin() + static_cast<std::ptrdiff_t>(at));
+    order.keys[slot].clear();
   }
+  auto entry = std::lower_bound(table.by_rowid.begin(), table.by_rowid.end(), std::pair{table.slot_rowids[slot], Slot{0}});
+  if (entry != table.by_rowid.end() && entry->second == slot) {
+    entry->second = kNoSlot;
+    // Deleted rowids are dropped once they are most of the list.
+    if (++table.deleted_rowids > 64 && table.deleted_rowids > table.by_rowid.size() / 2) {
+      std::erase_if(table.by_rowid, [](const auto& pair) { return pair.second == kNoSlot; });
+      table.deleted_rowids = 0;
+    }
+  }
+  if (table.current == slot) table.current = kNoSlot;
+  table.free_slots.push_back(slot);
+  --table.live_records;
 }
 
-void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
-  if (auto stale = table.records.find(rowid); stale != table.records.end()) {
+void add_to_mirror(Table& table, std::int64_t rowid, const char* record) {
+  if (const Slot stale = slot_of(table, rowid); stale != kNoSlot) {
     // SQLite gives every insert a rowid no record holds; one the mirror still has would mean
     // the mirror is out of step, so the old record makes way rather than linger in the orders.
     settle_pending(table);
-    if (table.current && current_rowid(table) == rowid) table.current.reset();
-    remove_from_orders(table, stale->second);
-    table.records.erase(stale);
+    remove_from_mirror(table, stale);
   }
-  // Rowids grow with every insert: the new record's place is at the end.
-  MirrorRecord& mirror = table.records.try_emplace(table.records.end(), rowid)->second;
-  mirror.values = std::move(values);
-  mirror.places.resize(table.indexes.size());
-  for (std::size_t i = 0; i < table.indexes.size(); ++i) {
-    if (table.ordered[i]) table.pending[i].emplace_back(index_key(table, table.indexes[i], mirror.values), rowid, &mirror);
+  Slot slot;
+  if (!table.free_slots.empty()) {
+    slot = table.free_slots.back();
+    table.free_slots.pop_back();
+  } else {
+    slot = static_cast<Slot>(table.slot_rowids.size());
+    table.slot_rowids.push_back(0);
+    table.bytes.resize(table.bytes.size() + table.record_size);
+  }
+  std::memcpy(table.record_bytes(slot), record, table.record_size);
+  table.slot_rowids[slot] = rowid;
+  ++table.live_records;
+  // Rowids grow with every insert: the new record's place is most often at the end.
+  if (table.by_rowid.empty() || table.by_rowid.back().first < rowid) {
+    table.by_rowid.emplace_back(rowid, slot);
+  } else {
+    auto at = std::lower_bound(table.by_rowid.begin(), table.by_rowid.end(), std::pair{rowid, Slot{0}});
+    if (at != table.by_rowid.end() && at->first == rowid) {
+      at->second = slot;  // a deleted record's rowid, given again
+      --table.deleted_rowids;
+    } else {
+      table.by_rowid.insert(at, {rowid, slot});
+    }
+  }
+  for (std::size_t i = 0; i < table.orders.size(); ++i) {
+    Order& order = table.orders[i];
+    if (!order.built) continue;
+    if (order.keys.size() <= slot) order.keys.resize(slot + 1);
+    order.keys[slot] = index_key(table, table.indexes[i], record);
+    order.pending.push_back(slot);
+  }
+}
+
+void change_in_mirror(Table& table, Slot slot, const char* record) {
+  std::memcpy(table.record_bytes(slot), record, table.record_size);
+  for (std::size_t i = 0; i < table.orders.size(); ++i) {
+    Order& order = table.orders[i];
+    if (!order.built) continue;
+    std::string key = index_key(table, table.indexes[i], record);
+    if (key == order.keys[slot]) continue;
+    const bool current_order = static_cast<int>(i) == table.current_index;
+    const std::size_t at = place_in_order(table, i, slot, current_order ? table.current_place : order.slots.size());
+    const std::int64_t rowid = table.slot_rowids[slot];
+    const auto before_new = [&](Slot other) {
+      const int by_key = order.keys[other].compare(key);
+      return by_key != 0 ? by_key < 0 : table.slot_rowids[other] < rowid;
+    };
+    // A key that still falls between its neighbours keeps its place (renumbering changes every
+    // NUMBER but not their order).
+    const bool stays = (at == 0 || before_new(order.slots[at - 1])) &&
+                       (at + 1 >= order.slots.size() || !before_new(order.slots[at + 1]));
+    order.keys[slot] = std::move(key);
+    if (stays) continue;
+    order.slots.erase(order.slots.begin() + static_cast<std::ptrdiff_t>(at));
+    const auto to = std::upper_bound(order.slots.begin(), order.slots.end(), slot, OrderBefore{order, table.slot_rowids});
+    const auto placed = order.slots.insert(to, slot);
+    if (current_order) table.current_place = static_cast<std::size_t>(placed - order.slots.begin());
   }
 }
 
@@ -517,22 +637,35 @@ void add_to_mirror(Table& table, std::int64_t rowid, Record values) {
 // still there. The orders are built again as they are used.
 bool load_mirror(Table& table) {
   std::optional<std::int64_t> keep;
-  if (table.current) keep = current_rowid(table);
-  table.current.reset();
+  if (table.current != kNoSlot) keep = current_rowid(table);
+  table.current = kNoSlot;
+  table.current_place = 0;
+  lay_out_places(table);
   table.orders.assign(table.indexes.size(), Order{});
-  table.ordered.assign(table.indexes.size(), 0);
-  table.pending.assign(table.indexes.size(), {});
-  table.records.clear();
+  table.bytes.clear();
+  table.slot_rowids.clear();
+  table.free_slots.clear();
+  table.by_rowid.clear();
+  table.live_records = table.deleted_rowids = 0;
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
-  TextMemo memo;
+  TextMemo memo(table.fields.size());
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    add_to_mirror(table, sqlite3_column_int64(statement.get(), 0), read_record(statement.get(), table, memo));
+    const std::int64_t rowid = sqlite3_column_int64(statement.get(), 0);
+    const auto slot = static_cast<Slot>(table.slot_rowids.size());
+    // The array grows in steps that double it, and is cut to the records read at the end.
+    if (table.bytes.size() < (std::size_t{slot} + 1) * table.record_size)
+      table.bytes.resize(std::max<std::size_t>(2 * table.bytes.size(), 64 * table.record_size));
+    read_record(statement.get(), table, memo, table.record_bytes(slot));
+    table.slot_rowids.push_back(rowid);
+    table.by_rowid.emplace_back(rowid, slot);
+    ++table.live_records;
   }
+  table.bytes.resize(table.slot_rowids.size() * table.record_size);
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
     return false;
@@ -542,3 +675,27 @@ bool load_mirror(Table& table) {
 }
 
 }  // namespace zumoka::store_detail
+
+namespace zumoka {
+
+Record RecordReader::record() const {
+  Record values;
+  values.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    switch (fields_[i].kind) {
+      case FieldKind::text:
+        values.emplace_back(std::string(text(i)));
+        break;
+      case FieldKind::integer:
+      case FieldKind::long_value:
+        values.emplace_back(number(i));
+        break;
+      case FieldKind::long_group:
+        values.emplace_back(group(i));
+        break;
+    }
+  }
+  return values;
+}
+
+}  // namespace zumoka

@@ -8,10 +8,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <climits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +27,7 @@ struct FieldInfo {
   std::string name;
   FieldKind kind;
   int width;
+  std::uint32_t offset = 0;  // where the field lies in a record of the mirror
 };
 
 struct IndexInfo {
@@ -34,39 +35,18 @@ struct IndexInfo {
   std::vector<int> fields;  // positions in the record
 };
 
-struct MirrorRecord;
+// Slot numbers: a record's place in the mirror's array.
+using Slot = std::uint32_t;
+inline constexpr Slot kNoSlot = UINT32_MAX;
 
-// One place in an index: the record's key and rowid, and the record itself. The key's first
-// eight bytes are kept as a number beside it, so that most comparisons never reach the key's
-// own bytes.
-struct OrderEntry {
-  static std::uint64_t head_of(const std::string& key) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-    return head;
-  }
-  OrderEntry(std::string key_bytes, std::int64_t record_rowid, MirrorRecord* mirror = nullptr)
-      : head(head_of(key_bytes)), key(std::move(key_bytes)), rowid(record_rowid), record(mirror) {}
-  bool operator<(const OrderEntry& other) const {
-    if (head != other.head) return head < other.head;
-    const int order = key.size() < 8 || other.key.size() < 8
-                          ? key.compare(other.key)
-                          : key.compare(8, std::string::npos, other.key, 8, std::string::npos);
-    if (order != 0) return order < 0;
-    return rowid < other.rowid;
-  }
-  std::uint64_t head;
-  std::string key;
-  std::int64_t rowid;
-  MirrorRecord* record;  // not part of the order
-};
-using Order = std::set<OrderEntry>;
-
-struct MirrorRecord {
-  Record values;  // texts padded to their widths, CP932: a retrieve is a plain copy
-  // The record's entry in each index's order; meaningful only for orders that are built and
-  // settled (entries of a built order's pending list get theirs when they are sorted in).
-  std::vector<Order::iterator> places;
+// One index's order of the records: their slots sorted by key, then rowid. Each record's key
+// is kept by slot beside it. Records inserted since the order was last read wait in `pending`
+// and are sorted in at once when it is read next (settle_orders).
+struct Order {
+  bool built = false;
+  std::vector<Slot> slots;
+  std::vector<std::string> keys;  // by slot; empty for a slot without a record
+  std::vector<Slot> pending;
 };
 
 struct StatementDeleter {
@@ -105,19 +85,31 @@ struct Table {
   // rewrites ZANKIN alone).
   std::map<std::uint32_t, store_detail::Statement> update_statements;
 
-  // By rowid, which is insertion order; nodes never move, so entries of the orders point here.
-  std::map<std::int64_t, store_detail::MirrorRecord> records;
+  // The mirror: every record of the file as one fixed-width run of bytes (texts CP932 padded to
+  // their widths, numbers as four bytes, a month group as twelve), one after another in
+  // `bytes`, record_size each. A deleted record's slot is reused by a later insert.
+  std::vector<FieldSlice> places;  // the fields' places in a record
+  std::size_t record_size = 0;
+  std::vector<char> bytes;
+  std::vector<std::int64_t> slot_rowids;  // the rowid of the record in each slot
+  std::vector<store_detail::Slot> free_slots;
+  std::size_t live_records = 0;
+  // Rowid to slot, sorted by rowid; a deleted record leaves kNoSlot until the next clean-up.
+  std::vector<std::pair<std::int64_t, store_detail::Slot>> by_rowid;
+  std::size_t deleted_rowids = 0;
   // One order per index, built from the records the first time the index is used (selected,
   // sought or moved in), and kept up to date from then on. An order that was never used costs
   // nothing: start-up reads the ledger in NUMBER order only.
   std::vector<store_detail::Order> orders;
-  std::vector<char> ordered;  // orders[i] is built
-  // Places of records just inserted, not yet in a built order: inserts only append here, and
-  // the first operation that goes by an order sorts them in (settle_orders). A bulk insert thus
-  // sorts once instead of searching the tree for every record.
-  std::vector<std::vector<store_detail::OrderEntry>> pending;
   int current_index = 0;
-  std::optional<store_detail::Order::iterator> current;  // into orders[current_index], which is built
+  // The current record, and where it last stood in the current order (a hint, checked before
+  // use: inserts and deletes move the slots after them).
+  store_detail::Slot current = store_detail::kNoSlot;
+  std::size_t current_place = 0;
+
+  char* record_bytes(store_detail::Slot slot) { return bytes.data() + std::size_t{slot} * record_size; }
+  const char* record_bytes(store_detail::Slot slot) const { return bytes.data() + std::size_t{slot} * record_size; }
+  RecordReader reader(store_detail::Slot slot) const { return RecordReader(record_bytes(slot), places.data(), places.size()); }
 
   bool in_transaction = false;  // the open StoreScope's transaction has changed this file
   bool read_only = false;       // opened for reading: every change fails
@@ -164,30 +156,37 @@ bool exec(sqlite3* db, const std::string& sql);
 Statement prepare(sqlite3* db, const std::string& sql);
 
 // --- records and the mirror (record_store_mirror.cpp) ---
-// The record made to fit the layout (texts cut or padded, INTEGERs within 16 bits); false, with
-// the error set, when it has the wrong number of fields or a value of another kind.
-bool normalise(const Table& table, const Record& record, Record& out);
-// Bind one field's value (a month group takes twelve parameters) or a whole record from
-// parameter 1 on; both return the next free parameter. `converted` keeps the UTF-8 forms of
-// texts alive until the statement has run.
-int bind_field(sqlite3_stmt* statement, int parameter, const FieldInfo& field, const FieldValue& value,
+// The record in the mirror's form, record_size bytes in `out`: texts cut or padded, INTEGERs
+// within 16 bits. False, with the error set, when it has the wrong number of fields or a value
+// of another kind.
+bool normalise(const Table& table, const Record& record, std::string& out);
+// Binds field `field` of a record in the mirror's form from `parameter` on (a month group takes
+// twelve parameters), or a whole record from parameter 1 on; both return the next free
+// parameter. `converted` keeps the UTF-8 forms of texts alive until the statement has run.
+int bind_field(sqlite3_stmt* statement, int parameter, const Table& table, std::size_t field, const char* record,
                std::string& converted);
-int bind_record(sqlite3_stmt* statement, const Table& table, const Record& record,
-                std::vector<std::string>& converted);
-// Appends one key field's part of an index key (a text fitted to its width first, unless
-// `fitted` says it already is); false for a value of another kind or a month group.
-bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value, bool fitted = false);
-// The record's key in the index: its key fields' parts one after the other.
-std::string index_key(const Table& table, const IndexInfo& index, const Record& record);
-inline std::int64_t current_rowid(const Table& table) { return (*table.current)->rowid; }
+int bind_record(sqlite3_stmt* statement, const Table& table, const char* record, std::vector<std::string>& converted);
+// Appends one key field's part of an index key from a value (a text fitted to its width
+// first); false for a value of another kind or a month group.
+bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value);
+// The key of a record in the mirror's form in the index: its key fields' parts one after the other.
+std::string index_key(const Table& table, const IndexInfo& index, const char* record);
+inline std::int64_t current_rowid(const Table& table) { return table.slot_rowids[table.current]; }
 // Makes the current index's order ready to be read (built, pending records sorted in).
 void settle_orders(Table& table);
+// Where `slot` stands in built and settled order i; `hint` is tried first.
+std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint);
+// Where the current record stands in the current order (settled), kept as the next hint.
+std::size_t current_place(Table& table);
 // Makes `rowid` the current record in the current index (none when it is gone or not given).
 void place_current(Table& table, std::optional<std::int64_t> rowid);
-// Takes the record's entries out of every built order (they must be settled).
-void remove_from_orders(Table& table, MirrorRecord& mirror);
+// Takes the record in `slot` out of the mirror and every built order (which must be settled).
+void remove_from_mirror(Table& table, Slot slot);
 // Takes a record the file has just stored under `rowid` into the mirror.
-void add_to_mirror(Table& table, std::int64_t rowid, Record values);
+void add_to_mirror(Table& table, std::int64_t rowid, const char* record);
+// The record in `slot` becomes `record` (the file has it already); orders whose key changed
+// take it at its new place (they must be settled).
+void change_in_mirror(Table& table, Slot slot, const char* record);
 // Reads every record of the file into the mirror again, keeping the current record when it is
 // still there; false when the file could not be read.
 bool load_mirror(Table& table);

@@ -279,8 +279,13 @@ void start_up(std::string_view command_line) {
 
   if (settings.hikiin == "ON") insert_due_withdrawals(25);
 
-  if (!write_run_marker("ON")) refuse("「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj);
+  // The marker "ON" is made whole now, and the first page is shown before it is waited for on
+  // the disk; no key, and so no change to the book, is taken before it is there.
+  const std::string marker_refusal = "「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj;
+  if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(marker_refusal);
   build_full_view(25);
+  refresh_screen();
+  if (!sync_file(run_marker)) refuse(marker_refusal);
 }
 
 void exit_dialog() {

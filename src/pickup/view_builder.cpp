@@ -4,7 +4,6 @@
 #include "pickup/view_builder.h"
 
 #include <cstdint>
-#include <vector>
 
 #include "core/data_files.h"
 #include "core/ledger_page.h"
@@ -57,19 +56,19 @@ bool row_passes_filters(const LedgerRow& row, const PickupFilters& f) {
 namespace {
 
 // Reads the ledger in NUMBER order into the view, every row or those that pass the filters,
-// with the wait box on `row`, and counts the view's totals and marks anew.
+// with the wait box on `row`, and counts the view's totals and marks anew: each row counts as
+// it joins, so the rows are read once.
 void read_view(int row, const PickupFilters* filters) {
   show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
   rewind_ledger("Hyouji");
-  std::vector<std::int32_t> numbers;
+  ledger_view.clear();
   LedgerRow ledger_row;
-  for (; !end_of_table(data_files.ledger_table) && static_cast<int>(numbers.size()) < data_files.row_limit;
+  for (; !end_of_table(data_files.ledger_table) && ledger_view.count() < data_files.row_limit;
        move_next(data_files.ledger_table)) {
     retrieve_row(data_files.ledger_table, ledger_row);
-    if (filters == nullptr || row_passes_filters(ledger_row, *filters)) numbers.push_back(ledger_row.number);
+    if ((filters == nullptr || row_passes_filters(ledger_row, *filters)) && !ledger_view.append(ledger_row)) break;
   }
   show_wait_box("計算中"_sj, row);
-  ledger_view.replace(numbers);
 }
 
 }  // namespace

@@ -147,12 +147,6 @@ std::string lookup(const std::string& key, const std::string& default_value, Tex
   return value.empty() ? default_value : value;
 }
 
-bool starts_with_any(std::string_view key, std::initializer_list<std::string_view> prefixes) {
-  for (std::string_view prefix : prefixes)
-    if (key.starts_with(prefix)) return true;
-  return false;
-}
-
 // The directory list a key such as SUIDIR02 names, and its index from the last two
 // characters; nullptr when the index is not 01-04.
 std::string* directory_entry(std::string_view key, Settings& from) {
@@ -174,28 +168,90 @@ std::string written_value(const SettingKey& key, const Settings& from) {
   return key.completed_path ? book_relative_path(value) : value;
 }
 
+// The keys the rewrite replaces the value of (every written-back key but the directories,
+// which are found by their prefix), by name, with their number in setting_keys().
 struct WrittenKeys {
-  std::unordered_map<std::string, const SettingKey*> by_name;
+  std::unordered_map<std::string_view, std::size_t> by_name;
   std::size_t shortest = std::numeric_limits<std::size_t>::max(), longest = 0;
+  std::array<bool, 256> first_byte{};  // the first letter of a key, in either case
 };
 
-const SettingKey* written_key_named(const std::string& name) {
+const WrittenKeys& written_keys() {
   static const WrittenKeys written = [] {
     WrittenKeys keys;
-    for (const SettingKey& key : setting_keys()) {
+    const std::vector<SettingKey>& all = setting_keys();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const SettingKey& key = all[i];
       if (!key.written_back || key.kind == SettingKind::directory) continue;
-      keys.by_name.emplace(key.key, &key);
+      keys.by_name.emplace(key.key, i);
       keys.shortest = std::min(keys.shortest, key.key.size());
       keys.longest = std::max(keys.longest, key.key.size());
+      const auto first = static_cast<unsigned char>(key.key[0]);
+      keys.first_byte[first] = true;
+      if (first >= 'A' && first <= 'Z') keys.first_byte[first - 'A' + 'a'] = true;
     }
     return keys;
   }();
-  // Most lines of a long file (comments, blank keys, the user's own lines) are no key of the
-  // table by their length alone, which costs less than hashing them.
-  if (name.size() < written.shortest || name.size() > written.longest) return nullptr;
-  const auto found = written.by_name.find(name);
-  return found == written.by_name.end() ? nullptr : found->second;
+  return written;
 }
+
+// The number of the written key a line's key (trimmed, as it stands) names once upper-cased;
+// nullopt for any other key. Most keys of a long file are ruled out by their length and first
+// byte alone, before they are upper-cased and hashed.
+std::optional<std::size_t> written_key_number(std::string_view key) {
+  const WrittenKeys& written = written_keys();
+  if (key.size() < written.shortest || key.size() > written.longest) return std::nullopt;
+  if (!written.first_byte[static_cast<unsigned char>(key[0])]) return std::nullopt;
+  const auto found = written.by_name.find(to_upper_ascii(key));
+  if (found == written.by_name.end()) return std::nullopt;
+  return found->second;
+}
+
+bool same_letters(std::string_view text, std::string_view upper_case) {
+  if (text.size() != upper_case.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != upper_case[i]) return false;
+  }
+  return true;
+}
+
+// Whether a key (trimmed, as it stands) upper-cases to one beginning with a directory list's
+// name. Only its first six bytes count: they must all be letters to match, and upper-casing
+// changes letters one by one.
+bool names_directory(std::string_view key) {
+  if (key.size() < 6) return false;
+  for (std::string_view prefix : {"SUIDIR", "KAMDIR", "TEKDIR"})
+    if (same_letters(key.substr(0, 6), prefix)) return true;
+  return false;
+}
+
+// The line a written key gets: "KEY = value", or the line as it was read when the value is
+// empty. It is the same wherever the key stands, so each is made once a rewrite, when first met.
+class WrittenLines {
+ public:
+  explicit WrittenLines(const Settings& from) : from_(from), lines_(setting_keys().size()) {}
+  // nullptr when the line stays as it was read.
+  const std::string* line_for(std::size_t key_number) {
+    Line& line = lines_[key_number];
+    if (!line.made) {
+      const SettingKey& key = setting_keys()[key_number];
+      const std::string written = key.key + " = " + written_value(key, from_);
+      line.kept_as_read = written.ends_with("= ");
+      if (!line.kept_as_read) line.text = trim_both(written);
+      line.made = true;
+    }
+    return line.kept_as_read ? nullptr : &line.text;
+  }
+
+ private:
+  struct Line {
+    bool made = false, kept_as_read = false;
+    std::string text;
+  };
+  const Settings& from_;
+  std::vector<Line> lines_;
+};
 
 }  // namespace
 
@@ -287,26 +343,27 @@ void read_configuration() {
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {
   std::vector<std::string> written;
   written.reserve(lines.size());
+  WrittenLines key_lines(settings);
   for (const std::string& as_read : lines) {
+    const std::string_view kept = trimmed_view(as_read);
     if (as_read.empty() || as_read[0] == '\'' || as_read[0] == ';') {
-      written.push_back(trim_both(as_read));
+      written.emplace_back(kept);
       continue;
     }
-    // Only the key is upper-cased: the value is kept or replaced as it stands.
-    const std::string key = trim_both(to_upper_ascii(std::string_view(as_read).substr(0, as_read.find('='))));
-    std::string line = key + " = ";
-    if (starts_with_any(key, {"SUIDIR", "KAMDIR", "TEKDIR"})) {
-      const std::string* entry = directory_entry(key, settings);
-      if (entry == nullptr) {
-        written.push_back(trim_both(as_read));
-        continue;
-      }
-      line += entry->empty() ? std::string(" ") : *entry;  // an emptied directory is saved empty
-    } else if (const SettingKey* known = written_key_named(key)) {
-      line += written_value(*known, settings);
+    const std::string_view key = trimmed_view(text_before_equals(as_read));
+    if (const std::optional<std::size_t> number = written_key_number(key)) {
+      const std::string* line = key_lines.line_for(*number);
+      written.emplace_back(line != nullptr ? std::string_view(*line) : kept);
+    } else if (names_directory(key)) {
+      // Only the key is upper-cased: the value is kept or replaced as it stands.
+      const std::string upper_key = to_upper_ascii(key);
+      const std::string* entry = directory_entry(upper_key, settings);
+      std::string line = upper_key + " = " + (entry == nullptr ? std::string() : entry->empty() ? " " : *entry);
+      // An emptied directory is saved empty; an unknown index or an empty value keeps the line.
+      written.emplace_back(entry == nullptr || line.ends_with("= ") ? kept : trimmed_view(line));
+    } else {
+      written.emplace_back(kept);
     }
-    if (line.ends_with("= ")) line = as_read;  // unknown, never written, or an empty value
-    written.push_back(trim_both(line));
   }
   return written;
 }

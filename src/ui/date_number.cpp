@@ -215,12 +215,7 @@ std::string zero_pad(std::int64_t n, int width) {
 
 bool all_blanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-std::string trim_both(std::string_view text) {
-  std::size_t begin = 0, end = text.size();
-  while (begin < end && is_blank(text[begin])) ++begin;
-  while (end > begin && is_blank(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
+std::string trim_both(std::string_view text) { return std::string(trimmed_view(text)); }
 
 std::string align_left(std::string_view text, int width) {
   if (width <= 0) return "";

@@ -33,6 +33,13 @@ std::string fit_amount(std::int64_t value, int width, int sign_column);
 // '#' marks, never as its last digits (a NUMBER 10000 would read as row 0000).
 std::string fit_number(std::int64_t value, int width);
 std::string zero_pad(std::int64_t n, int width);  // a negative n pads its digits, no sign
+// trim_both without the copy: the text without the blanks at either end.
+inline std::string_view trimmed_view(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return std::string_view(text.data() + begin, end - begin);
+}
 std::string trim_both(std::string_view text);
 bool all_blanks(std::string_view text);  // true for "" too: a field left empty
 std::string align_left(std::string_view text, int width);

@@ -5,6 +5,8 @@
 #include "ui/file_helpers.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "ui/platform/cp932.h"
@@ -123,41 +125,103 @@ TextChannel open_text_channel(std::string_view file_name) {
 
 namespace {
 
+// The name a line gives before its first "=", or nothing for a line without one.
+std::optional<std::string_view> line_name(std::string_view line) {
+  const std::string_view before = text_before_equals(line);
+  if (before.size() == line.size()) return std::nullopt;
+  return trimmed_view(before);
+}
+
+std::string_view name_text(const TextChannel& channel, const LineNameIndex::Name& name) {
+  return std::string_view(channel.lines[name.line].data() + name.begin, name.size);
+}
+
+// The slot that holds `name`, or the free slot where it belongs.
+std::size_t slot_of(const TextChannel& channel, std::string_view name) {
+  const LineNameIndex& index = channel.index;
+  const std::size_t mask = index.slots.size() - 1;
+  for (std::size_t slot = std::hash<std::string_view>()(name) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t held = index.slots[slot];
+    if (held == 0 || name_text(channel, index.names[held - 1]) == name) return slot;
+  }
+}
+
+// Twice the slots, every name moved to its slot there; at most half the slots are taken, which
+// keeps the probes short.
+void grow_slots(TextChannel& channel) {
+  LineNameIndex& index = channel.index;
+  index.slots.assign(index.slots.size() * 2, 0);
+  for (std::size_t n = 0; n < index.names.size(); ++n)
+    index.slots[slot_of(channel, name_text(channel, index.names[n]))] = static_cast<std::uint32_t>(n + 1);
+}
+
 void index_lines_by_name(TextChannel& channel) {
   if (channel.indexed) return;
-  channel.lines_by_name.clear();
+  LineNameIndex& index = channel.index;
+  index = LineNameIndex();
+  index.slots.assign(16, 0);
+  std::vector<std::uint32_t> name_of_line(channel.lines.size(), 0);  // name number + 1
   for (std::size_t i = 0; i < channel.lines.size(); ++i) {
-    const std::string& line = channel.lines[i];
-    const std::size_t equals = line.find('=');
-    if (equals != std::string::npos) channel.lines_by_name[trim_both(std::string_view(line).substr(0, equals))].push_back(i);
+    const std::string_view line = channel.lines[i];
+    const std::optional<std::string_view> name = line_name(line);
+    if (!name) continue;
+    const std::size_t slot = slot_of(channel, *name);
+    std::uint32_t held = index.slots[slot];
+    if (held == 0) {
+      LineNameIndex::Name entry;
+      entry.line = static_cast<std::uint32_t>(i);
+      entry.begin = static_cast<std::uint32_t>(name->data() - line.data());
+      entry.size = static_cast<std::uint32_t>(name->size());
+      index.names.push_back(entry);
+      held = index.slots[slot] = static_cast<std::uint32_t>(index.names.size());
+      if (2 * index.names.size() > index.slots.size()) grow_slots(channel);
+    }
+    ++index.names[held - 1].count;
+    name_of_line[i] = held;
+  }
+  std::uint32_t first = 0;
+  for (LineNameIndex::Name& name : index.names) {
+    name.first = first;
+    first += name.count;
+    name.count = 0;
+  }
+  index.lines_in_order.resize(first);
+  for (std::size_t i = 0; i < name_of_line.size(); ++i) {
+    if (name_of_line[i] == 0) continue;
+    LineNameIndex::Name& name = index.names[name_of_line[i] - 1];
+    index.lines_in_order[name.first + name.count++] = static_cast<std::uint32_t>(i);
   }
   channel.indexed = true;
+}
+
+const LineNameIndex::Name* indexed_name(TextChannel& channel, std::string_view key) {
+  index_lines_by_name(channel);
+  const std::uint32_t held = channel.index.slots[slot_of(channel, key)];
+  return held == 0 ? nullptr : &channel.index.names[held - 1];
 }
 
 }  // namespace
 
 std::string read_setting(std::string_view key, std::string_view default_value, TextChannel& channel) {
   if (!channel.open) return std::string(default_value);
-  index_lines_by_name(channel);
-  const auto named = channel.lines_by_name.find(std::string(key));
-  if (named == channel.lines_by_name.end()) {
+  const LineNameIndex::Name* named = indexed_name(channel, key);
+  if (named == nullptr) {
     channel.position = channel.lines.size();
     return std::string(default_value);
   }
   // The first such line at or after the position; else, once back at the start, the first of all.
-  const std::vector<std::size_t>& at = named->second;
-  const auto next = std::lower_bound(at.begin(), at.end(), channel.position);
-  const std::size_t found = next != at.end() ? *next : at.front();
+  const auto begin = channel.index.lines_in_order.begin() + named->first;
+  const auto end = begin + named->count;
+  const auto next = std::lower_bound(begin, end, channel.position);
+  const std::size_t found = next != end ? *next : *begin;
   channel.position = found + 1;
-  const std::string& line = channel.lines[found];
-  std::string value = trim_both(std::string_view(line).substr(line.find('=') + 1));
-  return value.empty() ? std::string(default_value) : value;
+  const std::string_view line = channel.lines[found];
+  const std::string_view value = trimmed_view(line.substr(line.find('=') + 1));
+  return std::string(value.empty() ? default_value : value);
 }
 
 bool channel_names(TextChannel& channel, std::string_view key) {
-  if (!channel.open) return false;
-  index_lines_by_name(channel);
-  return channel.lines_by_name.count(std::string(key)) != 0;
+  return channel.open && indexed_name(channel, key) != nullptr;
 }
 
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zumoka {
@@ -33,6 +32,27 @@ bool exists_unreadable(std::string_view name);
 // "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
 std::string unreadable_file_message(std::string_view name);
 
+// The text of a setting line before its first "=" (the whole line when it has none).
+inline std::string_view text_before_equals(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  return std::string_view(line.data(), equals == std::string_view::npos ? line.size() : equals);
+}
+
+// The lines of a text file grouped by the name before their first "=" (blanks trimmed), built
+// in one pass over the lines without a copy of any name: an open-addressed table of the
+// distinct names, each naming its span of `lines_in_order`, which holds the line numbers of
+// each name in ascending order. Names are kept as offsets into the lines, so a copied channel
+// keeps a valid index.
+struct LineNameIndex {
+  struct Name {
+    std::uint32_t line = 0, begin = 0, size = 0;  // where the name first stands
+    std::uint32_t first = 0, count = 0;            // its span of lines_in_order
+  };
+  std::vector<std::uint32_t> slots;  // name number + 1; 0 for a free slot
+  std::vector<Name> names;
+  std::vector<std::uint32_t> lines_in_order;
+};
+
 // An open text file for `read_setting`: its lines and the position of the next line to read.
 // The first search indexes the lines by the name before their "=", so that each later one
 // costs no more than a look-up, whatever the size of the file; `lines` is not changed once
@@ -41,7 +61,7 @@ struct TextChannel {
   std::vector<std::string> lines;
   std::size_t position = 0;
   bool open = false;
-  std::unordered_map<std::string, std::vector<std::size_t>> lines_by_name;  // ascending
+  LineNameIndex index;
   bool indexed = false;
 };
 TextChannel open_text_channel(std::string_view file_name);  // open == false when missing

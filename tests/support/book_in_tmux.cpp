@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/record_store.h"
+
 namespace zumoka::testing {
 
 void BookInTmuxTest::SetUp() {
@@ -26,6 +28,13 @@ bool BookInTmuxTest::page_shows(const std::vector<std::string>& rows, std::strin
   for (int line = 3; line <= 19 && line <= static_cast<int>(rows.size()); ++line)
     if (rows[static_cast<std::size_t>(line - 1)].find(text) != std::string::npos) return true;
   return false;
+}
+
+void BookInTmuxTest::write_ledger(const std::vector<LedgerRow>& rows) {
+  Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
+  ASSERT_NE(ledger, nullptr) << last_store_error();
+  for (const LedgerRow& row : rows) EXPECT_TRUE(insert(ledger, to_record(row))) << last_store_error();
+  close_table(ledger);
 }
 
 }  // namespace zumoka::testing

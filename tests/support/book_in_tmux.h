@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_model.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -22,6 +23,9 @@ class BookInTmuxTest : public ::testing::Test {
   static void end_normally(TmuxSession& session);
   // Whether one of the 17 page lines (screen lines 3-19) of captured rows holds the text.
   static bool page_shows(const std::vector<std::string>& rows, std::string_view text);
+  // ZUMOKA.95, the ledger of 1995, made in the book folder with these rows (make_row gives
+  // them); a failure of the store fails the test.
+  static void write_ledger(const std::vector<LedgerRow>& rows);
 
   TempBook book;
 };

@@ -9,6 +9,7 @@
 #include "core/record_store.h"
 #include "support/book_in_tmux.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/tmux_session.h"
 
 namespace zumoka {
@@ -19,32 +20,10 @@ using testing::TmuxSession;
 class AccountTotalsTmuxTest : public testing::BookInTmuxTest {
  protected:
   // A ledger of 1995: sales in January and March, one expense in February.
-  void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
-    struct Entry {
-      const char* date;
-      const char* io;
-      const char* account;
-      std::int32_t principal, amount;
-    };
-    const Entry entries[] = {{"0110", "I", "売上高", 0, 500'000},
-                             {"0220", "O", "消耗品費", 100'000, 100'000},
-                             {"0305", "I", "売上高", 0, 250'000}};
-    int number = 0;
-    for (const Entry& e : entries) {
-      LedgerRow row;
-      row.number = ++number;
-      row.hizuke = e.date;
-      row.io = e.io;
-      row.kamoku = testing::sj(e.account);
-      row.tekiyou = testing::sj("工事代金");
-      row.motokin = e.principal;
-      row.wariai = 10;
-      row.kingaku = e.amount;
-      ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
-    }
-    close_table(ledger);
+  static void make_small_book() {
+    write_ledger({testing::make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
+                  testing::make_row(2, "0220", "O", "消耗品費", "工事代金", 100'000, 10, 100'000),
+                  testing::make_row(3, "0305", "I", "売上高", "工事代金", 0, 10, 250'000)});
   }
 
   static bool row_has(const std::vector<std::string>& rows, int row, const std::string& text) {

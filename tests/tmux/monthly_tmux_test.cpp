@@ -9,6 +9,7 @@
 #include "core/menu.h"
 #include "core/record_store.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
@@ -29,30 +30,10 @@ class MonthlyTmuxTest : public testing::BookInTmuxTest {
   }
 
   // A ledger of 1995 with income in January and December and one expense in February.
-  void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
-    struct Entry {
-      const char* date;
-      const char* io;
-      std::int32_t principal, amount;
-    };
-    const Entry entries[] = {
-        {"0110", "I", 0, 500'000}, {"0220", "O", 100'000, 100'000}, {"1205", "I", 0, 1'000'000}};
-    int number = 0;
-    for (const Entry& e : entries) {
-      LedgerRow row;
-      row.number = ++number;
-      row.hizuke = e.date;
-      row.io = e.io;
-      row.kamoku = testing::sj(*e.io == 'I' ? "売上高" : "消耗品費");
-      row.tekiyou = testing::sj("工事代金");
-      row.motokin = e.principal;
-      row.wariai = 10;
-      row.kingaku = e.amount;
-      ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
-    }
-    close_table(ledger);
+  static void make_small_book() {
+    write_ledger({testing::make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
+                  testing::make_row(2, "0220", "O", "消耗品費", "工事代金", 100'000, 10, 100'000),
+                  testing::make_row(3, "1205", "I", "売上高", "工事代金", 0, 10, 1'000'000)});
   }
 
 };

@@ -22,15 +22,12 @@ using testing::TmuxSession;
 class PageScrollTmuxTest : public testing::BookInTmuxTest {
  protected:
   // Rows 1-40, each with its number in its description.
-  void make_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
-    for (int number = 1; number <= 40; ++number) {
-      const LedgerRow row =
-          testing::make_row(number, "0401", "O", "消耗品費", "品目" + std::to_string(number), 100 * number, 10, 100 * number);
-      ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
-    }
-    close_table(ledger);
+  static void make_book() {
+    std::vector<LedgerRow> rows;
+    for (int number = 1; number <= 40; ++number)
+      rows.push_back(
+          testing::make_row(number, "0401", "O", "消耗品費", "品目" + std::to_string(number), 100 * number, 10, 100 * number));
+    write_ledger(rows);
   }
 
   static void press(TmuxSession& session, const char* key, int times) {

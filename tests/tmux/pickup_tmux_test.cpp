@@ -10,6 +10,7 @@
 #include "core/main_loop.h"
 #include "core/record_store.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
@@ -27,24 +28,15 @@ class PickupTmuxTest : public testing::BookInTmuxTest {
   }
 
   // Five rows of 1995: one in March, three in April, one in May.
-  void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
+  static void make_small_book() {
     const char* dates[] = {"0315", "0401", "0415", "0430", "0501"};
-    int number = 0;
-    for (const char* date : dates) {
-      LedgerRow row;
-      row.number = ++number;
-      row.hizuke = date;
-      row.io.assign(1, 'O');
-      row.kamoku = testing::sj("消耗品費");
-      row.tekiyou = "ROW " + std::to_string(number) + " " + date;
-      row.motokin = 1000 * number;
-      row.wariai = 10;
-      row.kingaku = 1000 * number;
-      ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
+    std::vector<LedgerRow> rows;
+    for (int number = 1; number <= 5; ++number) {
+      const char* date = dates[number - 1];
+      rows.push_back(testing::make_row(number, date, "O", "消耗品費", "ROW " + std::to_string(number) + " " + date,
+                                       1000 * number, 10, 1000 * number));
     }
-    close_table(ledger);
+    write_ledger(rows);
   }
 
   // Types the digits of a date one by one, each awaited in the field after `opening`.

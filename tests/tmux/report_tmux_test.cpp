@@ -39,16 +39,10 @@ std::pair<std::string, int> run_binary(const std::string& directory, const std::
 class ReportTmuxTest : public testing::BookInTmuxTest {
  protected:
   // A ledger of 1995 with income in January and December and one expense in February.
-  void make_small_book() const {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
-    const std::vector<LedgerRow> rows = {
-        testing::make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
-        testing::make_row(2, "0220", "O", "消耗品費", "工事代金", 100'000, 10, 100'000),
-        testing::make_row(3, "1205", "I", "売上高", "工事代金", 0, 10, 1'000'000),
-    };
-    for (const LedgerRow& row : rows) ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
-    close_table(ledger);
+  static void make_small_book() {
+    write_ledger({testing::make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
+                  testing::make_row(2, "0220", "O", "消耗品費", "工事代金", 100'000, 10, 100'000),
+                  testing::make_row(3, "1205", "I", "売上高", "工事代金", 0, 10, 1'000'000)});
   }
 };
 

@@ -24,9 +24,7 @@ class WithdrawalTmuxTest : public testing::BookInTmuxTest {
   // An empty ledger of 1995 and one description registered for 地代家賃 (code 5 of the default
   // accounts the program seeds at its first start).
   static void make_book() {
-    Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-    ASSERT_NE(ledger, nullptr) << last_store_error();
-    close_table(ledger);
+    write_ledger({});
     Table* descriptions = open_table("ZUMOKA.TEK", description_table_layout());
     ASSERT_NE(descriptions, nullptr) << last_store_error();
     DescriptionRecord rent;

@@ -390,6 +390,16 @@ bool write_scratch_text_lines(std::string_view name, const std::vector<std::stri
   return replace_file(name, [&](int fd) { return write_all_bytes(fd, bytes); }, false);
 }
 
+bool sync_file(std::string_view name) {
+  if (name.empty() || holds_nul(name)) return false;
+  const std::string path = os_name(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced && sync_directory(os_directory_of(path));
+}
+
 namespace {
 
 // Whether the regular file already holds exactly `bytes`, made sure to be on the disk.

@@ -47,6 +47,9 @@ bool write_file_bytes(std::string_view name, std::string_view bytes);
 // The same for a scratch file that is made anew for every use (a handover between two steps of
 // one operation): whole or not there, but not waited for on the disk.
 bool write_scratch_text_lines(std::string_view name, const std::vector<std::string>& lines);
+// Waits until a file written without waiting (write_scratch_text_lines) is on the disk, with
+// its name in its directory; false when the disk does not take it.
+bool sync_file(std::string_view name);
 
 // Writes all the bytes to an open descriptor, going on after interrupted writes; false when the
 // descriptor refused some of them.
