@@ -586,10 +586,14 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
   read_states(folder, files, true, states);
   ::testing::AssertionResult recovered = recovers(folder);
   if (!recovered) return recovered;
-  // The start that showed the page removed what a crashed commit over several files left.
+  // The start that showed the page removed what a crashed commit over several files and a
+  // crashed copy left.
   for (const auto& entry : fs::directory_iterator(folder))
     if (std::regex_search(entry.path().filename().string(), std::regex("-mj[0-9A-F]{9}$")))
       return ::testing::AssertionFailure() << "a super-journal is left after the starts: " << entry.path();
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".tmp")
+      return ::testing::AssertionFailure() << "a half-made copy is left after the starts: " << entry.path();
   read_states(folder, files, false, states);
   if (backups) {
     for (const BookFile& file : data_files_of_book) {
