@@ -16,6 +16,7 @@
 #include "core/program_state.h"
 #include "core/record_store.h"
 #include "core/resources.h"
+#include "core/super_journals.h"
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
 #include "deduct/withdrawal_insert.h"
@@ -268,6 +269,9 @@ void start_up(std::string_view command_line) {
   create_missing_data_files();
   load_deductions();
   open_data_files();
+  // With the files open, every journal a crash left beside them has been played back; what
+  // is left of a crashed commit over several files no journal names any more.
+  remove_leftover_super_journals({data_files.ledger_file, data_files.account_file, data_files.description_file});
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
