@@ -151,6 +151,12 @@ void set_text(std::string& member, const Reader& record, std::size_t index, int 
   }
 }
 
+// A member as a record takes it: a text that already fits its width as it is, any other
+// fitted to it.
+std::string fitted(const std::string& text, int width) {
+  return fits_width(text, width) ? text : fit_to_width(text, width);
+}
+
 template <typename Reader>
 void read_ledger_row(const Reader& record, LedgerRow& row) {
   row.number = record.number(0);
@@ -202,30 +208,30 @@ void read_description(const Reader& record, DescriptionRecord& description) {
 
 Record to_record(const LedgerRow& row) {
   return Record{row.number,
-                fit_to_width(row.hizuke, 4),
-                fit_to_width(row.io, 1),
-                fit_to_width(row.kamoku, 10),
-                fit_to_width(row.tekiyou, 30),
+                fitted(row.hizuke, 4),
+                fitted(row.io, 1),
+                fitted(row.kamoku, 10),
+                fitted(row.tekiyou, 30),
                 row.motokin,
                 row.wariai,
                 row.kingaku,
                 row.zankin,
                 row.mark,
-                fit_to_width(row.bikou, 30),
-                fit_to_width(row.nendo, 4)};
+                fitted(row.bikou, 30),
+                fitted(row.nendo, 4)};
 }
 
 Record to_record(const AccountRecord& account) {
-  return Record{account.ln,      fit_to_width(account.io, 1), account.cd,
-                fit_to_width(account.kname, 10), account.mgoukei, account.jgoukei,
+  return Record{account.ln,      fitted(account.io, 1), account.cd,
+                fitted(account.kname, 10), account.mgoukei, account.jgoukei,
                 account.kensuu,  account.tmgoukei, account.tjgoukei,
                 account.tkensuu};
 }
 
 Record to_record(const DescriptionRecord& description) {
   return Record{description.ln,       description.kcd,
-                fit_to_width(description.io, 1), description.cd,
-                fit_to_width(description.tname, 30), description.kingaku,
+                fitted(description.io, 1), description.cd,
+                fitted(description.tname, 30), description.kingaku,
                 description.wariai,   description.mgoukei,
                 description.jgoukei,  description.kensuu,
                 description.tmgoukei, description.tjgoukei,

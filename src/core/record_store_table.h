@@ -46,7 +46,31 @@ struct Order {
   bool built = false;
   std::vector<Slot> slots;
   std::vector<std::string> keys;  // by slot; empty for a slot without a record
+  // By slot: the key's first eight bytes as a number, so that most comparisons never reach the
+  // key's own bytes.
+  std::vector<std::uint64_t> heads;
   std::vector<Slot> pending;
+
+  static std::uint64_t head_of(std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+  }
+  void set_key(Slot slot, std::string key) {
+    if (slot >= keys.size()) {
+      keys.resize(std::size_t{slot} + 1);
+      heads.resize(std::size_t{slot} + 1);
+    }
+    heads[slot] = head_of(key);
+    keys[slot] = std::move(key);
+  }
+  // The key of `slot` against `key`, whose head is `head`: below, equal or above 0.
+  int compare_key(Slot slot, std::uint64_t head, std::string_view key) const {
+    if (heads[slot] != head) return heads[slot] < head ? -1 : 1;
+    const std::string_view own = keys[slot];
+    if (own.size() < 8 || key.size() < 8) return own.compare(key);
+    return own.substr(8).compare(key.substr(8));
+  }
 };
 
 struct StatementDeleter {
