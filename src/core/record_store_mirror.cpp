@@ -519,11 +519,12 @@ std::string index_key(const Table& table, const IndexInfo& index, const char* re
 // Makes the current index's order ready to be read: built when it never was, and every built
 // order with its pending records sorted in. Every operation that goes by an order, or changes
 // a record in place, comes here first.
-void settle_orders(Table& table) {
+void settle_orders_now(Table& table) {
   if (table.indexes.empty()) return;
   Order& wanted = table.orders[static_cast<std::size_t>(table.current_index)];
   if (!wanted.built) build_order(table, static_cast<std::size_t>(table.current_index));
   settle_pending(table);
+  table.orders_settled = true;
 }
 
 std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint) {
@@ -607,6 +608,7 @@ void add_to_mirror(Table& table, std::int64_t rowid, const char* record) {
     if (!order.built) continue;
     order.set_key(slot, index_key(table, table.indexes[i], record));
     order.pending.push_back(slot);
+    table.orders_settled = false;
   }
 }
 
@@ -647,6 +649,7 @@ bool load_mirror(Table& table) {
   table.current_place = 0;
   lay_out_places(table);
   table.orders.assign(table.indexes.size(), Order{});
+  table.orders_settled = false;
   table.bytes.clear();
   table.slot_rowids.clear();
   table.free_slots.clear();

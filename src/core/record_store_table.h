@@ -125,6 +125,7 @@ struct Table {
   // sought or moved in), and kept up to date from then on. An order that was never used costs
   // nothing: start-up reads the ledger in NUMBER order only.
   std::vector<store_detail::Order> orders;
+  bool orders_settled = true;  // no order has pending records, and the current one is built
   int current_index = 0;
   // The current record, and where it last stood in the current order (a hint, checked before
   // use: inserts and deletes move the slots after them).
@@ -197,7 +198,10 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
 std::string index_key(const Table& table, const IndexInfo& index, const char* record);
 inline std::int64_t current_rowid(const Table& table) { return table.slot_rowids[table.current]; }
 // Makes the current index's order ready to be read (built, pending records sorted in).
-void settle_orders(Table& table);
+void settle_orders_now(Table& table);
+inline void settle_orders(Table& table) {
+  if (!table.orders_settled) settle_orders_now(table);
+}
 // Where `slot` stands in built and settled order i; `hint` is tried first.
 std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint);
 // Where the current record stands in the current order (settled), kept as the next hint.
