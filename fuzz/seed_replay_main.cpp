@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   for (int signal_number : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(signal_number, name_failing_input);
-  const std::filesystem::path corpus = argv[1];
+  // Made absolute first: a target may move the working folder (the macro target works inside
+  // its book folder), and the targets after it must still find their seeds.
+  const std::filesystem::path corpus = std::filesystem::absolute(argv[1]);
   const std::vector<std::string> chosen(argv + 2, argv + argc);
   int status = 0;
   for (const FuzzTarget& target : fuzz_targets) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/data_files.h"
 #include "core/ledger_view.h"
@@ -90,6 +91,21 @@ bool find_account(std::string_view side, std::string_view name, AccountRecord& a
   return retrieve_row(data_files.account_table, account);
 }
 
+// Hands `add` each ledger row that counts in the totals, from the first row of `key` on the
+// ledger index `index` on, for as long as the rows stay `in_range` (the rows of one key stand
+// together in their index).
+template <typename InRange, typename Add>
+void add_counted_rows(std::string_view index, const std::vector<FieldValue>& key, InRange in_range, Add add) {
+  select_ledger_index(index);
+  seek_equal(data_files.ledger_table, key);
+  LedgerRow row;
+  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
+    retrieve_row(data_files.ledger_table, row);
+    if (!in_range(row)) break;
+    if (row_counts_in_totals(row)) add(row);
+  }
+}
+
 // Writes the sums `sums_of` gives into every record of `table` that `wanted` picks, in one
 // transaction; a record whose figures are already right is not written again.
 template <typename Cached, typename Wanted, typename SumsOf>
@@ -154,14 +170,10 @@ bool recompute_description_totals(std::string_view side, std::int32_t account_co
   const std::string io = fit_to_width(side, 1);
   const std::string kamoku = fit_to_width(account_name, 10);
   std::unordered_map<std::string, CachedSums> by_description;
-  select_ledger_index("KAMOKUIDX");
-  seek_equal(data_files.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
-  LedgerRow row;
-  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
-    retrieve_row(data_files.ledger_table, row);
-    if (row.io != io || row.kamoku != kamoku) break;
-    if (row_counts_in_totals(row)) add_row(by_description[row.tekiyou], row);
-  }
+  add_counted_rows(
+      "KAMOKUIDX", {FieldValue{io}, FieldValue{kamoku}},
+      [&](const LedgerRow& row) { return row.io == io && row.kamoku == kamoku; },
+      [&](const LedgerRow& row) { add_row(by_description[row.tekiyou], row); });
   return store_in_table<DescriptionRecord>(
       data_files.description_table,
       [&](const DescriptionRecord& d) { return d.io == io && d.kcd == account_code; },
@@ -178,15 +190,10 @@ bool account_totals(std::string_view side, std::string_view account_name) {
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
   CachedSums sums;
-  select_ledger_index("KAMOKUIDX");
-  seek_equal(data_files.ledger_table, {FieldValue{io}, FieldValue{kamoku}});
-  LedgerRow row;
-  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
-    retrieve_row(data_files.ledger_table, row);
-    if (row.mark & mark_delete) continue;
-    if (row.io != io || row.kamoku != kamoku) break;
-    if (row_counts_in_totals(row)) add_row(sums, row);
-  }
+  add_counted_rows(
+      "KAMOKUIDX", {FieldValue{io}, FieldValue{kamoku}},
+      [&](const LedgerRow& row) { return row.io == io && row.kamoku == kamoku; },
+      [&](const LedgerRow& row) { add_row(sums, row); });
   // The ledger walk leaves the account table's current record alone.
   write_sums(data_files.account_table, account, sums);
   return true;
@@ -207,15 +214,13 @@ bool description_totals(std::string_view side, std::string_view account_name, st
   const std::string kamoku = fit_to_width(account_name, 10);
   const std::string tekiyou = fit_to_width(description, 30);
   CachedSums sums;
-  select_ledger_index("KTIDX");
-  seek_equal(data_files.ledger_table, {FieldValue{kamoku}, FieldValue{tekiyou}});
-  LedgerRow row;
-  for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
-    retrieve_row(data_files.ledger_table, row);
-    if (row.kamoku != kamoku || row.tekiyou != tekiyou) break;
-    if (row.io != io) continue;
-    if (row_counts_in_totals(row)) add_row(sums, row);
-  }
+  // The index holds both sides' rows of the names; only the side's count.
+  add_counted_rows(
+      "KTIDX", {FieldValue{kamoku}, FieldValue{tekiyou}},
+      [&](const LedgerRow& row) { return row.kamoku == kamoku && row.tekiyou == tekiyou; },
+      [&](const LedgerRow& row) {
+        if (row.io == io) add_row(sums, row);
+      });
   write_sums(data_files.description_table, record, sums);
   return true;
 }

@@ -2,24 +2,15 @@
 #include "core/resources.h"
 
 #include <cstdlib>
-#include <unistd.h>
 
 #include "build_info.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/platform/program_location.h"
 
 namespace zumoka {
 
 namespace {
-
-std::string executable_directory() {
-  char buffer[4096];
-  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return "";
-  std::string path(buffer, static_cast<std::size_t>(length));
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 bool holds_resources(const std::string& directory) {
   if (directory.empty()) return false;

@@ -1,17 +1,18 @@
-// PDF pages with cairo's PDF surface; pango finds the font through fontconfig. Every glyph is
-// placed at the column its character starts in, so the columns hold whatever widths the font
-// gives its glyphs, and each page is drawn with one glyph run.
+// PDF pages: the program lays every page out (type size, line pitch, the column of each
+// character) and hands the glyphs to the PDF drawing module, loaded with dlopen at the first
+// PDF and kept for the rest of the run.
 #include "print/pdf_pages.h"
 
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
-#include <memory>
+#include <string>
 #include <unordered_map>
 
+#include "print/pdf_drawing.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/platform/program_location.h"
 
 namespace zumoka {
 
@@ -33,67 +34,54 @@ bool has_text(const std::vector<std::string>& page) {
                      [](const std::string& line) { return line.find_first_not_of(' ') != std::string::npos; });
 }
 
-struct FontDeleter {
-  void operator()(PangoFontMap* map) const { g_object_unref(map); }
-  void operator()(PangoContext* context) const { g_object_unref(context); }
-  void operator()(PangoFont* font) const { g_object_unref(font); }
-  void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+bool is_blank(std::string_view character) {
+  return character == " " || character == "\x81\x40" || static_cast<unsigned char>(character[0]) < 0x20;
+}
+
+// The drawing module as loaded: the folder it is looked for in ("" for the program's own
+// places) and its entry point once found. A loaded module stays loaded: the font libraries
+// keep their state for the whole process.
+struct DrawingModule {
+  std::string folder;
+  ZumokaPdfDraw draw = nullptr;
 };
-template <typename T>
-using Owned = std::unique_ptr<T, FontDeleter>;
+DrawingModule drawing_module;
 
-// The font at `size` points, with the glyph of every character looked up once.
-class GlyphSource {
- public:
-  explicit GlyphSource(double size)
-      : map_(pango_cairo_font_map_new()), context_(pango_font_map_create_context(map_.get())),
-        description_(pango_font_description_from_string(std::string(pdf_font_family).c_str())) {
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map_.get()), 72.0);
-    pango_font_description_set_absolute_size(description_.get(), size * PANGO_SCALE);
-    font_.reset(pango_font_map_load_font(map_.get(), context_.get(), description_.get()));
-    if (font_ != nullptr) scaled_ = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font_.get()));
-  }
-  cairo_scaled_font_t* scaled_font() const { return scaled_; }
+std::vector<std::string> module_places() {
+  if (!drawing_module.folder.empty()) return {drawing_module.folder + "/" + pdf_module_file};
+  const std::string here = executable_directory();
+  if (here.empty()) return {};
+  return {here + "/" + pdf_module_file, here + "/../lib/zumoka/" + pdf_module_file};
+}
 
-  // The glyph of one CP932 character; false for a character the font cannot show.
-  bool glyph_of(std::string_view character, unsigned long& index) {
-    unsigned key = 0;
-    for (char c : character) key = key << 8 | static_cast<unsigned char>(c);
-    auto found = cache_.find(key);
-    if (found == cache_.end()) {
-      const std::string utf8 = cp932_to_utf8(character);
-      cairo_glyph_t* glyphs = nullptr;
-      int count = 0;
-      long glyph = -1;
-      if (cairo_scaled_font_text_to_glyphs(scaled_, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                           &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-          count >= 1)
-        glyph = static_cast<long>(glyphs[0].index);
-      cairo_glyph_free(glyphs);
-      found = cache_.emplace(key, glyph).first;
+ZumokaPdfDraw loaded_draw() {
+  if (drawing_module.draw != nullptr) return drawing_module.draw;
+  for (const std::string& place : module_places()) {
+    if (!is_regular_file(utf8_to_cp932(place).value_or(place))) continue;
+    void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) continue;
+    if (void* entry = ::dlsym(module, pdf_draw_symbol)) {
+      drawing_module.draw = reinterpret_cast<ZumokaPdfDraw>(entry);
+      return drawing_module.draw;
     }
-    if (found->second < 0) return false;
-    index = static_cast<unsigned long>(found->second);
-    return true;
+    ::dlclose(module);
   }
+  return nullptr;
+}
 
- private:
-  Owned<PangoFontMap> map_;
-  Owned<PangoContext> context_;
-  Owned<PangoFontDescription> description_;
-  Owned<PangoFont> font_;
-  cairo_scaled_font_t* scaled_ = nullptr;  // belongs to font_
-  std::unordered_map<unsigned, long> cache_;
-};
-
-cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+int append_to_string(void* closure, const unsigned char* data, unsigned length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+  return 0;
 }
 
 }  // namespace
+
+bool pdf_drawing_available() { return loaded_draw() != nullptr; }
+
+void use_pdf_module_from(std::string folder) {
+  drawing_module.folder = std::move(folder);
+  drawing_module.draw = nullptr;
+}
 
 PdfPages::PdfPages() : pages_(1) {}
 
@@ -110,6 +98,8 @@ void PdfPages::new_page() {
 }
 
 bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
+  const ZumokaPdfDraw draw = loaded_draw();
+  if (draw == nullptr) return false;
   std::vector<std::vector<std::string>> pages = pages_;
   if (!line_.empty()) pages.back().push_back(line_);
   while (pages.size() > 1 && !has_text(pages.back())) pages.pop_back();
@@ -126,37 +116,38 @@ bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   const double cell = std::min(pitch / 2, usable_width / static_cast<double>(columns));
   const double size = 2 * cell;
 
-  std::string bytes;
-  {
-    Owned<cairo_surface_t> surface(
-        cairo_pdf_surface_create_for_stream(append_to_string, &bytes, paper.width_points, paper.height_points));
-    Owned<cairo_t> cr(cairo_create(surface.get()));
-    GlyphSource font(size);
-    if (font.scaled_font() == nullptr) return false;
-    cairo_set_scaled_font(cr.get(), font.scaled_font());
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    std::vector<cairo_glyph_t> run;
-    for (const auto& page : pages) {
-      run.clear();
-      for (std::size_t row = 0; row < page.size(); ++row) {
-        const std::string_view line = page[row];
-        const double baseline = sheet_margin + static_cast<double>(row) * pitch + ascent_share * size;
-        for (std::size_t at = 0; at < line.size();) {
-          const std::size_t length = character_length(line, at);
-          const std::string_view character = line.substr(at, length);
-          unsigned long glyph = 0;
-          const bool blank = character == " " || character == "\x81\x40" || static_cast<unsigned char>(character[0]) < 0x20;
-          if (!blank && font.glyph_of(character, glyph))
-            run.push_back({glyph, sheet_margin + static_cast<double>(at) * cell, baseline});
-          at += length;
+  // Each character's UTF-8 text, converted once; the glyphs point into the map's strings,
+  // which stay where they are while the map grows.
+  std::unordered_map<std::string, std::string> utf8_of;
+  std::vector<std::vector<ZumokaPdfGlyph>> glyphs(pages.size());
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const std::vector<std::string>& page = pages[p];
+    for (std::size_t row = 0; row < page.size(); ++row) {
+      const std::string_view line = page[row];
+      const double baseline = sheet_margin + static_cast<double>(row) * pitch + ascent_share * size;
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t length = character_length(line, at);
+        const std::string_view character = line.substr(at, length);
+        if (!is_blank(character)) {
+          auto found = utf8_of.find(std::string(character));
+          if (found == utf8_of.end()) found = utf8_of.emplace(character, cp932_to_utf8(character)).first;
+          if (!found->second.empty())
+            glyphs[p].push_back({found->second.data(), static_cast<std::uint32_t>(found->second.size()),
+                                 sheet_margin + static_cast<double>(at) * cell, baseline});
         }
+        at += length;
       }
-      if (!run.empty()) cairo_show_glyphs(cr.get(), run.data(), static_cast<int>(run.size()));
-      cairo_show_page(cr.get());
     }
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
   }
+  std::vector<ZumokaPdfSheet> sheets;
+  sheets.reserve(glyphs.size());
+  for (const auto& sheet : glyphs) sheets.push_back({sheet.data(), sheet.size()});
+
+  std::string bytes;
+  const std::string family(pdf_font_family);
+  const ZumokaPdfDocument document{family.c_str(), size, paper.width_points, paper.height_points, sheets.data(),
+                                   sheets.size(), append_to_string, &bytes};
+  if (draw(&document) != pdf_drawn) return false;
   return write_file_bytes(file_name, bytes);
 }
 

@@ -134,6 +134,8 @@ void close_print_file() {
     run.pdf.reset();
     if (written)
       send_pdf_to_queue();
+    else if (!pdf_drawing_available())
+      say("PDF出力ﾓｼﾞｭｰﾙ(zumoka-pdf.so)を読込めません."_sj);
     else
       say("PDFﾌｧｲﾙを書き込めませんでした."_sj);
   }

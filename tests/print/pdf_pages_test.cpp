@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "settings/settings.h"
+#include "print/pdf_drawing.h"
 #include "print/print_book.h"
+#include "support/screen.h"
+#include "ui/platform/keyboard.h"
 #include "support/run_program.h"
 
 namespace zumoka {
@@ -92,6 +97,34 @@ std::string info_field(const std::string& info, const std::string& field) {
   if (at == std::string::npos) return "";
   const std::size_t start = info.find_first_not_of(' ', at + field.size() + 1);
   return info.substr(start, info.find('\n', start) - start);
+}
+
+// Without a drawing module that loads (none in the folder, or a file of that name that is not
+// one) the report says so, writes no PDF, and the next PDF with the module is whole again.
+class PdfModuleTest : public testing::PrintBook {};
+
+TEST_F(PdfModuleTest, AMissingDrawingModuleIsNamedAndNoPdfIsWritten) {
+  settings.printer = "PDF";
+  settings.youshi = "A4T";
+  show_rows({make_row(1, "0102", "O", "消耗品費", "釘", 1000, 10, 1000)});
+  ASSERT_EQ(::mkdir("modules", 0700), 0);
+  for (bool file_there : {false, true}) {
+    SCOPED_TRACE(file_there);
+    if (file_there) book.write(std::string("modules/") + pdf_module_file, "not a shared object");
+    use_pdf_module_from(book.path() + "/modules");
+    testing::type_keys("{RET}");
+    try {
+      print_view();
+    } catch (const ScriptExhausted&) {
+    }
+    EXPECT_NE(testing::screen_text(24, 1, 80).find("PDF出力ﾓｼﾞｭｰﾙ(zumoka-pdf.so)を読込めません."), std::string::npos)
+        << testing::screen_dump();
+    EXPECT_FALSE(book.exists("表示DATA.pdf"));
+    testing::type_keys("{RET}");
+  }
+  use_pdf_module_from("");
+  print_view_agreeing();
+  EXPECT_TRUE(book.exists("表示DATA.pdf"));
 }
 
 class PdfPagesTest : public testing::PrintBook {

@@ -139,26 +139,33 @@ char32_t single_code_point(std::string_view utf8) {
   return code;
 }
 
-// One bit per double-byte code (lead << 8 | trail), filled at first use from the conversion
-// table itself, so the renderer's question costs one lookup.
-const std::bitset<65536>& ambiguous_codes() {
-  static const std::unique_ptr<std::bitset<65536>> codes = [] {
-    auto bits = std::make_unique<std::bitset<65536>>();
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!is_lead_byte_value(static_cast<unsigned char>(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!is_trail_byte_value(static_cast<unsigned char>(trail))) continue;
-        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        std::string_view in(pair, 2);
-        std::string out;
-        std::size_t used = 0;
-        if (to_utf8().run(in, out, used, 3) != Converter::Stop::done) continue;
+// Whether a double-byte code (lead << 8 | trail) is of ambiguous width, found from the
+// conversion table the first time the code is asked about and kept: a screen holds a few
+// hundred different characters, far fewer than the table's eleven thousand.
+class AmbiguousCodes {
+ public:
+  bool test(unsigned lead, unsigned trail) {
+    const std::size_t code = lead << 8 | trail;
+    if (!known_.test(code)) {
+      known_.set(code);
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      std::string_view in(pair, 2);
+      std::string out;
+      std::size_t used = 0;
+      if (to_utf8().run(in, out, used, 3) == Converter::Stop::done) {
         out.resize(used);
-        if (ambiguous_code_point(single_code_point(out))) bits->set(static_cast<std::size_t>(lead << 8 | trail));
+        if (ambiguous_code_point(single_code_point(out))) ambiguous_.set(code);
       }
     }
-    return bits;
-  }();
+    return ambiguous_.test(code);
+  }
+
+ private:
+  std::bitset<65536> known_, ambiguous_;
+};
+
+AmbiguousCodes& ambiguous_codes() {
+  static const std::unique_ptr<AmbiguousCodes> codes = std::make_unique<AmbiguousCodes>();
   return *codes;
 }
 
@@ -228,7 +235,7 @@ bool is_ambiguous_width(std::string_view two_bytes) {
   auto lead = static_cast<unsigned char>(two_bytes[0]);
   auto trail = static_cast<unsigned char>(two_bytes[1]);
   if (!is_lead_byte_value(lead) || !is_trail_byte_value(trail)) return false;
-  return ambiguous_codes().test(static_cast<std::size_t>(lead << 8 | trail));
+  return ambiguous_codes().test(lead, trail);
 }
 
 std::string fit_to_width(std::string_view cp932, int width) {

@@ -47,10 +47,18 @@ bool write_file_bytes(std::string_view name, std::string_view bytes);
 // The same for a scratch file that is made anew for every use (a handover between two steps of
 // one operation): whole or not there, but not waited for on the disk.
 bool write_scratch_text_lines(std::string_view name, const std::vector<std::string>& lines);
+// Waits until a file written without waiting (write_scratch_text_lines) is on the disk, with
+// its name in its directory; false when the disk does not take it.
+bool sync_file(std::string_view name);
 
 // Writes all the bytes to an open descriptor, going on after interrupted writes; false when the
 // descriptor refused some of them.
 bool write_all_bytes(int fd, std::string_view bytes);
+
+// Removes from `directory` the temporaries of replaced files whose writer was killed before it
+// renamed them over their targets (hidden, named after the target and the writer's process,
+// which no longer runs); the targets are as they were. Returns how many were removed.
+int remove_abandoned_replacements(std::string_view directory);
 
 // CP932 name -> the operating system's (UTF-8) name.
 std::string os_name(std::string_view cp932_name);

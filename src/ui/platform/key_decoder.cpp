@@ -5,6 +5,9 @@
 // sequence. Pending bytes are only ever a proper prefix of an escape sequence or of one UTF-8
 // character, so flush_pending always empties them. Escape sequences are those xterm and tmux
 // send; they are looked up in tables, not in chains of tests.
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +62,24 @@ constexpr LetterKey linux_console_keys[] = {
     {'A', {0, 1, 0}}, {'B', {0, 2, 0}}, {'C', {0, 3, 0}}, {'D', {0, 4, 0}}, {'E', {0, 5, 0}},
 };
 
+// A key while it is decoded: its bytes held in place (a key of the system is one or two
+// bytes), so that it is copied, never allocated, until it joins the decoded keys.
+struct KeyBytes {
+  char text[4] = {};
+  std::uint8_t size = 0;
+  bool shift = false, ctrl = false, grph = false, refused = false;
+
+  KeyBytes() = default;
+  explicit KeyBytes(std::string_view bytes) { set(bytes); }
+  void set(std::string_view bytes) {
+    size = static_cast<std::uint8_t>(std::min(bytes.size(), sizeof text));
+    bytes.copy(text, size);
+  }
+  void add_to(std::vector<DecodedKey>& keys) const {
+    keys.push_back(DecodedKey{std::string(text, size), shift, ctrl, grph, refused});
+  }
+};
+
 template <typename Table, typename Match>
 const NamedKey* look_up(const Table& table, Match match) {
   for (const auto& entry : table)
@@ -67,7 +88,7 @@ const NamedKey* look_up(const Table& table, Match match) {
 }
 
 // The xterm modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta). Alt and Meta are GRPH.
-bool apply_modifier(int parameter, DecodedKey& key) {
+bool apply_modifier(int parameter, KeyBytes& key) {
   if (parameter < 1 || parameter > 16) return false;
   int bits = parameter - 1;
   key.shift = key.shift || (bits & 1) != 0;
@@ -76,18 +97,41 @@ bool apply_modifier(int parameter, DecodedKey& key) {
   return true;
 }
 
-std::optional<DecodedKey> make_key(const NamedKey& named, int modifier) {
-  DecodedKey key;
-  if (!apply_modifier(modifier, key)) return std::nullopt;
-  if (named.function >= 1 && named.function <= 10)
-    key.key = key.shift ? key_shift_function(named.function) : key_function(named.function);
-  else if (named.function == 11)
-    key.key = key_help;
+// The bytes of the function keys (F11 is HELP), plain and with SHIFT, and of the special keys
+// the tables name, made once from the system's key values.
+struct NamedKeyBytes {
+  std::array<std::array<KeyBytes, 2>, 11> function;  // [number - 1][shift]
+  std::array<KeyBytes, 256> special;
+};
+
+const NamedKeyBytes& named_key_bytes() {
+  static const NamedKeyBytes bytes = [] {
+    NamedKeyBytes made;
+    for (int n = 1; n <= 10; ++n) {
+      made.function[n - 1][0].set(key_function(n));
+      made.function[n - 1][1].set(key_shift_function(n));
+    }
+    made.function[10][0].set(key_help);
+    made.function[10][1].set(key_help);
+    for (int n = 1; n < 256; ++n) made.special[n].set(special_key(n));
+    return made;
+  }();
+  return bytes;
+}
+
+std::optional<KeyBytes> make_key(const NamedKey& named, int modifier) {
+  KeyBytes flags;
+  if (!apply_modifier(modifier, flags)) return std::nullopt;
+  KeyBytes key;
+  if (named.function >= 1 && named.function <= 11)
+    key = named_key_bytes().function[named.function - 1][flags.shift ? 1 : 0];
   else if (named.special != 0)
-    key.key = special_key(named.special);
+    key = named_key_bytes().special[static_cast<unsigned char>(named.special)];
   else
-    key.key = std::string(1, named.text);
-  if (named.text == '\t') key.shift = true;  // ESC [ Z is Shift+Tab itself
+    key.set(std::string_view(&named.text, 1));
+  key.shift = flags.shift || named.text == '\t';  // ESC [ Z is Shift+Tab itself
+  key.ctrl = flags.ctrl;
+  key.grph = flags.grph;
   return key;
 }
 
@@ -95,14 +139,42 @@ std::optional<DecodedKey> make_key(const NamedKey& named, int modifier) {
 struct Step {
   std::size_t consumed = 0;
   bool need_more = false;
-  std::optional<DecodedKey> key;
+  std::optional<KeyBytes> key;
 };
 Step need_more() { return {0, true, std::nullopt}; }
 Step dropped(std::size_t bytes) { return {bytes, false, std::nullopt}; }
-Step made(std::size_t bytes, DecodedKey key) { return {bytes, false, std::move(key)}; }
-Step made(std::size_t bytes, std::optional<DecodedKey> key) { return {bytes, false, std::move(key)}; }
+Step made(std::size_t bytes, KeyBytes key) { return {bytes, false, key}; }
+Step made(std::size_t bytes, std::optional<KeyBytes> key) { return {bytes, false, key}; }
 
 unsigned char byte_at(std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
+
+// Parts of the bytes at positions the decoding has already checked: no range test again.
+std::string_view part(std::string_view bytes, std::size_t from, std::size_t count) {
+  return std::string_view(bytes.data() + from, count);
+}
+std::string_view after(std::string_view bytes, std::size_t from) { return part(bytes, from, bytes.size() - from); }
+
+// One well-formed UTF-8 character as CP932. Typing and pasting repeat the same few characters,
+// and each conversion of its own is a call into iconv, so the last conversions are kept, one
+// for each of a fixed number of slots the character's bytes pick.
+struct ConvertedCharacter {
+  std::uint32_t utf8 = 0;  // the character's bytes, first byte highest; 0 for a free slot
+  std::string cp932;       // empty: refused
+};
+
+const ConvertedCharacter& converted_character(std::string_view utf8) {
+  static std::array<ConvertedCharacter, 1024> slots;
+  std::uint32_t packed = 0;
+  for (char c : utf8) packed = packed << 8 | static_cast<unsigned char>(c);
+  ConvertedCharacter& slot = slots[(packed ^ packed >> 10 ^ packed >> 20) & (slots.size() - 1)];
+  if (slot.utf8 == packed) return slot;
+  // A character that converts to nothing (an ignorable tag or format character) cannot be
+  // typed either: refused like one CP932 lacks, never an empty key.
+  const std::optional<std::string> cp932 = utf8_to_cp932(utf8);
+  slot.utf8 = packed;
+  slot.cp932 = cp932 ? *cp932 : std::string();
+  return slot;
+}
 
 // One UTF-8 character, converted to CP932. Overlong forms, surrogates and stray continuation
 // bytes are malformed and dropped; a character CP932 lacks is refused.
@@ -129,71 +201,79 @@ Step decode_utf8(std::string_view bytes, bool final) {
     bool fits = i == 1 ? (c >= low && c <= high) : (c >= 0x80 && c <= 0xBF);
     if (!fits) return dropped(i);
   }
-  // A character that converts to nothing (an ignorable tag or format character) cannot be
-  // typed either: refused like one CP932 lacks, never an empty key.
-  DecodedKey key;
-  std::optional<std::string> cp932 = utf8_to_cp932(bytes.substr(0, length));
-  if (cp932 && !cp932->empty())
-    key.key = std::move(*cp932);
+  KeyBytes key;
+  const std::string& cp932 = converted_character(part(bytes, 0, length)).cp932;
+  if (!cp932.empty())
+    key.set(cp932);
   else
     key.refused = true;
-  return made(length, std::move(key));
+  return made(length, key);
 }
 
 // A byte that is a key by itself: a character or a control key.
 Step decode_plain(std::string_view bytes, bool final) {
   unsigned char c = byte_at(bytes, 0);
   if (c >= 0x80) return decode_utf8(bytes, final);
-  DecodedKey key;
+  KeyBytes key;
   switch (c) {
     case 0x00: return dropped(1);  // Ctrl+Space: no key of the system
     case 0x08:
-    case 0x7F: key.key = key_bs; break;
-    case 0x09: key.key = key_tab; break;
+    case 0x7F: key.set(key_bs); break;
+    case 0x09: key.set(key_tab); break;
     case 0x0A:  // a line feed (pasted text) counts as RET
-    case 0x0D: key.key = key_ret; break;
+    case 0x0D: key.set(key_ret); break;
     default:
-      key.key = std::string(1, static_cast<char>(c));
+      key.set(part(bytes, 0, 1));
       key.ctrl = c < 0x20;
       key.shift = c >= 'A' && c <= 'Z';
   }
-  return made(1, std::move(key));
+  return made(1, key);
 }
 
-// The numbers of a parameter string "n;m"; nullopt when it holds anything else (private
-// markers, sub-parameters). Numbers are capped so that no digit string can overflow.
-std::optional<std::vector<int>> parameters(std::string_view text) {
-  std::vector<int> numbers;
+// The numbers of a parameter string "n;m": how many there are and the first two, which are
+// all a key sequence uses; nullopt when it holds anything else (private markers,
+// sub-parameters). Numbers are capped so that no digit string can overflow.
+struct Parameters {
+  std::size_t count = 0;
+  int first = 0, second = 0;
+};
+
+std::optional<Parameters> parameters(std::string_view text) {
+  Parameters numbers;
   if (text.empty()) return numbers;
-  numbers.push_back(0);
+  numbers.count = 1;
+  int current = 0;
   for (char c : text) {
     if (c == ';') {
-      numbers.push_back(0);
+      if (numbers.count == 1) numbers.first = current;
+      if (numbers.count == 2) numbers.second = current;
+      ++numbers.count;
+      current = 0;
     } else if (c >= '0' && c <= '9') {
-      int& n = numbers.back();
-      if (n < 100000) n = n * 10 + (c - '0');
+      if (current < 100000) current = current * 10 + (c - '0');
     } else {
       return std::nullopt;
     }
   }
+  if (numbers.count == 1) numbers.first = current;
+  if (numbers.count == 2) numbers.second = current;
   return numbers;
 }
 
-std::optional<DecodedKey> csi_key(std::string_view parameter_text, char final) {
-  std::optional<std::vector<int>> numbers = parameters(parameter_text);
-  if (!numbers) return std::nullopt;
-  const std::vector<int>& p = *numbers;
+std::optional<KeyBytes> csi_key(std::string_view parameter_text, char final) {
+  const std::optional<Parameters> p = parameters(parameter_text);
+  if (!p) return std::nullopt;
   if (final == '~') {
-    if (p.empty() || p.size() > 2) return std::nullopt;
-    const NamedKey* named = look_up(tilde_keys, [&](const TildeKey& k) { return k.number == p[0]; });
+    if (p->count == 0 || p->count > 2) return std::nullopt;
+    const NamedKey* named = look_up(tilde_keys, [&](const TildeKey& k) { return k.number == p->first; });
     if (!named) return std::nullopt;
-    return make_key(*named, p.size() == 2 ? p[1] : 1);
+    return make_key(*named, p->count == 2 ? p->second : 1);
   }
   if (final == 'M') return std::nullopt;  // keypad Enter comes only as ESC O M
   const NamedKey* named = look_up(letter_keys, [&](const LetterKey& k) { return k.final == final; });
   if (!named) return std::nullopt;
-  if (p.empty()) return make_key(*named, 1);
-  if (p.size() == 2 && p[0] == 1) return make_key(*named, p[1]);
+  if (p->count == 0) return make_key(*named, 1);
+  if (p->count == 2 && p->first == 1) return make_key(*named, p->second);
   return std::nullopt;
 }
 
@@ -207,7 +287,7 @@ Step with_grph(Step inner) {
 
 // ESC [ ...: parameters 0x30-0x3F, intermediates 0x20-0x2F, a final byte 0x40-0x7E.
 Step decode_csi(std::string_view bytes, bool final) {
-  if (bytes.size() == 2) return final ? with_grph(decode_plain(bytes.substr(1), true)) : need_more();
+  if (bytes.size() == 2) return final ? with_grph(decode_plain(after(bytes, 1), true)) : need_more();
   if (bytes[2] == '[') {  // Linux console function keys
     if (bytes.size() == 3) return final ? dropped(3) : need_more();
     unsigned char c = byte_at(bytes, 3);
@@ -234,10 +314,10 @@ Step decode_csi(std::string_view bytes, bool final) {
     } else if (c >= 0x40 && c <= 0x7E) {
       if (!intermediates) parameter_end = i;
       if (intermediates) return dropped(i + 1);
-      return made(i + 1, csi_key(bytes.substr(2, parameter_end - 2), static_cast<char>(c)));
+      return made(i + 1, csi_key(part(bytes, 2, parameter_end - 2), static_cast<char>(c)));
     } else if (i == 2) {
       // ESC [ followed by something no sequence holds: it was Alt+[.
-      return with_grph(decode_plain(bytes.substr(1), true));
+      return with_grph(decode_plain(after(bytes, 1), true));
     } else {
       return dropped(i);  // malformed: the breaking byte is decoded afresh
     }
@@ -250,18 +330,18 @@ Step decode_ss3(std::string_view bytes, bool final) {
   while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i < longest_sequence) ++i;
   if (i >= bytes.size()) {
     if (!final) return need_more();
-    return i == 2 ? with_grph(decode_plain(bytes.substr(1), true)) : dropped(bytes.size());
+    return i == 2 ? with_grph(decode_plain(after(bytes, 1), true)) : dropped(bytes.size());
   }
   unsigned char c = byte_at(bytes, i);
   if (c < 0x40 || c > 0x7E) {
-    if (i == 2) return with_grph(decode_plain(bytes.substr(1), true));  // Alt+O
+    if (i == 2) return with_grph(decode_plain(after(bytes, 1), true));  // Alt+O
     return dropped(i);
   }
   int modifier = 1;
   if (i > 2) {
-    std::optional<std::vector<int>> p = parameters(bytes.substr(2, i - 2));
-    if (!p || p->size() != 1) return dropped(i + 1);
-    modifier = (*p)[0];
+    const std::optional<Parameters> p = parameters(part(bytes, 2, i - 2));
+    if (!p || p->count != 1) return dropped(i + 1);
+    modifier = p->first;
   }
   const NamedKey* named = look_up(letter_keys, [&](const LetterKey& k) { return k.final == static_cast<char>(c); });
   if (!named || c == 'Z') return dropped(i + 1);
@@ -271,13 +351,13 @@ Step decode_ss3(std::string_view bytes, bool final) {
 Step decode_escape(std::string_view bytes, bool final) {
   if (bytes.size() == 1) {
     if (!final) return need_more();
-    return made(1, DecodedKey{key_esc});
+    return made(1, KeyBytes(key_esc));
   }
   switch (bytes[1]) {
     case '[': return decode_csi(bytes, final);
     case 'O': return decode_ss3(bytes, final);
-    case escape: return made(1, DecodedKey{key_esc});  // two ESC presses, not Alt+ESC
-    default: return with_grph(decode_plain(bytes.substr(1), final));
+    case escape: return made(1, KeyBytes(key_esc));  // two ESC presses, not Alt+ESC
+    default: return with_grph(decode_plain(after(bytes, 1), final));
   }
 }
 
@@ -289,8 +369,15 @@ Step decode_one(std::string_view bytes, bool final) {
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes) {
+  // Most reads begin a fresh key: they are decoded where they stand, and only a sequence they
+  // leave unfinished is kept.
+  if (keys_.capacity() == 0) keys_.reserve(16);
+  if (pending_.empty()) {
+    pending_.assign(after(bytes, decoded_bytes(bytes)));
+    return;
+  }
   pending_.append(bytes);
-  decode();
+  pending_.erase(0, decoded_bytes(pending_));
 }
 
 std::vector<DecodedKey> KeyDecoder::take_keys() {
@@ -303,23 +390,22 @@ void KeyDecoder::flush_pending() {
   std::string_view rest = pending_;
   std::size_t position = 0;
   while (position < rest.size()) {
-    Step step = decode_one(rest.substr(position), true);
-    if (step.key) keys_.push_back(std::move(*step.key));
+    Step step = decode_one(after(rest, position), true);
+    if (step.key) step.key->add_to(keys_);
     position += step.consumed > 0 ? step.consumed : rest.size() - position;
   }
   pending_.clear();
 }
 
-void KeyDecoder::decode() {
-  std::string_view rest = pending_;
+std::size_t KeyDecoder::decoded_bytes(std::string_view rest) {
   std::size_t position = 0;
   while (position < rest.size()) {
-    Step step = decode_one(rest.substr(position), false);
+    Step step = decode_one(after(rest, position), false);
     if (step.need_more) break;
-    if (step.key) keys_.push_back(std::move(*step.key));
+    if (step.key) step.key->add_to(keys_);
     position += step.consumed > 0 ? step.consumed : 1;
   }
-  pending_.erase(0, position);
+  return position;
 }
 
 }  // namespace zumoka

@@ -5,7 +5,7 @@
 
 namespace zumoka {
 
-inline std::string special_key(int number) { return std::string(1, '\0') + static_cast<char>(number); }
+inline std::string special_key(int number) { return std::string{'\0', static_cast<char>(number)}; }
 
 inline const std::string key_f1 = special_key(59);   // f.1 .. f.10 are 59 .. 68
 inline const std::string key_f10 = special_key(68);

@@ -60,7 +60,8 @@ class KeyDecoder {
   bool has_pending_bytes() const { return !pending_.empty(); }
 
  private:
-  void decode();
+  // Decodes keys from `rest` up to a sequence that may go on; the bytes it used.
+  std::size_t decoded_bytes(std::string_view rest);
   std::string pending_;
   std::vector<DecodedKey> keys_;
 };
