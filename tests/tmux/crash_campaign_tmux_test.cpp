@@ -2,7 +2,8 @@
 // inside the writes of each operation over the tables and inside their commits. strace aims
 // the kill: a reference run records every write, sync and journal removal the operation makes,
 // and each kill run stops the program at the entry of one of them. After every kill:
-//  - the next start shows the two recovery messages and ends, the one after shows the page;
+//  - the next start shows the two recovery messages and ends, the one after shows the page
+//    and leaves no super-journal behind;
 //  - SQLite's integrity_check says "ok" for each of the three files;
 //  - each file holds a state the operation committed: the one before it, the one after it, or
 //    the one between two of its commits (found by the kills at its journal removals and at the
@@ -585,6 +586,14 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
   read_states(folder, files, true, states);
   ::testing::AssertionResult recovered = recovers(folder);
   if (!recovered) return recovered;
+  // The start that showed the page removed what a crashed commit over several files and a
+  // crashed copy left.
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (std::regex_search(entry.path().filename().string(), std::regex("-mj[0-9A-F]{9}$")))
+      return ::testing::AssertionFailure() << "a super-journal is left after the starts: " << entry.path();
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".tmp")
+      return ::testing::AssertionFailure() << "a half-made copy is left after the starts: " << entry.path();
   read_states(folder, files, false, states);
   if (backups) {
     for (const BookFile& file : data_files_of_book) {
