@@ -4,6 +4,7 @@
 // saves and records the normal end ("OFF"), or with backups on can put the start-up copies back.
 #include "core/start_up.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,21 @@ void open_data_files() {
   }
 }
 
+// What a killed run leaves behind and nothing will ever use: the super-journal of a commit
+// over several files that no journal names (with the files open, every journal a crash left
+// beside them has been played back), and half-made copies of replaced files (a backup, the
+// configuration) beside the book's files and in ZUMBAK/. The folder is claimed, so no other
+// run of this book is writing them.
+void remove_crash_leftovers() {
+  const std::vector<std::string> names = {data_files.ledger_file, data_files.account_file, data_files.description_file};
+  remove_leftover_super_journals(names);
+  std::vector<std::string> folders = {".", backup_directory};
+  for (const std::string& name : names) folders.push_back(directory_part(full_path(name)));
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) remove_abandoned_replacements(folder);
+}
+
 }  // namespace
 
 FilesLeftNormally files_left_at_normal_end() {
@@ -269,9 +285,7 @@ void start_up(std::string_view command_line) {
   create_missing_data_files();
   load_deductions();
   open_data_files();
-  // With the files open, every journal a crash left beside them has been played back; what
-  // is left of a crashed commit over several files no journal names any more.
-  remove_leftover_super_journals({data_files.ledger_file, data_files.account_file, data_files.description_file});
+  remove_crash_leftovers();
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <cstring>
 
 #include "ui/platform/cp932.h"
 
@@ -32,23 +34,15 @@ bool on_screen(int row, int column) {
 // How each cell of a row is read when the row is walked from column 1.
 enum class ByteKind : std::uint8_t { single, lead, trail };
 
-// Whether the cells at `column` and the one after hold a double-byte character.
-bool is_text_pair(const std::array<Cell, screen_columns>& cells, int column) {
-  if (column < 1 || column >= screen_columns) return false;
-  const Cell& first = cells[column - 1];
-  const Cell& second = cells[column];
-  return first.glyph == CellGlyph::text && is_lead_byte_value(first.byte) && second.glyph == CellGlyph::text &&
-         is_trail_byte_value(second.byte);
-}
+// Whether the cells at `column` (1-based) and the one after hold a double-byte character.
+bool is_text_pair(const std::array<Cell, screen_columns>& cells, int column) { return cells_hold_pair(cells, column - 1); }
 
 std::array<ByteKind, screen_columns + 2> row_kinds(int row) {
   std::array<ByteKind, screen_columns + 2> kinds{};
   kinds.fill(ByteKind::single);
   const auto& cells = screen.cells[row - 1];
   for (int c = 0; c < screen_columns; ++c) {
-    const Cell& cell = cells[c];
-    if (cell.glyph == CellGlyph::text && is_lead_byte_value(cell.byte) && c + 1 < screen_columns &&
-        cells[c + 1].glyph == CellGlyph::text && is_trail_byte_value(cells[c + 1].byte)) {
+    if (cells_hold_pair(cells, c)) {
       kinds[c + 1] = ByteKind::lead;
       kinds[c + 2] = ByteKind::trail;
       ++c;
@@ -129,17 +123,26 @@ void scroll_rect(int top, int left, int bottom, int right, bool up) {
   for (int c = b.left; c <= b.right; ++c) blank_text(screen.cells[freed - 1][c - 1]);
 }
 
-// The whole screen moves up one row, text with its colours; the graphics plane stays.
+// The bits of a cell's word that hold its text and colours, not the graphics plane under it.
+std::uint64_t text_part_of_word() {
+  std::uint8_t bytes[sizeof(Cell)] = {};
+  for (std::size_t offset : {offsetof(Cell, byte), offsetof(Cell, glyph), offsetof(Cell, fg), offsetof(Cell, bg),
+                             offsetof(Cell, reverse)})
+    bytes[offset] = 0xFF;
+  std::uint64_t mask;
+  std::memcpy(&mask, bytes, sizeof mask);
+  return mask;
+}
+
+// The whole screen moves up one row, text with its colours; the graphics plane stays. Each
+// row is moved as words, the text bits of the row below over those of the row.
 void scroll_screen_up() {
+  static const std::uint64_t text_part = text_part_of_word();
   for (int r = 1; r < screen_rows; ++r) {
     for (int c = 0; c < screen_columns; ++c) {
       Cell& to = screen.cells[r - 1][c];
-      const Cell& from = screen.cells[r][c];
-      to.byte = from.byte;
-      to.glyph = from.glyph;
-      to.fg = from.fg;
-      to.bg = from.bg;
-      to.reverse = from.reverse;
+      const std::uint64_t word = (cell_word(to) & ~text_part) | (cell_word(screen.cells[r][c]) & text_part);
+      std::memcpy(static_cast<void*>(&to), &word, sizeof word);
     }
   }
   for (Cell& cell : screen.cells[screen_rows - 1]) put_text_cell(cell, ' ', CellGlyph::text);

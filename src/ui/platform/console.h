@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 
@@ -38,6 +41,34 @@ struct Cell {
   std::uint8_t edge_colour = black;
   bool operator==(const Cell&) const = default;
 };
+
+// Whether the cells at index and index + 1 (0-based) of a row hold a double-byte character: a
+// lead byte and a trail byte, both text. Every walk over a row asks this of each cell, so the
+// two byte classes are looked up in one table made once.
+inline bool cells_hold_pair(const std::array<Cell, screen_columns>& row, int index) {
+  enum : std::uint8_t { lead = 1, trail = 2 };
+  static const std::array<std::uint8_t, 256> byte_class = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int b = 0; b < 256; ++b)
+      classes[b] = static_cast<std::uint8_t>((is_lead_byte_value(static_cast<unsigned char>(b)) ? lead : 0) |
+                                             (is_trail_byte_value(static_cast<unsigned char>(b)) ? trail : 0));
+    return classes;
+  }();
+  if (index < 0 || index + 1 >= screen_columns) return false;
+  const Cell& first = row[index];
+  const Cell& second = row[index + 1];
+  return (byte_class[first.byte] & lead) != 0 && (byte_class[second.byte] & trail) != 0 &&
+         first.glyph == CellGlyph::text && second.glyph == CellGlyph::text;
+}
+
+// A cell as one 64-bit word: its eight one-byte fields, without padding, so that two cells
+// are equal exactly when their words are, and rows compare and move a word a cell.
+static_assert(sizeof(Cell) == sizeof(std::uint64_t));
+inline std::uint64_t cell_word(const Cell& cell) {
+  std::uint64_t word;
+  std::memcpy(&word, &cell, sizeof word);
+  return word;
+}
 
 // Cursor shape: a full block (insert mode) or a low bar (overwrite mode).
 enum class CursorShape : std::uint8_t { block, low_bar };

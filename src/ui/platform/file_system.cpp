@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,26 @@ bool replace_file(std::string_view name, Fill fill, bool durable = true) {
   }
   if (durable) sync_directory(directory);
   return true;
+}
+
+// "." + target + "." + pid + "." + number + ".tmp", as replace_file names its temporaries; the
+// pid when `os_entry` is such a name.
+std::optional<long> replacement_writer(const std::string& os_entry) {
+  constexpr std::string_view tail = ".tmp";
+  if (os_entry.size() < 8 || os_entry[0] != '.' || os_entry.compare(os_entry.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  const std::string rest = os_entry.substr(0, os_entry.size() - tail.size());
+  const std::size_t number_dot = rest.rfind('.');
+  if (number_dot == std::string::npos || number_dot == 0) return std::nullopt;
+  const std::size_t pid_dot = rest.rfind('.', number_dot - 1);
+  if (pid_dot == std::string::npos || pid_dot == 0) return std::nullopt;
+  auto digits = [&](std::size_t from, std::size_t to) {
+    return to > from && to - from <= 18 &&
+           std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(from), rest.begin() + static_cast<std::ptrdiff_t>(to),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(pid_dot + 1, number_dot) || !digits(number_dot + 1, rest.size())) return std::nullopt;
+  return std::stol(rest.substr(pid_dot + 1, number_dot - pid_dot - 1));
 }
 
 std::string name_from_os(std::string_view os_entry) {
@@ -442,6 +463,27 @@ bool write_all_bytes(int fd, std::string_view bytes) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+int remove_abandoned_replacements(std::string_view directory) {
+  if (holds_nul(directory)) return 0;
+  const std::string folder = directory.empty() ? "." : existing_os_name(directory);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  int removed = 0;
+  const int dir_fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::optional<long> writer = replacement_writer(entry->d_name);
+    if (!writer) continue;
+    // A writer that still runs (or a process that now has its number) may yet rename it.
+    const pid_t pid = static_cast<pid_t>(*writer);
+    if (pid <= 0 || static_cast<long>(pid) != *writer || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat status;
+    if (::fstatat(dir_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (::unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 }  // namespace zumoka

@@ -55,6 +55,11 @@ bool sync_file(std::string_view name);
 // descriptor refused some of them.
 bool write_all_bytes(int fd, std::string_view bytes);
 
+// Removes from `directory` the temporaries of replaced files whose writer was killed before it
+// renamed them over their targets (hidden, named after the target and the writer's process,
+// which no longer runs); the targets are as they were. Returns how many were removed.
+int remove_abandoned_replacements(std::string_view directory);
+
 // CP932 name -> the operating system's (UTF-8) name.
 std::string os_name(std::string_view cp932_name);
 

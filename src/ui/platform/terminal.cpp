@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string_view>
@@ -41,18 +42,12 @@ struct Sgr {
   bool operator==(const Sgr&) const = default;
 };
 
-bool is_pair_start(const std::array<Cell, screen_columns>& row, int index) {
-  return index + 1 < screen_columns && row[index].glyph == CellGlyph::text &&
-         is_lead_byte_value(row[index].byte) && row[index + 1].glyph == CellGlyph::text &&
-         is_trail_byte_value(row[index + 1].byte);
-}
-
 // Width of the unit starting at each cell, walking from column 1: 2 for a double-byte
 // character, 1 for anything else, 0 for the second cell of a double-byte character.
 std::array<std::uint8_t, screen_columns> unit_widths(const std::array<Cell, screen_columns>& row) {
   std::array<std::uint8_t, screen_columns> widths{};
   for (int c = 0; c < screen_columns; ++c) {
-    if (is_pair_start(row, c)) {
+    if (cells_hold_pair(row, c)) {
       widths[c] = 2;
       widths[c + 1] = 0;
       ++c;
@@ -82,6 +77,32 @@ bool surely_wide(char32_t cp) {
   return (cp >= 0x3000 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
          (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF01 && cp <= 0xFF60) ||
          (cp >= 0xFFE0 && cp <= 0xFFE6);
+}
+
+// How a CP932 character is drawn: its UTF-8 text, and whether its width on the terminal is
+// uncertain. A frame draws the same few characters over and over, and each conversion of its
+// own is a call into iconv, so the last ones are kept, a slot for each code the code picks.
+struct DrawnCharacter {
+  std::uint16_t code = 0;  // the character's bytes, lead byte high; 0 for a free slot
+  bool cautious = false;
+  std::string utf8;
+};
+
+const DrawnCharacter& drawn_character(std::string_view cp932) {
+  static std::array<DrawnCharacter, 4096> slots;
+  std::uint16_t code = 0;
+  for (char c : cp932) code = static_cast<std::uint16_t>(code << 8 | static_cast<unsigned char>(c));
+  DrawnCharacter& slot = slots[(code ^ code >> 12) & (slots.size() - 1)];
+  if (slot.code == code && !slot.utf8.empty()) return slot;
+  slot.code = code;
+  slot.utf8 = cp932_to_utf8(cp932);
+  slot.cautious = false;
+  if (cp932.size() == 2) {
+    const char32_t cp = first_code_point(slot.utf8);
+    slot.cautious = is_ambiguous_width(cp932) || !surely_wide(cp) ||
+                    slot.utf8.size() != (cp < 0x800 ? 2u : cp < 0x10000 ? 3u : 4u);
+  }
+  return slot;
 }
 
 class Renderer {
@@ -165,14 +186,13 @@ class Renderer {
     // A line through an empty cell takes the line's colour.
     if (blank && edges != edge_none) wanted.fg = cell.edge_colour & 7;
 
-    std::string glyph;
+    std::string_view glyph;
     bool cautious = false;
     if (width == 2) {
       const char pair[2] = {static_cast<char>(cell.byte), static_cast<char>(cells[column].byte)};
-      glyph = cp932_to_utf8(std::string_view(pair, 2));
-      const char32_t cp = first_code_point(glyph);
-      cautious = is_ambiguous_width(std::string_view(pair, 2)) || !surely_wide(cp) ||
-                 glyph.size() != (cp < 0x800 ? 2u : cp < 0x10000 ? 3u : 4u);
+      const DrawnCharacter& drawn = drawn_character(std::string_view(pair, 2));
+      glyph = drawn.utf8;
+      cautious = drawn.cautious;
     } else {
       switch (cell.glyph) {
         case CellGlyph::block_135:
@@ -184,10 +204,10 @@ class Renderer {
           break;
         case CellGlyph::text:
           if (cell.byte >= 0x20 && cell.byte < 0x7F) {
-            glyph.assign(1, static_cast<char>(cell.byte));
+            glyph = std::string_view(reinterpret_cast<const char*>(&cell.byte), 1);
             if (blank && (edges & (edge_left | edge_right))) glyph = "|";
           } else if (cell.byte >= 0xA1 && cell.byte <= 0xDF) {
-            glyph = cp932_to_utf8(std::string_view(reinterpret_cast<const char*>(&cell.byte), 1));
+            glyph = drawn_character(std::string_view(reinterpret_cast<const char*>(&cell.byte), 1)).utf8;
           } else if (cell.byte < 0x20 || cell.byte == 0x7F) {
             glyph = " ";
           } else {
@@ -228,12 +248,9 @@ class Renderer {
 std::array<bool, screen_columns> dirty_cells(const std::array<Cell, screen_columns>& before,
                                              const std::array<Cell, screen_columns>& after) {
   std::array<bool, screen_columns> dirty{};
-  bool any = false;
-  for (int c = 0; c < screen_columns; ++c) {
-    dirty[c] = !(before[c] == after[c]);
-    any = any || dirty[c];
-  }
-  if (!any) return dirty;
+  // Most rows of a frame are as they were.
+  if (std::memcmp(before.data(), after.data(), sizeof before) == 0) return dirty;
+  for (int c = 0; c < screen_columns; ++c) dirty[c] = cell_word(before[c]) != cell_word(after[c]);
   const auto old_widths = unit_widths(before);
   const auto new_widths = unit_widths(after);
   for (bool grew = true; grew;) {

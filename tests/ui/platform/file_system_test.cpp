@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,32 @@ TEST_F(FileSystem, ReplaceKeepsTheOldFileWhenTheNewCannotBeWritten) {
   ASSERT_TRUE(make_directory("DIR"));
   EXPECT_FALSE(write_file_bytes("DIR", "x"));
   EXPECT_TRUE(path_exists("DIR") && !is_regular_file("DIR"));
+}
+
+TEST_F(FileSystem, OnlyTheTemporariesOfAWriterThatNoLongerRunsAreRemoved) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(::getpid());
+  const std::string abandoned = ".ZUMOKA.95." + dead + ".0.tmp";
+  book.write("ZUMOKA.95", "the file as it was");
+  book.write(abandoned, "half a copy");
+  book.write(".ZUMOKA.CFG." + alive + ".3.tmp", "still being written");  // its writer runs
+  book.write("ZUMOKA.95." + dead + ".0.tmp", "");                       // not hidden
+  book.write(".ZUMOKA.95." + dead + ".x.tmp", "");                      // not a number
+  book.write(".notes.tmp", "");
+  ASSERT_TRUE(make_directory(".DIR." + dead + ".1.tmp"));
+
+  EXPECT_EQ(remove_abandoned_replacements("."), 1);
+  std::vector<std::string> entries = all_entries();
+  std::sort(entries.begin(), entries.end());
+  std::vector<std::string> kept = {".DIR." + dead + ".1.tmp", ".ZUMOKA.95." + dead + ".x.tmp", ".ZUMOKA.CFG." + alive + ".3.tmp",
+                                   ".notes.tmp", "ZUMOKA.95", "ZUMOKA.95." + dead + ".0.tmp"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(entries, kept);
+  EXPECT_EQ(book.read("ZUMOKA.95"), "the file as it was");
+  EXPECT_EQ(remove_abandoned_replacements("NO_SUCH_DIR"), 0);
 }
 
 TEST_F(FileSystem, ReplaceInAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
