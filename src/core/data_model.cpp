@@ -137,42 +137,47 @@ bool fits_width(std::string_view text, int width) {
 // Sets a typed member from a text field; a text that already fits is copied into the
 // member's own storage, so reading row after row allocates nothing. The store hands out its
 // texts fitted to the field's width, so only values from elsewhere are checked.
-template <typename Reader>
-void set_text(std::string& member, const Reader& record, std::size_t index, int width) {
+template <int width, typename Reader>
+void set_text(std::string& member, const Reader& record, std::size_t index) {
   const std::string_view text = record.text(index);
-  const bool fitted = std::is_same_v<Reader, RecordReader> ? text.size() == static_cast<std::size_t>(width)
-                                                           : fits_width(text, width);
+  const bool fitted = std::is_same_v<Reader, RecordReader> ? text.size() == std::size_t{width} : fits_width(text, width);
   if (!fitted) {
     member = fit_to_width(text, width);
-  } else if (member.size() == text.size()) {
-    std::memcpy(member.data(), text.data(), text.size());
+  } else if (member.size() == std::size_t{width}) {
+    std::memcpy(member.data(), text.data(), std::size_t{width});
   } else {
     member.assign(text);
   }
 }
 
+// A member as a record takes it: a text that already fits its width as it is, any other
+// fitted to it.
+std::string fitted(const std::string& text, int width) {
+  return fits_width(text, width) ? text : fit_to_width(text, width);
+}
+
 template <typename Reader>
 void read_ledger_row(const Reader& record, LedgerRow& row) {
   row.number = record.number(0);
-  set_text(row.hizuke, record, 1, 4);
-  set_text(row.io, record, 2, 1);
-  set_text(row.kamoku, record, 3, 10);
-  set_text(row.tekiyou, record, 4, 30);
+  set_text<4>(row.hizuke, record, 1);
+  set_text<1>(row.io, record, 2);
+  set_text<10>(row.kamoku, record, 3);
+  set_text<30>(row.tekiyou, record, 4);
   row.motokin = record.number(5);
   row.wariai = record.number(6);
   row.kingaku = record.number(7);
   row.zankin = record.number(8);
   row.mark = record.number(9);
-  set_text(row.bikou, record, 10, 30);
-  set_text(row.nendo, record, 11, 4);
+  set_text<30>(row.bikou, record, 10);
+  set_text<4>(row.nendo, record, 11);
 }
 
 template <typename Reader>
 void read_account(const Reader& record, AccountRecord& account) {
   account.ln = record.number(0);
-  set_text(account.io, record, 1, 1);
+  set_text<1>(account.io, record, 1);
   account.cd = record.number(2);
-  set_text(account.kname, record, 3, 10);
+  set_text<10>(account.kname, record, 3);
   account.mgoukei = record.number(4);
   account.jgoukei = record.number(5);
   account.kensuu = record.number(6);
@@ -185,9 +190,9 @@ template <typename Reader>
 void read_description(const Reader& record, DescriptionRecord& description) {
   description.ln = record.number(0);
   description.kcd = record.number(1);
-  set_text(description.io, record, 2, 1);
+  set_text<1>(description.io, record, 2);
   description.cd = record.number(3);
-  set_text(description.tname, record, 4, 30);
+  set_text<30>(description.tname, record, 4);
   description.kingaku = record.number(5);
   description.wariai = record.number(6);
   description.mgoukei = record.number(7);
@@ -202,30 +207,30 @@ void read_description(const Reader& record, DescriptionRecord& description) {
 
 Record to_record(const LedgerRow& row) {
   return Record{row.number,
-                fit_to_width(row.hizuke, 4),
-                fit_to_width(row.io, 1),
-                fit_to_width(row.kamoku, 10),
-                fit_to_width(row.tekiyou, 30),
+                fitted(row.hizuke, 4),
+                fitted(row.io, 1),
+                fitted(row.kamoku, 10),
+                fitted(row.tekiyou, 30),
                 row.motokin,
                 row.wariai,
                 row.kingaku,
                 row.zankin,
                 row.mark,
-                fit_to_width(row.bikou, 30),
-                fit_to_width(row.nendo, 4)};
+                fitted(row.bikou, 30),
+                fitted(row.nendo, 4)};
 }
 
 Record to_record(const AccountRecord& account) {
-  return Record{account.ln,      fit_to_width(account.io, 1), account.cd,
-                fit_to_width(account.kname, 10), account.mgoukei, account.jgoukei,
+  return Record{account.ln,      fitted(account.io, 1), account.cd,
+                fitted(account.kname, 10), account.mgoukei, account.jgoukei,
                 account.kensuu,  account.tmgoukei, account.tjgoukei,
                 account.tkensuu};
 }
 
 Record to_record(const DescriptionRecord& description) {
   return Record{description.ln,       description.kcd,
-                fit_to_width(description.io, 1), description.cd,
-                fit_to_width(description.tname, 30), description.kingaku,
+                fitted(description.io, 1), description.cd,
+                fitted(description.tname, 30), description.kingaku,
                 description.wariai,   description.mgoukei,
                 description.jgoukei,  description.kensuu,
                 description.tmgoukei, description.tjgoukei,

@@ -37,7 +37,7 @@ void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
 // a walk steps on to it and seeks only where the view skips rows (or a visitor moved away).
 bool step_to(const LedgerView& view, int position, LedgerRow& row) {
   Table* ledger = data_files.ledger_table;
-  if (ledger == nullptr || end_of_table(ledger) || get_index(ledger) != "Hyouji") return false;
+  if (ledger == nullptr || end_of_table(ledger) || !index_is(ledger, "Hyouji")) return false;
   move_next(ledger);
   return retrieve_row(ledger, row) && row.number == view.number_at(position);
 }

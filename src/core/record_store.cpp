@@ -201,6 +201,11 @@ std::string get_index(const Table* table) {
   return open->indexes[open->current_index].name;
 }
 
+bool index_is(const Table* table, std::string_view index_name) {
+  const Table* open = registered(table);
+  return open && !open->indexes.empty() && open->indexes[open->current_index].name == index_name;
+}
+
 bool set_index(Table* table, std::string_view index_name) {
   if (!registered(table)) return false;
   auto found = std::find_if(table->indexes.begin(), table->indexes.end(),
@@ -211,6 +216,7 @@ bool set_index(Table* table, std::string_view index_name) {
   std::optional<std::int64_t> rowid;
   if (table->current != kNoSlot) rowid = current_rowid(*table);
   table->current_index = wanted;
+  if (!table->orders[static_cast<std::size_t>(wanted)].built) table->orders_settled = false;
   place_current(*table, rowid);
   return true;
 }

@@ -152,6 +152,7 @@ bool create_index(Table* table, std::string_view index_name, bool unique,
                   const std::vector<std::string_view>& fields);
 
 std::string get_index(const Table* table);
+bool index_is(const Table* table, std::string_view index_name);  // get_index(table) == index_name
 bool set_index(Table* table, std::string_view index_name);  // false for an unknown name
 
 // First record in index order whose key fields equal the values (one per key field of the

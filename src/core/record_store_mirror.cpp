@@ -315,7 +315,7 @@ struct OrderBefore {
   const Order& order;
   const std::vector<std::int64_t>& rowids;
   bool operator()(Slot a, Slot b) const {
-    const int by_key = order.keys[a].compare(order.keys[b]);
+    const int by_key = order.compare_key(a, order.heads[b], order.keys[b]);
     return by_key != 0 ? by_key < 0 : rowids[a] < rowids[b];
   }
 };
@@ -326,12 +326,13 @@ struct OrderBefore {
 void build_order(Table& table, std::size_t i) {
   Order& order = table.orders[i];
   order.keys.assign(table.slot_rowids.size(), std::string{});
+  order.heads.assign(table.slot_rowids.size(), 0);
   order.slots.clear();
   order.slots.reserve(table.live_records);
   order.pending.clear();
   for (const auto& [rowid, slot] : table.by_rowid) {
     if (slot == kNoSlot) continue;
-    order.keys[slot] = index_key(table, table.indexes[i], table.record_bytes(slot));
+    order.set_key(slot, index_key(table, table.indexes[i], table.record_bytes(slot)));
     order.slots.push_back(slot);
   }
   const OrderBefore before{order, table.slot_rowids};
@@ -346,8 +347,12 @@ void settle_pending(Table& table) {
   for (Order& order : table.orders) {
     if (order.pending.empty()) continue;
     const OrderBefore before{order, table.slot_rowids};
-    std::sort(order.pending.begin(), order.pending.end(), before);
-    if (order.pending.size() <= 8) {
+    // Rows added in the order's own order (an import by NUMBER) need neither sort nor merge.
+    if (!std::is_sorted(order.pending.begin(), order.pending.end(), before))
+      std::sort(order.pending.begin(), order.pending.end(), before);
+    if (order.slots.empty() || before(order.slots.back(), order.pending.front())) {
+      order.slots.insert(order.slots.end(), order.pending.begin(), order.pending.end());
+    } else if (order.pending.size() <= 8) {
       for (Slot slot : order.pending)
         order.slots.insert(std::upper_bound(order.slots.begin(), order.slots.end(), slot, before), slot);
     } else {
@@ -514,11 +519,12 @@ std::string index_key(const Table& table, const IndexInfo& index, const char* re
 // Makes the current index's order ready to be read: built when it never was, and every built
 // order with its pending records sorted in. Every operation that goes by an order, or changes
 // a record in place, comes here first.
-void settle_orders(Table& table) {
+void settle_orders_now(Table& table) {
   if (table.indexes.empty()) return;
   Order& wanted = table.orders[static_cast<std::size_t>(table.current_index)];
   if (!wanted.built) build_order(table, static_cast<std::size_t>(table.current_index));
   settle_pending(table);
+  table.orders_settled = true;
 }
 
 std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint) {
@@ -600,9 +606,9 @@ void add_to_mirror(Table& table, std::int64_t rowid, const char* record) {
   for (std::size_t i = 0; i < table.orders.size(); ++i) {
     Order& order = table.orders[i];
     if (!order.built) continue;
-    if (order.keys.size() <= slot) order.keys.resize(slot + 1);
-    order.keys[slot] = index_key(table, table.indexes[i], record);
+    order.set_key(slot, index_key(table, table.indexes[i], record));
     order.pending.push_back(slot);
+    table.orders_settled = false;
   }
 }
 
@@ -616,15 +622,16 @@ void change_in_mirror(Table& table, Slot slot, const char* record) {
     const bool current_order = static_cast<int>(i) == table.current_index;
     const std::size_t at = place_in_order(table, i, slot, current_order ? table.current_place : order.slots.size());
     const std::int64_t rowid = table.slot_rowids[slot];
+    const std::uint64_t head = Order::head_of(key);
     const auto before_new = [&](Slot other) {
-      const int by_key = order.keys[other].compare(key);
+      const int by_key = order.compare_key(other, head, key);
       return by_key != 0 ? by_key < 0 : table.slot_rowids[other] < rowid;
     };
     // A key that still falls between its neighbours keeps its place (renumbering changes every
     // NUMBER but not their order).
     const bool stays = (at == 0 || before_new(order.slots[at - 1])) &&
                        (at + 1 >= order.slots.size() || !before_new(order.slots[at + 1]));
-    order.keys[slot] = std::move(key);
+    order.set_key(slot, std::move(key));
     if (stays) continue;
     order.slots.erase(order.slots.begin() + static_cast<std::ptrdiff_t>(at));
     const auto to = std::upper_bound(order.slots.begin(), order.slots.end(), slot, OrderBefore{order, table.slot_rowids});
@@ -642,6 +649,7 @@ bool load_mirror(Table& table) {
   table.current_place = 0;
   lay_out_places(table);
   table.orders.assign(table.indexes.size(), Order{});
+  table.orders_settled = false;
   table.bytes.clear();
   table.slot_rowids.clear();
   table.free_slots.clear();

@@ -46,7 +46,31 @@ struct Order {
   bool built = false;
   std::vector<Slot> slots;
   std::vector<std::string> keys;  // by slot; empty for a slot without a record
+  // By slot: the key's first eight bytes as a number, so that most comparisons never reach the
+  // key's own bytes.
+  std::vector<std::uint64_t> heads;
   std::vector<Slot> pending;
+
+  static std::uint64_t head_of(std::string_view key) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return head;
+  }
+  void set_key(Slot slot, std::string key) {
+    if (slot >= keys.size()) {
+      keys.resize(std::size_t{slot} + 1);
+      heads.resize(std::size_t{slot} + 1);
+    }
+    heads[slot] = head_of(key);
+    keys[slot] = std::move(key);
+  }
+  // The key of `slot` against `key`, whose head is `head`: below, equal or above 0.
+  int compare_key(Slot slot, std::uint64_t head, std::string_view key) const {
+    if (heads[slot] != head) return heads[slot] < head ? -1 : 1;
+    const std::string_view own = keys[slot];
+    if (own.size() < 8 || key.size() < 8) return own.compare(key);
+    return own.substr(8).compare(key.substr(8));
+  }
 };
 
 struct StatementDeleter {
@@ -101,6 +125,7 @@ struct Table {
   // sought or moved in), and kept up to date from then on. An order that was never used costs
   // nothing: start-up reads the ledger in NUMBER order only.
   std::vector<store_detail::Order> orders;
+  bool orders_settled = true;  // no order has pending records, and the current one is built
   int current_index = 0;
   // The current record, and where it last stood in the current order (a hint, checked before
   // use: inserts and deletes move the slots after them).
@@ -173,7 +198,10 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
 std::string index_key(const Table& table, const IndexInfo& index, const char* record);
 inline std::int64_t current_rowid(const Table& table) { return table.slot_rowids[table.current]; }
 // Makes the current index's order ready to be read (built, pending records sorted in).
-void settle_orders(Table& table);
+void settle_orders_now(Table& table);
+inline void settle_orders(Table& table) {
+  if (!table.orders_settled) settle_orders_now(table);
+}
 // Where `slot` stands in built and settled order i; `hint` is tried first.
 std::size_t place_in_order(const Table& table, std::size_t i, Slot slot, std::size_t hint);
 // Where the current record stands in the current order (settled), kept as the next hint.

@@ -12,7 +12,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <utility>
 #include <optional>
@@ -448,6 +450,141 @@ TEST_F(RecordStoreTest, EqualKeysKeepInsertionOrderAcrossChangesAndReopening) {
   table = open_ledger();
   set_index(table, "Normal");
   EXPECT_EQ(walk(table), (std::vector<std::int32_t>{7, 3, 9, 1, 5}));
+}
+
+// A long mix of inserts, updates that move a record or not, deletes, seeks and moves over two
+// indexes, checked step by step against a plain list sorted the way each index sorts: the
+// current record after every operation, and each whole order now and then and after reopening.
+// Enough deletes and inserts that freed places and rowids are taken again.
+TEST_F(RecordStoreTest, AnyMixOfChangesKeepsEveryOrderAndTheCurrentRecordRight) {
+  struct Entry {
+    int id;  // insertion order; kept in BIKOU
+    std::int32_t number;
+    std::string kamoku;
+  };
+  const std::vector<std::string> accounts = {"A", "B", "通信費"_sj, "ｱｲ"_sj, "あい"_sj, "AB"};
+  std::vector<Entry> model;
+  std::mt19937 random(20261220);
+  const auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  const auto before = [](bool by_account) {
+    return [by_account](const Entry& a, const Entry& b) {
+      if (by_account) {
+        const int order = text_compare(fit_to_width(a.kamoku, 10), fit_to_width(b.kamoku, 10));
+        if (order != 0) return order < 0;
+      } else if (a.number != b.number) {
+        return a.number < b.number;
+      }
+      return a.id < b.id;
+    };
+  };
+  const auto ids_in_order = [&](bool by_account) {
+    std::vector<Entry> sorted = model;
+    std::sort(sorted.begin(), sorted.end(), before(by_account));
+    std::vector<int> ids;
+    for (const Entry& entry : sorted) ids.push_back(entry.id);
+    return ids;
+  };
+  const auto id_of = [](const Table* table) {
+    LedgerRow row;
+    return retrieve_row(table, row) ? std::stoi(row.bikou) : -1;
+  };
+  const auto walked_ids = [&](Table* table) {
+    std::vector<int> ids;
+    for (move_first(table); !end_of_table(table); move_next(table)) ids.push_back(id_of(table));
+    return ids;
+  };
+
+  Table* table = open_ledger();
+  ASSERT_TRUE(set_index(table, "Hyouji"));
+  bool by_account = false;
+  int current = -1;  // id of the current record, -1 for none
+  int next_id = 0;
+  // The record after `id` in the current order, as the model has it (-1 past the end).
+  const auto neighbour = [&](int id, int step) {
+    const std::vector<int> ids = ids_in_order(by_account);
+    const auto at = std::find(ids.begin(), ids.end(), id) - ids.begin() + step;
+    return at >= 0 && at < static_cast<std::ptrdiff_t>(ids.size()) ? ids[static_cast<std::size_t>(at)] : -1;
+  };
+  StoreScope scope;
+  for (int step = 0; step < 2500; ++step) {
+    const int operation = model.size() < 20 ? 0 : pick(8);
+    if (operation <= 1) {
+      Entry entry{next_id++, static_cast<std::int32_t>(1 + pick(40)), accounts[static_cast<std::size_t>(pick(6))]};
+      LedgerRow row = ledger_row(entry.number, "0101", entry.kamoku);
+      row.bikou = std::to_string(entry.id);
+      ASSERT_TRUE(insert(table, to_record(row)));
+      model.push_back(entry);
+    } else if (operation <= 3 && current >= 0) {
+      auto entry = std::find_if(model.begin(), model.end(), [&](const Entry& e) { return e.id == current; });
+      if (pick(2)) entry->number = static_cast<std::int32_t>(1 + pick(40));
+      if (pick(2)) entry->kamoku = accounts[static_cast<std::size_t>(pick(6))];
+      LedgerRow row = ledger_row(entry->number, "0101", entry->kamoku);
+      row.bikou = std::to_string(entry->id);
+      ASSERT_TRUE(update(table, to_record(row)));
+    } else if (operation == 4 && current >= 0) {
+      const int next = neighbour(current, 1);
+      ASSERT_TRUE(delete_current(table));
+      std::erase_if(model, [&](const Entry& e) { return e.id == current; });
+      current = next;
+    } else if (operation == 5) {
+      const std::int32_t number = static_cast<std::int32_t>(1 + pick(40));
+      const std::string& account = accounts[static_cast<std::size_t>(pick(6))];
+      if (by_account) {
+        seek_equal(table, {std::string("O"), account});
+      } else {
+        seek_equal(table, {number});
+      }
+      current = -1;
+      for (int id : ids_in_order(by_account)) {
+        const Entry& e = *std::find_if(model.begin(), model.end(), [&](const Entry& m) { return m.id == id; });
+        if (by_account ? text_compare(fit_to_width(e.kamoku, 10), fit_to_width(account, 10)) == 0 : e.number == number) {
+          current = id;
+          break;
+        }
+      }
+    } else if (operation == 6) {
+      by_account = !by_account;
+      ASSERT_TRUE(set_index(table, by_account ? "KAMOKUIDX" : "Hyouji"));
+    } else if (current >= 0) {
+      const int way = pick(2) ? 1 : -1;
+      way > 0 ? move_next(table) : move_previous(table);
+      current = neighbour(current, way);
+    } else {
+      move_first(table);
+      current = model.empty() ? -1 : ids_in_order(by_account).front();
+    }
+    ASSERT_EQ(id_of(table), current) << "after step " << step << ", operation " << operation;
+    if (step % 250 == 0) {
+      ASSERT_EQ(walked_ids(table), ids_in_order(by_account)) << "after step " << step;
+      move_first(table);
+      current = model.empty() ? -1 : ids_in_order(by_account).front();
+    }
+  }
+  // The newest record deleted, its rowid is given to the next insert: that record is found by
+  // its rowid like any other when the index changes under it.
+  for (int round = 0; round < 2; ++round) {
+    LedgerRow row = ledger_row(99, "0101", "Z");
+    row.bikou = std::to_string(next_id);
+    ASSERT_TRUE(insert(table, to_record(row)));
+    model.push_back({next_id++, 99, "Z"});
+    ASSERT_TRUE(set_index(table, "Hyouji"));
+    seek_equal(table, {std::int32_t{99}});
+    ASSERT_EQ(id_of(table), next_id - 1);
+    if (round == 0) {
+      ASSERT_TRUE(delete_current(table));
+      model.pop_back();
+    }
+  }
+  ASSERT_TRUE(set_index(table, "KAMOKUIDX"));
+  EXPECT_EQ(id_of(table), next_id - 1);
+  ASSERT_TRUE(scope.commit());
+  ASSERT_EQ(record_count(table), static_cast<int>(model.size()));
+  close_table(table);
+  table = open_ledger();
+  for (bool account_order : {false, true}) {
+    ASSERT_TRUE(set_index(table, account_order ? "KAMOKUIDX" : "Hyouji"));
+    EXPECT_EQ(walked_ids(table), ids_in_order(account_order));
+  }
 }
 
 TEST_F(RecordStoreTest, RecordsThatDoNotFitTheLayoutAreRefused) {
