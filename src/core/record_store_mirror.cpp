@@ -199,6 +199,10 @@ std::int32_t number_in(const char* place) {
 // cut (the usual case) is copied and padded in place. Only a text whose last byte could be a
 // lead byte needs walking, to tell a whole character from half of one.
 void put_fitted(char* place, std::string_view text, std::size_t width) {
+  if (text.size() == width && !is_lead(static_cast<unsigned char>(text.back()))) {
+    std::memcpy(place, text.data(), width);
+    return;
+  }
   if (text.size() > width) {
     const std::string cut = fit_to_width(text, static_cast<int>(width));
     std::memcpy(place, cut.data(), width);
@@ -661,19 +665,19 @@ bool load_mirror(Table& table) {
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   TextMemo memo(table.fields.size());
+  // Each record is made in one buffer and appended whole: the array never fills bytes it is
+  // about to overwrite.
+  std::string record(table.record_size, ' ');
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     const std::int64_t rowid = sqlite3_column_int64(statement.get(), 0);
     const auto slot = static_cast<Slot>(table.slot_rowids.size());
-    // The array grows in steps that double it, and is cut to the records read at the end.
-    if (table.bytes.size() < (std::size_t{slot} + 1) * table.record_size)
-      table.bytes.resize(std::max<std::size_t>(2 * table.bytes.size(), 64 * table.record_size));
-    read_record(statement.get(), table, memo, table.record_bytes(slot));
+    read_record(statement.get(), table, memo, record.data());
+    table.bytes.insert(table.bytes.end(), record.begin(), record.end());
     table.slot_rowids.push_back(rowid);
     table.by_rowid.emplace_back(rowid, slot);
     ++table.live_records;
   }
-  table.bytes.resize(table.slot_rowids.size() * table.record_size);
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
     return false;
