@@ -100,7 +100,7 @@ bool read_file_state_line(std::string_view line, std::string& name, TableFileSta
 // The states the last normal end left, by file name; empty after any other end.
 FilesLeftNormally files_left_normally;
 
-// The normal end's file states, when the marker says "OFF" (its lines already read).
+// The file states ZUMOKA.CHK holds, for a caller that has seen the marker say "OFF".
 FilesLeftNormally read_file_states() {
   FilesLeftNormally files;
   std::string name;
