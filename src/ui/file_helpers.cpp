@@ -229,15 +229,15 @@ int load_lines(std::vector<std::string>& list, std::string_view file_name, std::
   const int upper = upper_bound_of(list.size());
   if (lower < 0) lower = 0;
   for (int i = lower; i <= upper; ++i) list[static_cast<std::size_t>(i)] = std::string(fill);
-  const std::optional<std::vector<std::string>> lines = read_text_lines(file_name);
-  if (!lines) return 0;
+  const std::optional<std::string> bytes = read_file_bytes(file_name);
+  if (!bytes) return 0;
   int next = lower;
-  for (const std::string& line : *lines) {
-    if (next > upper) break;
-    if (required_length != 0 && (required_length < 0 || line.size() != static_cast<std::size_t>(required_length)))
-      continue;
-    list[static_cast<std::size_t>(next++)] = line;
-  }
+  walk_text_lines(*bytes, [&](std::string_view line) {
+    if (next > upper) return false;
+    if (required_length == 0 || (required_length > 0 && line.size() == static_cast<std::size_t>(required_length)))
+      list[static_cast<std::size_t>(next++)] = line;
+    return true;
+  });
   return next - lower;
 }
 

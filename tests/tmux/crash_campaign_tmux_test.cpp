@@ -45,6 +45,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,11 +96,39 @@ int kills_wanted() {
 
 // --- the keys of the operations ---------------------------------------------------------
 
-// Keys go one at a time, each once the screen has answered the one before (the program drops
-// keys typed ahead in places). False once the program has ended (a kill run stops there).
-bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
+// Keys go one at a time, each once the screen has answered the one before and the program waits
+// for the next (it drops keys typed ahead in places). False once the program has ended (a kill
+// run stops there).
+// The program strace runs: its only child.
+int traced_program_pid(const TmuxSession& session) {
+  const int tracer = session.command_pid();
+  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+  int pid = 0;
+  children >> pid;
+  return pid;
+}
 
-bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
+// Waits until the program blocks in its wait for a key (poll with a timeout), which it enters
+// only after dropping what was typed ahead: a key sent from then on is read. False when the
+// program ended first.
+bool wait_reading_keys(TmuxSession& session) {
+  const auto deadline = TmuxSession::Clock::now() + 20s;
+  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
+    std::ifstream call("/proc/" + std::to_string(traced_program_pid(session)) + "/syscall");
+    std::string number, fds, count, timeout;
+    if (call >> number >> fds >> count >> timeout && number == "7" && timeout != "0x0") return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+bool press(TmuxSession& session, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys)
+    if (!wait_reading_keys(session) || !session.press({key}, 20s)) return false;
+  return true;
+}
+
+bool type(TmuxSession& session, const std::string& text) { return wait_reading_keys(session) && session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
@@ -524,15 +553,6 @@ std::vector<std::string> strace_command(const std::vector<std::string>& options)
   command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), {ZUMOKA_BINARY, ledger_name});
   return command;
-}
-
-// The program strace runs: its only child.
-int traced_program_pid(const TmuxSession& session) {
-  const int tracer = session.command_pid();
-  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-  int pid = 0;
-  children >> pid;
-  return pid;
 }
 
 TmuxSession::Options in_folder(const std::string& folder) {

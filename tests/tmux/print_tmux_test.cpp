@@ -1,8 +1,13 @@
 // The view report from menu 3.1 of the real program in a real terminal (tmux, 80x25): F3 opens
 // the printing menu, RET runs its first item, RET answers the dialog, and with paper "FILE" the
-// print file appears in the book folder, CP932 with CR LF, the rows of the view in it.
+// print file appears in the book folder, CP932 with CR LF, the rows of the view in it; with
+// printer "PDF" the PDF, drawn by the module beside the program.
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +60,52 @@ TEST_F(PrintTmuxTest, MenuThreeOnePrintsTheViewToItsFile) {
             std::string::npos);
   EXPECT_TRUE(printed.ends_with(sj("  差額:") + "    47,000 \r\n\f\r\n")) << printed;
   end_normally(session);
+}
+
+// Printer "PDF": the real program loads its drawing module from beside itself and writes the
+// PDF; the same program copied to a folder without the module says so and writes none.
+TEST_F(PrintTmuxTest, APdfIsDrawnByTheModuleBesideTheProgramOrItsAbsenceIsSaid) {
+  Table* ledger = open_table(default_ledger_file_name(), ledger_table_layout());
+  ASSERT_NE(ledger, nullptr);
+  ASSERT_TRUE(insert(ledger, to_record(testing::make_row(1, "0112", "O", "消耗品費", "ﾄﾞﾘﾙ刃", 3000, 10, 3000))));
+  close_table(ledger);
+  std::string configuration = read_file_bytes(std::string(ZUMOKA_BUILD_DIR) + "/share/zumoka/ZUMOKA.CFG").value_or("");
+  const std::size_t printer = configuration.find("PRINTER = PCPR");
+  ASSERT_NE(printer, std::string::npos);
+  book.write("ZUMOKA.CFG", configuration.replace(printer, 14, "PRINTER = PDF"));
+  const std::string alone = book.path() + "/alone";
+  std::filesystem::create_directory(alone);
+  std::filesystem::copy_file(ZUMOKA_BINARY, alone + "/zumoka");
+
+  struct Case {
+    std::string program;
+    bool module_beside;
+  };
+  for (const Case& c : {Case{ZUMOKA_BINARY, true}, Case{alone + "/zumoka", false}}) {
+    SCOPED_TRACE(c.program);
+    ::unlink("表示DATA.pdf");
+    TmuxSession session({c.program}, in_book());
+    ASSERT_TRUE(session.wait_for_text("ﾄﾞﾘﾙ刃")) << session.capture();
+    session.send_keys({"F3"});
+    ASSERT_TRUE(session.wait_for_text("表示中の行の印刷")) << session.capture();
+    session.send_keys({"Enter"});
+    ASSERT_TRUE(session.wait_for_text("印刷を開始してもいいですか.")) << session.capture();
+    session.send_keys({"Enter"});
+    if (c.module_beside) {
+      // The PDF is written whole under its name (a temporary file renamed), so it is there
+      // complete or not at all.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!book.exists("表示DATA.pdf") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(book.read("表示DATA.pdf").starts_with("%PDF-")) << session.capture();
+      ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
+    } else {
+      ASSERT_TRUE(session.wait_for_text("PDF出力ﾓｼﾞｭｰﾙ(zumoka-pdf.so)を読込めません.")) << session.capture();
+      EXPECT_FALSE(book.exists("表示DATA.pdf"));
+      session.send_keys({"Enter"});
+    }
+    end_normally(session);
+  }
 }
 
 }  // namespace

@@ -366,17 +366,10 @@ std::optional<std::string> read_file_range(std::string_view name, std::uint64_t 
 
 std::vector<std::string> split_text_lines(std::string_view bytes) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = bytes.size();
-    std::size_t line_end = end;
-    if (line_end > start && bytes[line_end - 1] == '\r') --line_end;
-    lines.emplace_back(bytes.substr(start, line_end - start));
-    if (last) break;
-    start = end + 1;
-  }
+  walk_text_lines(bytes, [&](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
   return lines;
 }
 

@@ -40,6 +40,21 @@ std::optional<std::string> read_file_range(std::string_view name, std::uint64_t 
 std::optional<std::vector<std::string>> read_text_lines(std::string_view name);
 // Split bytes into lines the same way (used by read_text_lines and the fuzz target).
 std::vector<std::string> split_text_lines(std::string_view bytes);
+// The same lines one by one, in order, as views into `bytes`, for as long as `take` returns
+// true: a reader that needs the first lines only splits no more of the file.
+template <typename Take>
+void walk_text_lines(std::string_view bytes, Take take) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = bytes.size();
+    std::size_t line_end = end;
+    if (line_end > start && bytes[line_end - 1] == '\r') --line_end;
+    if (!take(std::string_view(bytes.data() + start, line_end - start)) || last) return;
+    start = end + 1;
+  }
+}
 // Writes atomically (temporary file, fsync, rename). False when it could not be written; the
 // old file then stays as it was.
 bool write_text_lines(std::string_view name, const std::vector<std::string>& lines);
