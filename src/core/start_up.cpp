@@ -5,6 +5,7 @@
 #include "core/start_up.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,7 @@ void remove_crash_leftovers() {
   const std::vector<std::string> names = {data_files.ledger_file, data_files.account_file, data_files.description_file};
   remove_leftover_super_journals(names);
   std::vector<std::string> folders = {".", backup_directory};
-  for (const std::string& name : names) folders.push_back(directory_part(full_path(name)));
+  for (const std::string& name : names) folders.push_back(std::filesystem::path(full_path(name)).parent_path().string());
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
   for (const std::string& folder : folders) remove_abandoned_replacements(folder);

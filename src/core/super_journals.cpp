@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "ui/file_helpers.h"
@@ -26,17 +27,6 @@ bool is_super_journal_name(const std::string& name) {
   const std::string suffix = name.substr(name.size() - suffix_length);
   if (suffix.compare(0, 3, "-mj") != 0 || suffix[9] != '9') return false;
   return std::all_of(suffix.begin() + 3, suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
-}
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Up to `limit` bytes from the end of a regular file, or all of it; nullopt when it is not
@@ -89,7 +79,7 @@ bool journal_names(const std::string& journal, const std::string& super_path) {
   const bool live = journal_is_live(journal, readable);
   const std::optional<std::string> tail = read_tail(journal, journal_tail, exists);
   if (!tail || !readable) return exists;
-  return live && tail->find(base_of(super_path)) != std::string::npos;
+  return live && tail->find(std::filesystem::path(super_path).filename().string()) != std::string::npos;
 }
 
 // The journals a super-journal lists: full paths, each ended by a NUL. A name cut short by a
@@ -134,7 +124,7 @@ std::vector<std::string> super_journals_in(const std::string& folder) {
 std::vector<std::string> remove_leftover_super_journals(const std::vector<std::string>& data_file_names) {
   std::vector<std::string> folders;
   for (const std::string& name : data_file_names) {
-    const std::string folder = folder_of(os_name(full_path(name)));
+    const std::string folder = std::filesystem::path(os_name(full_path(name))).parent_path().string();
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
   std::vector<std::string> removed;

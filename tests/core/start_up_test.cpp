@@ -3,12 +3,15 @@
 #include "core/start_up.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +312,33 @@ TEST_F(StartUpTest, WithBackupsTheForcedExitPutsTheStartUpCopiesBack) {
   EXPECT_EQ(record_count(ledger), 0);
   close_table(ledger);
   EXPECT_EQ(run_marker(), "OFF\r\n");
+}
+
+// What a killed run left beside a ledger kept in a folder of its own, beside the book's
+// other files and in ZUMBAK/: the super-journal of a commit no journal names and half-made
+// copies of a writer that no longer runs. The next start removes them and nothing else.
+TEST_F(StartUpTest, AStartRemovesWhatAKilledRunLeftAndNothingElse) {
+  ASSERT_TRUE(std::filesystem::create_directory(book.path() + "/years"));
+  ASSERT_EQ(start("years/ZUMOKA.95"), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  const pid_t writer = ::fork();  // a writer that no longer runs
+  ASSERT_GE(writer, 0);
+  if (writer == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(writer, nullptr, 0), writer);
+  const std::string dead = std::to_string(writer);
+  const std::vector<std::string> leftovers = {"years/ZUMOKA.95-mj0A1B2C9D3", "years/.ZUMOKA.95." + dead + ".0.tmp",
+                                              "ZUMBAK/.ZUMOKA.KAM." + dead + ".1.tmp", ".ZUMOKA.CFG." + dead + ".2.tmp"};
+  // The super-journal lists a journal that is gone.
+  book.write(leftovers[0], book.path() + "/years/ZUMOKA.95-journal" + '\0');
+  for (std::size_t i = 1; i < leftovers.size(); ++i) book.write(leftovers[i], "half a copy");
+  book.write("years/NOTES-mj.txt", "kept");
+
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  ASSERT_EQ(start("years/ZUMOKA.95"), std::nullopt);
+  for (const std::string& leftover : leftovers) EXPECT_FALSE(book.exists(leftover)) << leftover;
+  EXPECT_TRUE(book.exists("years/NOTES-mj.txt"));
+  EXPECT_EQ(record_count(data_files.ledger_table), 0);
 }
 
 TEST_F(StartUpTest, TheLastChoiceOrEscapeReturnsWithNothingChanged) {
