@@ -20,6 +20,7 @@
 
 #include "ui/platform/collation.h"
 #include "ui/platform/cp932.h"
+#include "ui/platform/text_bytes.h"
 
 namespace zumoka::store_detail {
 
@@ -30,12 +31,6 @@ namespace {
 
 // The CP932 lead bytes (as is_lead_byte_value), inline for the loops that walk every text.
 constexpr bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-std::string_view without_trailing_blanks(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == ' ') --end;
-  return text.substr(0, end);
-}
 
 // A text as the file keeps it: without its trailing blanks, except a blank that is the second
 // byte of a double-byte pair (a lead byte before a blank is not CP932, but it is the text's
@@ -48,10 +43,6 @@ std::string_view stored_form(std::string_view text) {
   std::size_t i = 0;
   while (i + 1 < trimmed.size()) i += is_lead(static_cast<unsigned char>(trimmed[i])) ? 2 : 1;
   return i + 1 == trimmed.size() ? text.substr(0, trimmed.size() + 1) : trimmed;
-}
-
-bool all_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Numbers in keys: big-endian with the sign bit flipped, so byte order is numeric order.
@@ -199,6 +190,10 @@ std::int32_t number_in(const char* place) {
 // cut (the usual case) is copied and padded in place. Only a text whose last byte could be a
 // lead byte needs walking, to tell a whole character from half of one.
 void put_fitted(char* place, std::string_view text, std::size_t width) {
+  if (text.size() == width && !is_lead(static_cast<unsigned char>(text.back()))) {
+    std::memcpy(place, text.data(), width);
+    return;
+  }
   if (text.size() > width) {
     const std::string cut = fit_to_width(text, static_cast<int>(width));
     std::memcpy(place, cut.data(), width);
@@ -660,20 +655,29 @@ bool load_mirror(Table& table) {
   sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
+  // The arrays are made their full size at once: growing them step by step would copy them
+  // and touch fresh memory again at every step.
+  if (Statement count = prepare(table.db, "SELECT count(*) FROM " + qualified_name(table));
+      count && sqlite3_step(count.get()) == SQLITE_ROW) {
+    const auto records = static_cast<std::size_t>(std::max<sqlite3_int64>(sqlite3_column_int64(count.get(), 0), 0));
+    table.bytes.reserve(records * table.record_size);
+    table.slot_rowids.reserve(records);
+    table.by_rowid.reserve(records);
+  }
   TextMemo memo(table.fields.size());
+  // Each record is made in one buffer and appended whole: the array never fills bytes it is
+  // about to overwrite.
+  std::string record(table.record_size, ' ');
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
     const std::int64_t rowid = sqlite3_column_int64(statement.get(), 0);
     const auto slot = static_cast<Slot>(table.slot_rowids.size());
-    // The array grows in steps that double it, and is cut to the records read at the end.
-    if (table.bytes.size() < (std::size_t{slot} + 1) * table.record_size)
-      table.bytes.resize(std::max<std::size_t>(2 * table.bytes.size(), 64 * table.record_size));
-    read_record(statement.get(), table, memo, table.record_bytes(slot));
+    read_record(statement.get(), table, memo, record.data());
+    table.bytes.insert(table.bytes.end(), record.begin(), record.end());
     table.slot_rowids.push_back(rowid);
     table.by_rowid.emplace_back(rowid, slot);
     ++table.live_records;
   }
-  table.bytes.resize(table.slot_rowids.size() * table.record_size);
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
     return false;
