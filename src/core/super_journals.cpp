@@ -29,15 +29,16 @@ bool is_super_journal_name(const std::string& name) {
   return std::all_of(suffix.begin() + 3, suffix.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
-// Up to `limit` bytes from the end of a regular file, or all of it; nullopt when it is not
-// there. A file that exists but cannot be read gives nullopt too, and `exists` says which.
-std::optional<std::string> read_tail(const std::string& path, std::size_t limit, bool& exists) {
+// Up to `limit` bytes from the end of a regular file, or all of it (`whole`: nullopt for a
+// longer file); nullopt when it is not there. A file that exists but cannot be read gives
+// nullopt too, and `exists` says which.
+std::optional<std::string> read_tail(const std::string& path, std::size_t limit, bool& exists, bool whole = false) {
   exists = ::access(path.c_str(), F_OK) == 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return std::nullopt;
   struct stat status;
   std::optional<std::string> bytes;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && !(whole && status.st_size > static_cast<off_t>(limit))) {
     const off_t size = status.st_size;
     const off_t start = size > static_cast<off_t>(limit) ? size - static_cast<off_t>(limit) : 0;
     std::string text(static_cast<std::size_t>(size - start), '\0');
@@ -98,8 +99,9 @@ std::vector<std::string> listed_journals(const std::string& contents) {
 
 bool still_named(const std::string& super_path) {
   bool exists = false;
-  // A super-journal lists one journal per file of the transaction: a few paths.
-  const std::optional<std::string> contents = read_tail(super_path, 1 << 20, exists);
+  // A super-journal lists one journal per file of the transaction: a few paths. One far
+  // longer is not SQLite's and is kept.
+  const std::optional<std::string> contents = read_tail(super_path, 1 << 20, exists, true);
   if (!contents) return exists;
   for (const std::string& journal : listed_journals(*contents))
     if (journal_names(journal, super_path)) return true;

@@ -925,49 +925,39 @@ TEST_F(RecordStoreTest, AnOperationOverTwoFilesKilledAnywhereLeavesBothOrNeither
   };
   const std::pair<std::string, std::string> neither = {"A", "雑費"_sj}, both = {"雑収入"_sj, "雑収入"_sj};
 
-  bool got_through = false;
   int kills = 0;
   std::set<std::pair<std::string, std::string>> found_states;
-  for (int write = 1; !got_through && write < 400; ++write) {
-    SCOPED_TRACE("killed at write " + std::to_string(write));
-    for (const auto& entry : std::filesystem::directory_iterator(book.path())) std::filesystem::remove(entry.path());
-    book.write("LEDGER.26", ledger_bytes);
-    book.write("ZUMOKA.KAM", account_bytes);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
-      Table* ledger = open_table("LEDGER.26", ledger_table_layout());
-      Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
-      if (!ledger || !accounts) ::_exit(2);
-      set_index(ledger, "Hyouji");
-      seek_equal(ledger, {std::int32_t{1}});
-      LedgerRow row;
-      AccountRecord account;
-      move_first(accounts);
-      if (!retrieve_row(ledger, row) || !retrieve_row(accounts, account)) ::_exit(2);
-      row.kamoku = account.kname = "雑収入"_sj;
-      testing::kill_at_write(write);
-      StoreScope scope;
-      const bool changed = update(ledger, to_record(row)) && update(accounts, to_record(account));
-      ::_exit(changed && scope.commit() ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0);
-      got_through = true;
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-      ++kills;
-    }
-    const auto found = book_state();
-    EXPECT_TRUE(found == neither || found == both)
-        << "ledger " << cp932_to_utf8(found.first) << ", account " << cp932_to_utf8(found.second);
-    EXPECT_EQ(query("LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-    EXPECT_EQ(query("ZUMOKA.KAM", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
-    found_states.insert(found);
-  }
+  const bool got_through = testing::kill_at_each_write(
+      [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(book.path())) std::filesystem::remove(entry.path());
+        book.write("LEDGER.26", ledger_bytes);
+        book.write("ZUMOKA.KAM", account_bytes);
+      },
+      [](int write) {
+        testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
+        Table* ledger = open_table("LEDGER.26", ledger_table_layout());
+        Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
+        if (!ledger || !accounts) return false;
+        set_index(ledger, "Hyouji");
+        seek_equal(ledger, {std::int32_t{1}});
+        LedgerRow row;
+        AccountRecord account;
+        move_first(accounts);
+        if (!retrieve_row(ledger, row) || !retrieve_row(accounts, account)) return false;
+        row.kamoku = account.kname = "雑収入"_sj;
+        testing::kill_at_write(write);
+        StoreScope scope;
+        return update(ledger, to_record(row)) && update(accounts, to_record(account)) && scope.commit();
+      },
+      [&] {
+        const auto found = book_state();
+        EXPECT_TRUE(found == neither || found == both)
+            << "ledger " << cp932_to_utf8(found.first) << ", account " << cp932_to_utf8(found.second);
+        EXPECT_EQ(query("LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        EXPECT_EQ(query("ZUMOKA.KAM", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+        found_states.insert(found);
+      },
+      400, &kills);
   EXPECT_TRUE(got_through);
   EXPECT_GT(kills, 5);
   // Kills before the moment of the commit and after it were both tried.

@@ -3,11 +3,6 @@
 // and no super-journal left, even when the clean-up runs before the files are opened.
 #include "core/super_journals.h"
 
-#include <signal.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -127,60 +122,49 @@ TEST_F(SuperJournalsTest, ACommitOverTwoFilesKilledAnywhereLeavesBothOrNeitherAn
   const std::string old_name = fit_to_width("雑費"_sj, 10), new_name = fit_to_width("諸経費"_sj, 10);
   const std::pair<std::set<std::string>, std::string> neither = {{old_name}, old_name}, both = {{new_name}, new_name};
 
-  bool got_through = false;
   int kept_while_named = 0, removed_after_open = 0;
   std::set<std::pair<std::set<std::string>, std::string>> found_states;
-  for (int write = 1; !got_through && write < 2000; ++write) {
-    SCOPED_TRACE("killed at write " + std::to_string(write));
-    for (const auto& entry : fs::directory_iterator(book.path())) fs::remove(entry.path());
-    book.write("ZUMOKA.95", ledger_bytes);
-    book.write("ZUMOKA.KAM", account_bytes);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
-      Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
-      Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
-      if (!ledger || !accounts) ::_exit(2);
-      testing::kill_at_write(write);
-      StoreScope scope;
-      bool changed = true;
-      LedgerRow row;
-      set_index(ledger, "Hyouji");  // NUMBER order, which the rename does not change
-      for (move_first(ledger); changed && !end_of_table(ledger); move_next(ledger)) {
-        changed = retrieve_row(ledger, row);
-        row.kamoku = new_name;
-        changed = changed && update(ledger, to_record(row));
-      }
-      AccountRecord account;
-      move_first(accounts);
-      changed = changed && retrieve_row(accounts, account);
-      account.kname = new_name;
-      changed = changed && update(accounts, to_record(account));
-      ::_exit(changed && scope.commit() ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFEXITED(status)) {
-      ASSERT_EQ(WEXITSTATUS(status), 0);
-      got_through = true;
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    }
+  const bool got_through = testing::kill_at_each_write(
+      [&] {
+        for (const auto& entry : fs::directory_iterator(book.path())) fs::remove(entry.path());
+        book.write("ZUMOKA.95", ledger_bytes);
+        book.write("ZUMOKA.KAM", account_bytes);
+      },
+      [&](int write) {
+        testing::kill_at_write(0);  // the files open on the killing file system, not yet armed
+        Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
+        Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
+        if (!ledger || !accounts) return false;
+        testing::kill_at_write(write);
+        StoreScope scope;
+        bool changed = true;
+        LedgerRow row;
+        set_index(ledger, "Hyouji");  // NUMBER order, which the rename does not change
+        for (move_first(ledger); changed && !end_of_table(ledger); move_next(ledger)) {
+          changed = retrieve_row(ledger, row);
+          row.kamoku = new_name;
+          changed = changed && update(ledger, to_record(row));
+        }
+        AccountRecord account;
+        move_first(accounts);
+        changed = changed && retrieve_row(accounts, account);
+        account.kname = new_name;
+        return changed && update(accounts, to_record(account)) && scope.commit();
+      },
+      [&] {
+        // With the journals still hot: whatever a journal names must stay.
+        remove_leftover_super_journals(book_files);
+        kept_while_named += static_cast<int>(super_journals(book.path()).size());
 
-    // With the journals still hot: whatever a journal names must stay.
-    remove_leftover_super_journals(book_files);
-    const std::set<std::string> after_early_clean_up = super_journals(book.path());
-    kept_while_named += static_cast<int>(after_early_clean_up.size());
-
-    const auto found = book_state();
-    EXPECT_TRUE(found == neither || found == both) << "the ledger and the account file disagree";
-    found_states.insert(found);
-    if (!super_journals(book.path()).empty()) ++removed_after_open;
-    remove_leftover_super_journals(book_files);
-    EXPECT_EQ(super_journals(book.path()), std::set<std::string>{}) << "left after the files were opened";
-    close_all_tables();
-  }
+        const auto found = book_state();
+        EXPECT_TRUE(found == neither || found == both) << "the ledger and the account file disagree";
+        found_states.insert(found);
+        if (!super_journals(book.path()).empty()) ++removed_after_open;
+        remove_leftover_super_journals(book_files);
+        EXPECT_EQ(super_journals(book.path()), std::set<std::string>{}) << "left after the files were opened";
+        close_all_tables();
+      },
+      2000);
   EXPECT_TRUE(got_through);
   EXPECT_EQ(found_states, (std::set<std::pair<std::set<std::string>, std::string>>{neither, both}));
   // Both kinds were met: a super-journal a hot journal named (kept by the early clean-up), and

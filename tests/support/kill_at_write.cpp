@@ -4,7 +4,12 @@
 
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
 
 namespace zumoka::testing {
 
@@ -92,6 +97,35 @@ void kill_at_write(int writes_left) {
     sqlite3_vfs_register(&g_killing, 1);
   }
   g_writes_left = writes_left;
+}
+
+bool kill_at_each_write(const std::function<void()>& restore, const std::function<bool(int)>& write,
+                        const std::function<void()>& judge, int limit, int* kills) {
+  for (int n = 1; n < limit; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    restore();
+    const pid_t child = ::fork();
+    if (child < 0) {
+      ADD_FAILURE() << "no child for the writer";
+      return false;
+    }
+    if (child == 0) ::_exit(write(n) ? 0 : 3);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) {
+      ADD_FAILURE() << "the writer was lost";
+      return false;
+    }
+    const bool through = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!through && !killed) {
+      ADD_FAILURE() << "the writer ended with status " << status << " instead of being killed or getting through";
+      return false;
+    }
+    if (killed && kills) ++*kills;
+    judge();
+    if (through) return true;
+  }
+  return false;
 }
 
 }  // namespace zumoka::testing

@@ -26,7 +26,7 @@
 // files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
-//   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4
+//   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4 --timeout 3600
 // ZUMOKA_CRASH_KILLS=all kills at every write. Each operation prints its kills and losses.
 #include <signal.h>
 #include <sqlite3.h>
