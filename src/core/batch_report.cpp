@@ -118,6 +118,21 @@ std::string sums_fields(const CachedSums& sums) {
   return fields;
 }
 
+// A registered name as a field of a line: trimmed, and between double quotes (each one inside
+// doubled) when it holds a comma, a double quote or a line end, which a withdrawal template or a
+// macro can still bring into the files; so every line keeps its fields. None of these bytes is
+// ever part of a CP932 character.
+std::string name_field(const std::string& name) {
+  std::string text = trim_both(name);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string month_heads() {
   std::string heads = "MGOUKEI,JGOUKEI,KENSUU";
   for (int month = 1; month <= 12; ++month) heads += ",JGOUKEI_" + zero_pad(month, 2);
@@ -146,7 +161,7 @@ std::vector<std::string> accounts_report() {
   std::vector<std::string> lines = {"IO,KAMOKU," + month_heads()};
   for (std::string_view side : report_sides) {
     for_each_account(side, [&](const AccountRecord& account) {
-      lines.push_back(std::string(side) + "," + trim_both(account.kname) + "," +
+      lines.push_back(std::string(side) + "," + name_field(account.kname) + "," +
                       sums_fields(sums.account(side, account.kname)));
     });
   }
@@ -166,7 +181,7 @@ std::vector<std::string> descriptions_report() {
       for (; !end_of_table(descriptions); move_next(descriptions)) {
         retrieve_row(descriptions, description);
         if (description.io != side || description.kcd != account.cd) break;
-        lines.push_back(std::string(side) + "," + trim_both(account.kname) + "," + trim_both(description.tname) + "," +
+        lines.push_back(std::string(side) + "," + name_field(account.kname) + "," + name_field(description.tname) + "," +
                         sums_fields(sums.description(side, account.kname, description.tname)));
       }
     });

@@ -262,6 +262,31 @@ TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures)
   EXPECT_EQ(checked, 24u);
 }
 
+TEST_F(BatchReportTest, ANameHoldingACommaOrADoubleQuoteIsOneQuotedField) {
+  make_working_year();
+  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
+  ASSERT_NE(data_files.account_table, nullptr);
+  seed_default_accounts();
+  data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
+  ASSERT_NE(data_files.description_table, nullptr);
+  AccountRecord account;
+  set_index(data_files.account_table, "Normal");
+  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("消耗品費")}});
+  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
+  DescriptionRecord description;
+  description.io = "O";
+  description.kcd = account.cd;
+  description.tname = sj("角,\"丸\"");
+  ASSERT_TRUE(insert(data_files.description_table, to_record(description)));
+  close_all_tables();
+  data_files.account_table = data_files.description_table = nullptr;
+
+  ASSERT_EQ(report(ReportKind::descriptions), 0) << error;
+  const std::vector<std::string> lines = lines_of(out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "O,消耗品費,\"角,\"\"丸\"\"\",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
 TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
   struct Case {
     const char* what;
