@@ -1,6 +1,7 @@
 // The batch monthly report on a book of 9999 rows, in-process: from the closed files to the
 // report's text (configuration, file check, reading the ledger, the view, the totals, the
-// lines in UTF-8).
+// lines in UTF-8). /1: the book as a normal end of the program leaves it, as a report between
+// two runs finds it; /0: with no run marker, as while the program runs, every page checked.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/batch_report.h"
 #include "core/program_state.h"
 #include "core/record_store.h"
+#include "core/start_up.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
 
@@ -16,9 +18,12 @@ namespace zumoka {
 namespace {
 
 void BM_ReportMonthly9999(benchmark::State& bench) {
+  const bool after_normal_end = bench.range(0) == 1;
   set_console_backend(nullptr);
   BenchBook book;
   if (!book.ready(bench)) return;
+  close_all_tables();
+  if (after_normal_end) record_normal_end();
   ReportRequest request;
   request.kind = ReportKind::monthly;
   request.ledger_file = book.ledger_file();
@@ -36,7 +41,7 @@ void BM_ReportMonthly9999(benchmark::State& bench) {
   }
   bench.counters["bytes"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_ReportMonthly9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportMonthly9999)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zumoka
