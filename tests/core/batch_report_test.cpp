@@ -124,6 +124,30 @@ class BatchReportTest : public testing::HeadlessTest {
     });
   }
 
+  // The working year, the default accounts, and these descriptions (UTF-8) registered for
+  // 消耗品費; every file closed again.
+  void make_book_with_supply_descriptions(const std::vector<std::string>& names) {
+    make_working_year();
+    data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
+    ASSERT_NE(data_files.account_table, nullptr);
+    seed_default_accounts();
+    data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
+    ASSERT_NE(data_files.description_table, nullptr);
+    AccountRecord account;
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("消耗品費")}});
+    ASSERT_TRUE(retrieve_row(data_files.account_table, account));
+    for (const std::string& name : names) {
+      DescriptionRecord description;
+      description.io = "O";
+      description.kcd = account.cd;
+      description.tname = sj(name);
+      ASSERT_TRUE(insert(data_files.description_table, to_record(description)));
+    }
+    close_all_tables();
+    data_files.account_table = data_files.description_table = nullptr;
+  }
+
   int report(ReportKind kind, ReportEncoding encoding = ReportEncoding::utf8, std::string ledger = "ZUMOKA.95") {
     ReportRequest request;
     request.kind = kind;
@@ -195,25 +219,8 @@ TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
 // The account and description reports give, for every registered account and description,
 // the figures the totals screens store in its record after their recompute.
 TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures) {
-  make_working_year();
-  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
-  ASSERT_NE(data_files.account_table, nullptr);
-  seed_default_accounts();
-  data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
-  ASSERT_NE(data_files.description_table, nullptr);
+  ASSERT_NO_FATAL_FAILURE(make_book_with_supply_descriptions({"釘", "塗料", "未使用"}));
   AccountRecord account;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("消耗品費")}});
-  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
-  for (const char* name : {"釘", "塗料", "未使用"}) {
-    DescriptionRecord description;
-    description.io = "O";
-    description.kcd = account.cd;
-    description.tname = sj(name);
-    ASSERT_TRUE(insert(data_files.description_table, to_record(description)));
-  }
-  close_all_tables();
-  data_files.account_table = data_files.description_table = nullptr;
 
   ASSERT_EQ(report(ReportKind::accounts), 0) << error;
   const std::vector<std::string> account_lines = lines_of(out);
@@ -263,23 +270,7 @@ TEST_F(BatchReportTest, AccountAndDescriptionReportsGiveTheTotalsScreensFigures)
 }
 
 TEST_F(BatchReportTest, ANameHoldingACommaOrADoubleQuoteIsOneQuotedField) {
-  make_working_year();
-  data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
-  ASSERT_NE(data_files.account_table, nullptr);
-  seed_default_accounts();
-  data_files.description_table = open_table("ZUMOKA.TEK", description_table_layout());
-  ASSERT_NE(data_files.description_table, nullptr);
-  AccountRecord account;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("消耗品費")}});
-  ASSERT_TRUE(retrieve_row(data_files.account_table, account));
-  DescriptionRecord description;
-  description.io = "O";
-  description.kcd = account.cd;
-  description.tname = sj("角,\"丸\"");
-  ASSERT_TRUE(insert(data_files.description_table, to_record(description)));
-  close_all_tables();
-  data_files.account_table = data_files.description_table = nullptr;
+  ASSERT_NO_FATAL_FAILURE(make_book_with_supply_descriptions({"角,\"丸\""}));
 
   ASSERT_EQ(report(ReportKind::descriptions), 0) << error;
   const std::vector<std::string> lines = lines_of(out);
