@@ -51,6 +51,19 @@ std::array<ByteKind, screen_columns + 2> row_kinds(int row) {
   return kinds;  // 1-based: kinds[column]
 }
 
+// How the cell at `column` (1-based) is read, found from the cells just before it rather than
+// from column 1: every byte that can begin a double-byte character can also end one, so the
+// walk from column 1 surely starts a character right after a cell that cannot begin one, and
+// only the run of such cells before `column` is walked again.
+ByteKind kind_at(const std::array<Cell, screen_columns>& cells, int column) {
+  const int index = column - 1;
+  int start = index;
+  while (start > 0 && (cell_role(cells[start - 1]) & cell_can_lead) != 0) --start;
+  while (start < index) start += cells_hold_pair(cells, start) ? 2 : 1;
+  if (start > index) return ByteKind::trail;
+  return cells_hold_pair(cells, index) ? ByteKind::lead : ByteKind::single;
+}
+
 void blank_text(Cell& cell) {
   cell.byte = ' ';
   cell.glyph = CellGlyph::text;
@@ -59,13 +72,14 @@ void blank_text(Cell& cell) {
 // Columns first..last of the row are about to be rewritten: a double-byte character that
 // straddles either end loses its outer half too, so no half character is left behind.
 void split_pairs_at(int row, int first, int last) {
-  auto kinds = row_kinds(row);
   auto& cells = screen.cells[row - 1];
-  if (first > 1 && kinds[first] == ByteKind::trail) {
+  const bool first_is_trail = first > 1 && kind_at(cells, first) == ByteKind::trail;
+  const bool last_is_lead = last < screen_columns && kind_at(cells, last) == ByteKind::lead;
+  if (first_is_trail) {
     blank_text(cells[first - 2]);
     blank_text(cells[first - 1]);
   }
-  if (last < screen_columns && kinds[last] == ByteKind::lead) {
+  if (last_is_lead) {
     blank_text(cells[last - 1]);
     blank_text(cells[last]);
   }

@@ -42,23 +42,32 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// How a cell can be read in a walk over its row: `cell_can_lead` when it can be the first
+// byte of a double-byte character, `cell_can_trail` when it can be the second; a graphic code
+// is neither. Every walk over a row asks this of each cell, so both the byte and the glyph are
+// looked up in tables made once, without a test per field.
+inline constexpr std::uint8_t cell_can_lead = 1, cell_can_trail = 2;
+inline const std::array<std::uint8_t, 256> cp932_byte_roles = [] {
+  std::array<std::uint8_t, 256> roles{};
+  for (int b = 0; b < 256; ++b)
+    roles[b] = static_cast<std::uint8_t>((is_lead_byte_value(static_cast<unsigned char>(b)) ? cell_can_lead : 0) |
+                                         (is_trail_byte_value(static_cast<unsigned char>(b)) ? cell_can_trail : 0));
+  return roles;
+}();
+inline const std::array<std::uint8_t, 256> glyph_role_mask = [] {
+  std::array<std::uint8_t, 256> masks{};
+  masks[static_cast<std::uint8_t>(CellGlyph::text)] = cell_can_lead | cell_can_trail;
+  return masks;
+}();
+inline std::uint8_t cell_role(const Cell& cell) {
+  return cp932_byte_roles[cell.byte] & glyph_role_mask[static_cast<std::uint8_t>(cell.glyph)];
+}
+
 // Whether the cells at index and index + 1 (0-based) of a row hold a double-byte character: a
-// lead byte and a trail byte, both text. Every walk over a row asks this of each cell, so the
-// two byte classes are looked up in one table made once.
+// lead byte and a trail byte, both text.
 inline bool cells_hold_pair(const std::array<Cell, screen_columns>& row, int index) {
-  enum : std::uint8_t { lead = 1, trail = 2 };
-  static const std::array<std::uint8_t, 256> byte_class = [] {
-    std::array<std::uint8_t, 256> classes{};
-    for (int b = 0; b < 256; ++b)
-      classes[b] = static_cast<std::uint8_t>((is_lead_byte_value(static_cast<unsigned char>(b)) ? lead : 0) |
-                                             (is_trail_byte_value(static_cast<unsigned char>(b)) ? trail : 0));
-    return classes;
-  }();
   if (index < 0 || index + 1 >= screen_columns) return false;
-  const Cell& first = row[index];
-  const Cell& second = row[index + 1];
-  return (byte_class[first.byte] & lead) != 0 && (byte_class[second.byte] & trail) != 0 &&
-         first.glyph == CellGlyph::text && second.glyph == CellGlyph::text;
+  return (cell_role(row[index]) & (cell_role(row[index + 1]) >> 1) & cell_can_lead) != 0;
 }
 
 // A cell as one 64-bit word: its eight one-byte fields, without padding, so that two cells

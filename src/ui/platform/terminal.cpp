@@ -44,18 +44,29 @@ struct Sgr {
 
 // Width of the unit starting at each cell, walking from column 1: 2 for a double-byte
 // character, 1 for anything else, 0 for the second cell of a double-byte character.
-std::array<std::uint8_t, screen_columns> unit_widths(const std::array<Cell, screen_columns>& row) {
-  std::array<std::uint8_t, screen_columns> widths{};
-  for (int c = 0; c < screen_columns; ++c) {
+using UnitWidths = std::array<std::uint8_t, screen_columns>;
+UnitWidths unit_widths(const std::array<Cell, screen_columns>& row) {
+  UnitWidths widths;
+  for (int c = 0; c < screen_columns;) {
     if (cells_hold_pair(row, c)) {
       widths[c] = 2;
       widths[c + 1] = 0;
-      ++c;
+      c += 2;
     } else {
-      widths[c] = 1;
+      widths[c++] = 1;
     }
   }
   return widths;
+}
+
+// Where the terminal's cursor is left and how it looks.
+struct CursorLook {
+  int row = 1, column = 1;
+  bool visible = false;
+  CursorShape shape = CursorShape::block;
+};
+CursorLook cursor_look(const Screen& screen) {
+  return {screen.cursor_row, screen.cursor_column, screen.cursor_visible, screen.cursor_shape};
 }
 
 // First code point of a UTF-8 text (0 when there is none).
@@ -109,26 +120,26 @@ class Renderer {
  public:
   explicit Renderer(std::string& out) : out_(out) {}
 
-  // Draws the cells of `after` marked in `dirty`.
-  void draw_row(int row, const std::array<Cell, screen_columns>& cells, const std::array<bool, screen_columns>& dirty) {
-    const auto widths = unit_widths(cells);
+  // Draws the cells of `after` marked in `dirty`; `widths` are the row's unit widths.
+  void draw_row(int row, const std::array<Cell, screen_columns>& cells, const UnitWidths& widths,
+                const std::array<bool, screen_columns>& dirty) {
     for (int c = 0; c < screen_columns; ++c) {
       if (widths[c] == 0 || !dirty[c]) continue;
       draw_unit(row, c + 1, cells, widths[c]);
     }
   }
 
-  void finish(const Screen& after, const Screen* before) {
-    const bool shape_changed = !before || before->cursor_shape != after.cursor_shape;
+  void finish(const Screen& after, const CursorLook* before) {
+    const bool shape_changed = !before || before->shape != after.cursor_shape;
     if (after.cursor_visible) {
       const int column = std::min(after.cursor_column, screen_columns);
-      if (!out_.empty() || !before || !before->cursor_visible || before->cursor_row != after.cursor_row ||
-          before->cursor_column != after.cursor_column || shape_changed) {
+      if (!out_.empty() || !before || !before->visible || before->row != after.cursor_row ||
+          before->column != after.cursor_column || shape_changed) {
         move_to(after.cursor_row, column);
         if (shape_changed) out_ += after.cursor_shape == CursorShape::block ? "\x1b[2 q" : "\x1b[4 q";
         out_ += "\x1b[?25h";
       }
-    } else if (!before || before->cursor_visible) {
+    } else if (!before || before->visible) {
       out_ += "\x1b[?25l";
     }
   }
@@ -243,16 +254,14 @@ class Renderer {
   int row_ = -1, column_ = -1;  // where the terminal's cursor is, -1 when not known
 };
 
-// Cells to redraw in one row: the changed ones, widened to whole characters as they were and as
-// they are (a character that was two cells wide leaves both when it changes).
+// Cells to redraw in one row that differs: the changed ones, widened to whole characters as
+// they were and as they are (a character that was two cells wide leaves both when it changes).
 std::array<bool, screen_columns> dirty_cells(const std::array<Cell, screen_columns>& before,
-                                             const std::array<Cell, screen_columns>& after) {
-  std::array<bool, screen_columns> dirty{};
-  // Most rows of a frame are as they were.
-  if (std::memcmp(before.data(), after.data(), sizeof before) == 0) return dirty;
+                                             const std::array<Cell, screen_columns>& after,
+                                             const UnitWidths& new_widths) {
+  std::array<bool, screen_columns> dirty;
   for (int c = 0; c < screen_columns; ++c) dirty[c] = cell_word(before[c]) != cell_word(after[c]);
   const auto old_widths = unit_widths(before);
-  const auto new_widths = unit_widths(after);
   for (bool grew = true; grew;) {
     grew = false;
     for (const auto* widths : {&old_widths, &new_widths}) {
@@ -274,27 +283,26 @@ std::string render(const Screen* before, const Screen& after) {
   if (!before) {
     out += "\x1b[0m\x1b[2J";
   }
-  std::array<bool, screen_columns> all{};
+  std::array<bool, screen_columns> all;
   all.fill(true);
   bool hid_cursor = false;
   for (int r = 0; r < screen_rows; ++r) {
-    const auto dirty = before ? dirty_cells(before->cells[r], after.cells[r]) : all;
-    bool any = false;
-    for (bool d : dirty) any = any || d;
-    if (!any) continue;
+    // Most rows of a frame are as they were.
+    if (before && std::memcmp(before->cells[r].data(), after.cells[r].data(), sizeof after.cells[r]) == 0) continue;
+    const UnitWidths widths = unit_widths(after.cells[r]);
+    const auto dirty = before ? dirty_cells(before->cells[r], after.cells[r], widths) : all;
     if (!hid_cursor && before && before->cursor_visible) {
       out += "\x1b[?25l";  // no cursor flickering over the cells being drawn
       hid_cursor = true;
     }
-    renderer.draw_row(r + 1, after.cells[r], dirty);
+    renderer.draw_row(r + 1, after.cells[r], widths, dirty);
   }
-  Screen hidden;
-  if (hid_cursor) {
-    hidden = *before;
-    hidden.cursor_visible = false;
-    renderer.finish(after, &hidden);
+  if (!before) {
+    renderer.finish(after, nullptr);
   } else {
-    renderer.finish(after, before);
+    CursorLook shown = cursor_look(*before);
+    if (hid_cursor) shown.visible = false;
+    renderer.finish(after, &shown);
   }
   return out;
 }
