@@ -644,6 +644,31 @@ void change_in_mirror(Table& table, Slot slot, const char* record) {
   }
 }
 
+namespace {
+
+// The file mapped into memory while the records are read, so that SQLite reads its pages in
+// place instead of copying each one into its cache; the mapping is given up when the reading
+// ends. The reading holds SQLite's shared lock throughout, so no writer that follows the locks
+// changes the file beneath the mapping, and no mapping outlives the pass.
+class MappedWhileReading {
+ public:
+  explicit MappedWhileReading(const Table& table) : table_(table) { map(kMapLimit); }
+  ~MappedWhileReading() { map(0); }
+  MappedWhileReading(const MappedWhileReading&) = delete;
+  MappedWhileReading& operator=(const MappedWhileReading&) = delete;
+
+ private:
+  static constexpr long long kMapLimit = 1LL << 30;
+  // A pragma that fails leaves the pages read through the cache as before.
+  void map(long long limit) const {
+    const std::string sql = "PRAGMA " + quoted(table_.schema) + ".mmap_size=" + std::to_string(limit);
+    sqlite3_exec(table_.db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  const Table& table_;
+};
+
+}  // namespace
+
 // Reads every record of the file into the mirror; the current record is kept when it is
 // still there. The orders are built again as they are used.
 bool load_mirror(Table& table) {
@@ -662,6 +687,7 @@ bool load_mirror(Table& table) {
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
+  const MappedWhileReading mapped(table);
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   // The arrays are made their full size at once: growing them step by step would copy them
