@@ -14,6 +14,9 @@ namespace zumoka {
 // The row's line, without a line end.
 std::string csv_row_text(const LedgerRow& row);
 std::string k3_row_text(const LedgerRow& row);
+// The same line appended to `out`, for a writer that builds a whole file in one text.
+void append_csv_row(std::string& out, const LedgerRow& row);
+void append_k3_row(std::string& out, const LedgerRow& row);
 
 // A text as the exchange files carry it, in both directions: without the commas and double
 // quotes a text field never takes in. Neither is ever the second byte of a CP932 character, so

@@ -19,9 +19,17 @@ namespace {
 constexpr int fields_per_row = 10;
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
+// A field and whether the line it came from is valid CP932 throughout. The bytes a field ends
+// at (blank, comma, double quote) are never the second byte of a CP932 character, so every
+// field of such a line is whole CP932 too and needs no check of its own.
+struct Field {
+  std::string_view text;
+  bool from_cp932_line;
+};
+
 // Splits one line into its fields: blanks before a field are skipped; a field opened by a
 // double quote runs to the next one and whatever follows it up to the comma is dropped.
-void split_fields(std::string_view line, std::vector<std::string_view>& fields) {
+void split_fields(std::string_view line, bool cp932_line, std::vector<Field>& fields) {
   std::size_t at = 0;
   for (;;) {
     while (at < line.size() && line[at] == ' ') ++at;
@@ -36,7 +44,7 @@ void split_fields(std::string_view line, std::vector<std::string_view>& fields) 
       comma = line.find(',', at);
       field = line.substr(at, (comma == std::string_view::npos ? line.size() : comma) - at);
     }
-    fields.push_back(field);
+    fields.push_back({field, cp932_line});
     if (comma == std::string_view::npos) return;
     at = comma + 1;
   }
@@ -61,24 +69,24 @@ bool is_decimal(std::string_view field) {
   return true;
 }
 
-std::optional<std::string> read_text(std::string_view field, int width) {
-  for (unsigned char byte : field)
+std::optional<std::string> read_text(const Field& field, int width) {
+  for (unsigned char byte : field.text)
     if (byte < 0x20 || byte == 0x7F) return std::nullopt;
-  if (!is_valid_cp932(field)) return std::nullopt;
+  if (!field.from_cp932_line && !is_valid_cp932(field.text)) return std::nullopt;
   // A double quote inside a bare field, or a comma inside a quoted one, is dropped as the field
   // editor drops the key: the ledger then holds only texts a user could have typed, and every
   // row exports again as a line of ten fields.
-  return fit_to_width(exchange_text(field), width);
+  return fit_to_width(exchange_text(field.text), width);
 }
 
-bool fill_row(const std::vector<std::string_view>& f, LedgerRow& row) {
-  if (!is_decimal(f[0])) return false;
+bool fill_row(const std::vector<Field>& f, LedgerRow& row) {
+  if (!is_decimal(f[0].text)) return false;
   const auto hizuke = read_text(f[1], 4), io = read_text(f[2], 1), kamoku = read_text(f[3], 10),
              tekiyou = read_text(f[4], 30), bikou = read_text(f[5], 30);
-  const auto motokin = read_number(f[6]), wariai = read_number(f[7]), kingaku = read_number(f[8]),
-             zankin = read_number(f[9]);
+  const auto motokin = read_number(f[6].text), wariai = read_number(f[7].text), kingaku = read_number(f[8].text),
+             zankin = read_number(f[9].text);
   if (!hizuke || !io || !kamoku || !tekiyou || !bikou || !motokin || !wariai || !kingaku || !zankin) return false;
-  const auto number = read_number(f[0]);
+  const auto number = read_number(f[0].text);
   row.number = number.value_or(0);
   row.hizuke = *hizuke;
   row.io = *io;
@@ -162,9 +170,9 @@ ExchangeRead read_exchange_rows(std::string_view file_bytes) {
   const std::vector<std::string>& text_lines = utf8 ? converted : lines;
 
   result.rows.reserve(text_lines.size());
-  std::vector<std::string_view> fields;
+  std::vector<Field> fields;
   fields.reserve(2 * fields_per_row);
-  std::vector<std::string_view> line_fields;
+  std::vector<Field> line_fields;
   int row_start = 0;
   auto refuse = [&result](int line) {
     result.outcome = ExchangeRead::Outcome::bad_row;
@@ -176,8 +184,10 @@ ExchangeRead read_exchange_rows(std::string_view file_bytes) {
     // An empty line holds no field: the end of a file or a blank line between rows.
     if (text_lines[i].empty()) continue;
     line_fields.clear();
-    split_fields(text_lines[i], line_fields);
-    for (std::string_view field : line_fields) {
+    // One check of the whole line instead of one per text; a line that fails it has its texts
+    // checked one by one, since its broken bytes may lie in a part the reader drops.
+    split_fields(text_lines[i], is_valid_cp932(text_lines[i]), line_fields);
+    for (const Field& field : line_fields) {
       if (fields.empty()) row_start = static_cast<int>(i) + 1;
       fields.push_back(field);
       if (fields.size() < fields_per_row) continue;

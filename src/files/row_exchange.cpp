@@ -122,12 +122,12 @@ struct ExportForm {
   ExportKind kind;
   const char* label;  // UTF-8
   const char* extension;
-  std::string (*line)(const LedgerRow&);
+  void (*append_line)(std::string& out, const LedgerRow&);  // without the line end
 };
 const ExportForm export_forms[] = {
-    {ExportKind::csv, "CSV", "CSV", csv_row_text},
-    {ExportKind::k3, "K3", "K3", k3_row_text},
-    {ExportKind::shown, "表示", "PRT", format_row},
+    {ExportKind::csv, "CSV", "CSV", append_csv_row},
+    {ExportKind::k3, "K3", "K3", append_k3_row},
+    {ExportKind::shown, "表示", "PRT", [](std::string& out, const LedgerRow& row) { out += format_row(row); }},
 };
 
 const ExportForm& form_of(ExportKind kind) {
@@ -146,16 +146,19 @@ std::string exchange_default_name(std::string_view ledger_file, std::string_view
   return std::string(ledger_file.substr(0, dot + 1)) + std::string(extension);
 }
 
-std::vector<std::string> exported_lines(ExportKind kind) {
+std::string exported_text(ExportKind kind) {
   const ExportForm& form = form_of(kind);
-  std::vector<std::string> lines;
-  lines.reserve(static_cast<std::size_t>(ledger_view.count()));
-  if (data_files.ledger_table == nullptr) return lines;
+  std::string text;
+  if (data_files.ledger_table == nullptr) return text;
+  // A line of a full row is some 60 to 100 bytes; one reservation covers most views whole.
+  constexpr std::size_t usual_line_bytes = 104;
+  text.reserve(static_cast<std::size_t>(ledger_view.count()) * usual_line_bytes);
   walk_view([&](const ViewRow& r) {
-    lines.push_back(form.line(r.row));
+    form.append_line(text, r.row);
+    text += "\r\n";
     return true;
   });
-  return lines;
+  return text;
 }
 
 void import_rows() {
@@ -184,7 +187,7 @@ void export_rows(ExportKind kind) {
     }
     if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == "NO") continue;
     show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
-    if (!write_text_lines(file, exported_lines(kind)))
+    if (!write_file_bytes(file, exported_text(kind)))
       show_confirm_box("ﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
     break;
   }

@@ -10,7 +10,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zumoka {
 
@@ -26,7 +25,7 @@ void export_shown_form();
 // `extension`; the folder part stays as it is. "" when the file's name has no ".".
 std::string exchange_default_name(std::string_view ledger_file, std::string_view extension);
 
-// The lines an export of the view writes, in view order (no line ends).
-std::vector<std::string> exported_lines(ExportKind kind);
+// What an export of the view writes: its rows' lines in view order, each ending in CR LF.
+std::string exported_text(ExportKind kind);
 
 }  // namespace zumoka

@@ -18,32 +18,58 @@ struct RowContext {
   std::string_view remark_separator;
 };
 
-std::string amount_text(std::int64_t value, int width) { return fit_amount(value, width, 1); }
+void append_amount(std::string& out, std::int64_t value, int width) { out += fit_amount(value, width, 1); }
 
-std::string number_piece(const RowContext& c) { return fit_number(c.row.number, 4) + ". "; }
-std::string date_piece(const RowContext& c) { return c.row.hizuke + " "; }
-std::string account_piece(const RowContext& c) { return fit_to_width(c.row.kamoku, 10) + " "; }
-std::string description_piece(const RowContext& c) {
-  return join_description_and_remark(c.row.tekiyou, c.row.bikou, c.remark_separator) + " ";
+// Each piece appends its column to the row's text.
+void number_piece(std::string& out, const RowContext& c) {
+  out += fit_number(c.row.number, 4);
+  out += ". ";
 }
-std::string principal_piece(const RowContext& c) {
-  return c.principal_shown ? amount_text(c.row.motokin, 9) + " " : std::string(11, ' ');
+void date_piece(std::string& out, const RowContext& c) {
+  out += c.row.hizuke;
+  out += ' ';
 }
-std::string rate_piece(const RowContext& c) {
-  if (!c.principal_shown) return std::string(3, ' ');
-  if (c.row.wariai == 10) return " x ";
-  return fit_number(c.row.wariai, 2) + " ";
+void account_piece(std::string& out, const RowContext& c) {
+  out += fit_to_width(c.row.kamoku, 10);
+  out += ' ';
 }
-std::string amount_piece(const RowContext& c) {
-  const std::string amount = amount_text(c.row.kingaku, 9);
-  return is_totals_income(c.row) ? "[" + amount + "]" : " " + amount + " ";
+void description_piece(std::string& out, const RowContext& c) {
+  out += join_description_and_remark(c.row.tekiyou, c.row.bikou, c.remark_separator);
+  out += ' ';
 }
-std::string balance_piece(const RowContext& c) { return amount_text(c.row.zankin, 10) + " "; }
+void principal_piece(std::string& out, const RowContext& c) {
+  if (!c.principal_shown) {
+    out.append(11, ' ');
+    return;
+  }
+  append_amount(out, c.row.motokin, 9);
+  out += ' ';
+}
+void rate_piece(std::string& out, const RowContext& c) {
+  if (!c.principal_shown) {
+    out.append(3, ' ');
+  } else if (c.row.wariai == 10) {
+    out += " x ";
+  } else {
+    out += fit_number(c.row.wariai, 2);
+    out += ' ';
+  }
+}
+void amount_piece(std::string& out, const RowContext& c) {
+  const bool income = is_totals_income(c.row);
+  out += income ? '[' : ' ';
+  append_amount(out, c.row.kingaku, 9);
+  out += income ? ']' : ' ';
+}
+void balance_piece(std::string& out, const RowContext& c) {
+  append_amount(out, c.row.zankin, 10);
+  out += ' ';
+}
 
 struct Column {
   char letter;
   std::string_view heading;
-  std::string (*piece)(const RowContext&);
+  void (*piece)(std::string& out, const RowContext&);
 };
 
 const std::array<Column, 8>& columns() {
@@ -75,12 +101,18 @@ std::string print_heading(std::string_view column_letters) {
   return heading;
 }
 
+void append_print_row(std::string& out, const LedgerRow& row, std::string_view column_letters,
+                      std::string_view motoin, std::string_view remark_separator) {
+  const RowContext context{row, !(is_balance_income(row) && motoin == "OFF"), remark_separator};
+  out += ' ';
+  for (char letter : column_letters)
+    if (const Column* column = column_of(letter)) column->piece(out, context);
+}
+
 std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
                       std::string_view remark_separator) {
-  const RowContext context{row, !(is_balance_income(row) && motoin == "OFF"), remark_separator};
-  std::string text = " ";
-  for (char letter : column_letters)
-    if (const Column* column = column_of(letter)) text += column->piece(context);
+  std::string text;
+  append_print_row(text, row, column_letters, motoin, remark_separator);
   return text;
 }
 

@@ -22,5 +22,8 @@ std::string print_heading(std::string_view column_letters);
 // `motoin` is the setting MOTOIN, `remark_separator` the setting BIKOU.
 std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
                       std::string_view remark_separator);
+// The same text appended to `out`, for a report that builds each line in one reused text.
+void append_print_row(std::string& out, const LedgerRow& row, std::string_view column_letters,
+                      std::string_view motoin, std::string_view remark_separator);
 
 }  // namespace zumoka

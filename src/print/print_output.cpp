@@ -27,12 +27,15 @@ namespace {
 constexpr int message_row = 24;
 constexpr std::int64_t widest_margin = 200;
 constexpr std::string_view job_title = "ZUMOKA";
+// The print file takes its bytes in pieces of about this size rather than a write per line.
+constexpr std::size_t file_piece_bytes = 64 * 1024;
 // PC-PR and ESC/P printers both end a line with CR LF.
 constexpr std::string_view printer_line_end = "\r\n";
 
 struct PrintRun {
   std::unique_ptr<PrinterStream> printer;  // the spooler job, when the run has one
   std::unique_ptr<PrinterStream> file;     // the print file of paper "FILE"
+  std::string file_pending;                // bytes for `file` not yet handed to it
   std::optional<PdfPages> pdf;             // the pages of PRINTER "PDF"
   std::string pdf_name;
   PrintLayout layout;
@@ -64,6 +67,13 @@ void say(std::string_view text) { show_confirm_box(text, message_row); }
 void say_job_refused() { say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj); }
 
 bool ends_with_line_end(std::string_view line) { return line.ends_with(line_end); }
+
+void write_to_file(std::string_view bytes) {
+  run.file_pending += bytes;
+  if (run.file_pending.size() < file_piece_bytes) return;
+  run.file->write(run.file_pending);
+  run.file_pending.clear();
+}
 
 // The PDF goes to the spooler when a queue is set; there it is printed as a document, not raw.
 void send_pdf_to_queue() {
@@ -109,6 +119,7 @@ void finish_printer_job() {
 }
 
 bool open_print_file(std::string_view base_name) {
+  run.file_pending.clear();
   if (prints_to_file()) {
     run.file = open_printer_path(std::string(base_name) + ".ZUM", false);
     if (run.file == nullptr) {
@@ -125,6 +136,8 @@ bool open_print_file(std::string_view base_name) {
 
 void close_print_file() {
   if (run.file != nullptr) {
+    if (!run.file_pending.empty()) run.file->write(run.file_pending);
+    run.file_pending.clear();
     const bool written = run.file->close();
     run.file.reset();
     if (!written) say("印刷ﾌｧｲﾙに書き込めませんでした."_sj);
@@ -143,7 +156,7 @@ void close_print_file() {
 
 void emit(std::string_view line) {
   const bool form_feed = line == form_feed_line;
-  if (run.file != nullptr && (!form_feed || settings.kaipage == "ON")) run.file->write(line);
+  if (run.file != nullptr && (!form_feed || settings.kaipage == "ON")) write_to_file(line);
   if (run.printer != nullptr) {
     if (ends_with_line_end(line)) {
       run.printer->write(line.substr(0, line.size() - line_end.size()));

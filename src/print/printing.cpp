@@ -31,8 +31,13 @@ constexpr int progress_row = 24;
 
 std::string lined(std::string_view text) { return std::string(text) + std::string(line_end); }
 
-std::string row_line(const LedgerRow& row) {
-  return print_row(row, settings.insatu, settings.motoin, settings.bikou);
+// The printed line of a row after the margin, with its line end, built in `text`: a report
+// keeps one text over all its rows instead of making a new one for each.
+std::string_view row_line(std::string& text, std::string_view margin, const LedgerRow& row) {
+  text.assign(margin);
+  append_print_row(text, row, settings.insatu, settings.motoin, settings.bikou);
+  text += line_end;
+  return text;
 }
 
 bool stop_requested() { return read_key() == key_esc; }
@@ -55,6 +60,7 @@ bool print_view_rows(const PrintLayout& layout) {
   std::int64_t income_sum = 0, expense_sum = 0;
   start_pages(layout);
   bool stopped = false;
+  std::string line;
   walk_view([&](const ViewRow& view_row) {
     const LedgerRow& row = view_row.row;
     if (stop_requested()) {
@@ -69,7 +75,7 @@ bool print_view_rows(const PrintLayout& layout) {
     } else if (!(row.mark & mark_credit_purchase) || settings.kaikake == "ON") {
       expense_sum += row.kingaku;
     }
-    emit(lined(layout.margin + row_line(row)));
+    emit(row_line(line, layout.margin, row));
     count_printed_row();
     return true;
   });
@@ -146,6 +152,7 @@ bool print_account(std::string_view side, std::string_view name) {
   rewind_ledger("Hyouji");
   bool stopped = false;
   LedgerRow row;
+  std::string line;
   for (; !end_of_table(data_files.ledger_table); move_next(data_files.ledger_table)) {
     retrieve_row(data_files.ledger_table, row);
     if (stop_requested()) {
@@ -156,7 +163,7 @@ bool print_account(std::string_view side, std::string_view name) {
     }
     if (page_due()) page_header(name);
     if (row.kamoku == name) {
-      emit(lined(layout.margin + row_line(row)));
+      emit(row_line(line, layout.margin, row));
       count_printed_row();
     }
   }

@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "print/print_book.h"
 #include "support/screen.h"
+#include "ui/date_number.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -189,6 +190,26 @@ TEST_F(PrintingTest, MarginAndOddFileLengths) {
     EXPECT_NE(bytes.find(crlf + margin + "  Num. " + crlf), std::string::npos);
     EXPECT_NE(bytes.find(crlf + margin + "    1. " + crlf), std::string::npos);
   }
+}
+
+TEST_F(PrintingTest, AReportOfManyPagesReachesItsFileWholeAndInOrder) {
+  // Some 125 KB: the file takes the report in several writes.
+  settings.insatu = "NT";
+  settings.plight = "20";
+  constexpr int count = 2000;
+  show_numbered_rows(count);
+  print_view_agreeing();
+  const std::string bytes = book.read(view_file);
+  ASSERT_GT(bytes.size(), 100u * 1024);
+  EXPECT_EQ(row_lines_in(bytes), count);
+  std::size_t at = 0;
+  for (int n = 1; n <= count && at != std::string::npos; ++n) {
+    at = bytes.find(crlf + std::string(20, ' ') + " " + fit_number(n, 4) + ". ", at);
+    EXPECT_NE(at, std::string::npos) << "row " << n << " missing or out of order";
+  }
+  const std::int64_t expense_sum = std::int64_t{count} * (count + 1) / 2;
+  EXPECT_TRUE(bytes.ends_with(sj("  差額:") + fit_amount(-expense_sum, 10, 1) + crlf + "\f" + crlf))
+      << bytes.substr(bytes.size() - 200);
 }
 
 TEST_F(PrintingTest, EscStopsBetweenRowsAndTheDialogIsAskedAgain) {
