@@ -334,9 +334,12 @@ void build_order(Table& table, std::size_t i) {
   order.slots.clear();
   order.slots.reserve(table.live_records);
   order.pending.clear();
+  // Each key is made in its own place (keys and heads already hold every slot).
   for (const auto& [rowid, slot] : table.by_rowid) {
     if (slot == kNoSlot) continue;
-    order.set_key(slot, index_key(table, table.indexes[i], table.record_bytes(slot)));
+    std::string& key = order.keys[slot];
+    key_into(key, table, table.indexes[i], table.record_bytes(slot));
+    order.heads[slot] = Order::head_of(key);
     order.slots.push_back(slot);
   }
   const OrderBefore before{order, table.slot_rowids};
@@ -509,6 +512,12 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
 
 std::string index_key(const Table& table, const IndexInfo& index, const char* record) {
   std::string key;
+  key_into(key, table, index, record);
+  return key;
+}
+
+void key_into(std::string& key, const Table& table, const IndexInfo& index, const char* record) {
+  key.clear();
   for (int position : index.fields) {
     const FieldInfo& field = table.fields[position];
     if (field.kind == FieldKind::text) {
@@ -517,7 +526,6 @@ std::string index_key(const Table& table, const IndexInfo& index, const char* re
       append_number_key(key, number_in(record + field.offset));
     }
   }
-  return key;
 }
 
 // Makes the current index's order ready to be read: built when it never was, and every built
