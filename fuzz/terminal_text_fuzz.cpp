@@ -4,7 +4,9 @@
 // and read back: the only control sequences in it are the renderer's own (cursor position,
 // colours, cursor shape and visibility, clearing the screen), each with values it can make;
 // every other byte is text, valid UTF-8 without a C0 or C1 control character. So no byte of a
-// file ever reaches the terminal as a control sequence.
+// file ever reaches the terminal as a control sequence. The help page and the first frame of
+// the menus are drawn whole, as after a resize; every other frame as the changes to the one
+// before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,21 +35,31 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-constexpr std::size_t help_lines_printed = 200;
+// The page filled from row 3 and two lines more, so that it also scrolls at its foot. Lines past
+// these would only scroll off again before the frame, never reaching the terminal.
+constexpr std::size_t help_lines_printed = screen_rows;
 
-// The numbers of a parameter string "1;2;30" (empty parts read as 0).
-std::vector<int> parameters_of(std::string_view text) {
-  std::vector<int> numbers(1, 0);
+// The numbers of a parameter string "1;2;30" (empty parts read as 0); at most a few, as the
+// renderer writes them.
+struct Parameters {
+  static constexpr std::size_t most = 8;
+  int numbers[most] = {};
+  std::size_t count = 1;
+};
+Parameters parameters_of(std::string_view text) {
+  Parameters p;
   for (char c : text) {
     if (c == ';') {
-      numbers.push_back(0);
+      check(p.count < Parameters::most);
+      ++p.count;
     } else {
       check(c >= '0' && c <= '9');
-      numbers.back() = numbers.back() * 10 + (c - '0');
-      check(numbers.back() < 100000);
+      int& number = p.numbers[p.count - 1];
+      number = number * 10 + (c - '0');
+      check(number < 100000);
     }
   }
-  return numbers;
+  return p;
 }
 
 bool colour_code(int code) {
@@ -78,14 +90,14 @@ std::size_t checked_sequence(std::string_view out, std::size_t at) {
     check(parameters == "0" || parameters == "2" || parameters == "4");
     return end + 2;
   }
-  const std::vector<int> numbers = parameters_of(parameters);
+  const Parameters p = parameters_of(parameters);
   switch (final_byte) {
     case 'H':
-      check(parameters.empty() || (numbers.size() == 2 && numbers[0] >= 1 && numbers[0] <= screen_rows &&
-                                   numbers[1] >= 1 && numbers[1] <= screen_columns));
+      check(parameters.empty() || (p.count == 2 && p.numbers[0] >= 1 && p.numbers[0] <= screen_rows &&
+                                   p.numbers[1] >= 1 && p.numbers[1] <= screen_columns));
       break;
     case 'm':
-      for (int code : numbers) check(colour_code(code));
+      for (std::size_t i = 0; i < p.count; ++i) check(colour_code(p.numbers[i]));
       break;
     case 'J': check(parameters == "2"); break;
     default: check(false);
@@ -113,12 +125,18 @@ std::size_t checked_character(std::string_view out, std::size_t at) {
 }
 
 void check_terminal_bytes(std::string_view out) {
-  for (std::size_t at = 0; at < out.size();)
-    at = out[at] == '\x1b' ? checked_sequence(out, at) : checked_character(out, at);
+  for (std::size_t at = 0; at < out.size();) {
+    const auto byte = static_cast<unsigned char>(out[at]);
+    if (byte >= 0x20 && byte < 0x7F) {  // most of a frame: printable ASCII, read as it stands
+      ++at;
+      continue;
+    }
+    at = byte == 0x1B ? checked_sequence(out, at) : checked_character(out, at);
+  }
 }
 
-// Shows the model as the terminal would: every frame rendered from the one before; the last
-// frame is also drawn whole, as after a resize.
+// Shows the model as the terminal would: every frame rendered from the one before, or whole
+// after resized().
 struct CheckedTerminal : ConsoleBackend {
   std::optional<Screen> last;
   void present(const Screen& model) override {
@@ -126,9 +144,7 @@ struct CheckedTerminal : ConsoleBackend {
     last = model;
   }
   void bell() override {}
-  void draw_whole() const {
-    if (last) check_terminal_bytes(render_full(*last));
-  }
+  void resized() override { last.reset(); }
 };
 
 }  // namespace
@@ -137,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines =
       split_text_lines(std::string_view(reinterpret_cast<const char*>(data), size));
   static CheckedTerminal terminal;
-  terminal.last.reset();
+  terminal.resized();
   reset_settings();
   reset_program();
   copy_settings_to_toolkit();
@@ -145,18 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reset_console();
   set_console_backend(&terminal);
 
-  // The help page: a title, then the file's lines printed from row 3 as they are. Past a few
-  // screens, more lines only scroll again what has been shown (and cost the fuzzer its speed).
+  // The help page: a title, then the file's lines printed from row 3 as they are.
   show_title("[ﾍﾙﾌﾟ表示 1/2]"_sj);
   place_cursor(3, 1);
   for (std::size_t i = 0; i < lines.size() && i < help_lines_printed; ++i) print_line(lines[i]);
   refresh_screen();
-  terminal.draw_whole();
 
   // The same lines as the menu file, every menu that opens walked through.
   menu_tables = MenuTables();
   parse_menu_lines(lines, menu_tables);
   reset_console();
+  terminal.resized();
   for (int menu = 1; menu <= menu_count; ++menu) {
     use_scripted_input("{DOWN}{ROLLUP}{ESC}");
     try {
@@ -164,7 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptExhausted&) {
     }
   }
-  terminal.draw_whole();
   set_console_backend(nullptr);
   return 0;
 }

@@ -158,18 +158,18 @@ std::string fitted(const std::string& text, int width) {
 
 template <typename Reader>
 void read_ledger_row(const Reader& record, LedgerRow& row) {
-  row.number = record.number(0);
-  set_text<4>(row.hizuke, record, 1);
-  set_text<1>(row.io, record, 2);
-  set_text<10>(row.kamoku, record, 3);
-  set_text<30>(row.tekiyou, record, 4);
-  row.motokin = record.number(5);
-  row.wariai = record.number(6);
-  row.kingaku = record.number(7);
-  row.zankin = record.number(8);
-  row.mark = record.number(9);
-  set_text<30>(row.bikou, record, 10);
-  set_text<4>(row.nendo, record, 11);
+  row.number = record.number(ledger_number);
+  set_text<4>(row.hizuke, record, ledger_hizuke);
+  set_text<1>(row.io, record, ledger_io);
+  set_text<10>(row.kamoku, record, ledger_kamoku);
+  set_text<30>(row.tekiyou, record, ledger_tekiyou);
+  row.motokin = record.number(ledger_motokin);
+  row.wariai = record.number(ledger_wariai);
+  row.kingaku = record.number(ledger_kingaku);
+  row.zankin = record.number(ledger_zankin);
+  row.mark = record.number(ledger_mark);
+  set_text<30>(row.bikou, record, ledger_bikou);
+  set_text<4>(row.nendo, record, ledger_nendo);
 }
 
 template <typename Reader>

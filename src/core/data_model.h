@@ -6,6 +6,7 @@
 // store trims them on the way in and cuts a longer value to the width.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,13 @@ inline constexpr std::int32_t highest_row_number = 9999;
 
 // IO of income is "I", of expenses "O"; an account and its descriptions keep their side.
 std::string other_side(std::string_view side);  // "O" for "I", "I" for anything else
+
+// Where each field of a ledger row lies in the ledger table's records (ledger_table_layout), for
+// reading a record in place.
+enum LedgerField : std::size_t {
+  ledger_number, ledger_hizuke, ledger_io, ledger_kamoku, ledger_tekiyou, ledger_motokin,
+  ledger_wariai, ledger_kingaku, ledger_zankin, ledger_mark, ledger_bikou, ledger_nendo,
+};
 
 struct LedgerRow {
   std::int32_t number = 0;           // NUMBER (INTEGER)

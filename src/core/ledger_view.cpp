@@ -16,49 +16,72 @@ LedgerView ledger_view;
 namespace {
 
 // The credit rule with the side a sum puts the row on.
-bool counts_on_side(const LedgerRow& row, bool income) {
+bool counts_on_side(const CountedRow& row, bool income) {
   if (row.mark & mark_delete) return false;
   if (income) return !(row.mark & mark_credit_sale) || settings.urikake == "ON";
   return !(row.mark & mark_credit_purchase) || settings.kaikake == "ON";
 }
 
-void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
-  if (data_files.ledger_table != nullptr && position >= 1 && position <= view.count()) {
-    select_ledger_index("Hyouji");
-    seek_equal(data_files.ledger_table, {FieldValue{view.number_at(position)}});
-    if (retrieve_row(data_files.ledger_table, row)) return;
-  }
-  report_search_failure();
-  throw FatalEnd{};
-}
+char side_code(std::string_view io) { return io.size() == 1 && (io[0] == 'I' || io[0] == 'O') ? io[0] : 0; }
 
-// The row after the current record in NUMBER order, when it is the one at `position`. The view
-// holds NUMBERs in ascending order, so in a walk the next row is most often the next record;
-// a walk steps on to it and seeks only where the view skips rows (or a visitor moved away).
-bool step_to(const LedgerView& view, int position, LedgerRow& row) {
-  Table* ledger = data_files.ledger_table;
-  if (ledger == nullptr || end_of_table(ledger) || !index_is(ledger, "Hyouji")) return false;
-  move_next(ledger);
-  return retrieve_row(ledger, row) && row.number == view.number_at(position);
+void fetch_row(const LedgerView& view, int position, LedgerRow& row) {
+  from_record(view_walk::record_at(view, position, false), row);
 }
 
 void walk(const LedgerView& view, const std::function<bool(const ViewRow&)>& visit) {
   LedgerRow row;
   for (int position = 1; position <= view.count(); ++position) {
-    if (position == 1 || !step_to(view, position, row)) fetch_row(view, position, row);
+    from_record(view_walk::record_at(view, position, position > 1), row);
     if (!visit(ViewRow{position, view.number_at(position), row})) return;
   }
 }
 
 }  // namespace
 
+namespace view_walk {
+
+void begin() { select_ledger_index("Hyouji"); }
+
+// The view holds NUMBERs in ascending order, so in a walk the next row is most often the next
+// record: a walk steps on to it and seeks only where the view skips rows (or a visitor moved
+// away).
+RecordReader record_at(const LedgerView& view, int position, bool step_on) {
+  Table* ledger = data_files.ledger_table;
+  if (ledger != nullptr && position >= 1 && position <= view.count()) {
+    const std::int32_t number = view.number_at(position);
+    if (step_on && !end_of_table(ledger) && index_is(ledger, "Hyouji")) {
+      move_next(ledger);
+      if (const RecordReader record = current_record(ledger); record && record.number(ledger_number) == number)
+        return record;
+    }
+    select_ledger_index("Hyouji");
+    seek_equal(ledger, {FieldValue{number}});
+    if (const RecordReader record = current_record(ledger)) return record;
+  }
+  report_search_failure();
+  throw FatalEnd{};
+}
+
+}  // namespace view_walk
+
+CountedRow CountedRow::of(const LedgerRow& row) {
+  return {row.number, side_code(row.io), row.motokin, row.kingaku, row.mark, row.hizuke};
+}
+
+CountedRow CountedRow::of(const RecordReader& record) {
+  return {record.number(ledger_number), side_code(record.text(ledger_io)), record.number(ledger_motokin),
+          record.number(ledger_kingaku), record.number(ledger_mark), record.text(ledger_hizuke)};
+}
+
 bool is_balance_income(const LedgerRow& row) { return row.io == "I"; }
 bool is_totals_income(const LedgerRow& row) { return row.io != "O"; }
 
-bool row_counts_in_totals(const LedgerRow& row) { return counts_on_side(row, is_totals_income(row)); }
-bool row_counts_in_balance(const LedgerRow& row) { return counts_on_side(row, is_balance_income(row)); }
+bool row_counts_in_totals(const CountedRow& row) { return counts_on_side(row, is_totals_income(row)); }
+bool row_counts_in_balance(const CountedRow& row) { return counts_on_side(row, is_balance_income(row)); }
+bool row_counts_in_totals(const LedgerRow& row) { return row_counts_in_totals(CountedRow::of(row)); }
+bool row_counts_in_balance(const LedgerRow& row) { return row_counts_in_balance(CountedRow::of(row)); }
 
-void add_to_totals(Totals& sums, const LedgerRow& row, int sign) {
+void add_to_totals(Totals& sums, const CountedRow& row, int sign) {
   const std::int64_t principal = std::int64_t{row.motokin} * sign;
   const std::int64_t amount = std::int64_t{row.kingaku} * sign;
   if (is_totals_income(row)) {
@@ -69,6 +92,7 @@ void add_to_totals(Totals& sums, const LedgerRow& row, int sign) {
     sums.expense_amount += amount;
   }
 }
+void add_to_totals(Totals& sums, const LedgerRow& row, int sign) { add_to_totals(sums, CountedRow::of(row), sign); }
 
 void LedgerView::replace(const std::vector<std::int32_t>& numbers) {
   display_count_ = static_cast<int>(std::min<std::size_t>(numbers.size(), capacity));
@@ -79,13 +103,13 @@ void LedgerView::replace(const std::vector<std::int32_t>& numbers) {
 void LedgerView::recount() {
   totals_ = saved_totals_ = Totals{};
   selection_count_ = delete_mark_count_ = 0;
-  walk(*this, [this](const ViewRow& r) {
-    count_row(r.row, 1);
-    return true;
-  });
+  for (int position = 1; position <= display_count_; ++position)
+    count_row(CountedRow::of(view_walk::record_at(*this, position, position > 1)), 1);
 }
 
-bool LedgerView::append(const LedgerRow& row) {
+bool LedgerView::append(const LedgerRow& row) { return append(CountedRow::of(row)); }
+
+bool LedgerView::append(const CountedRow& row) {
   if (display_count_ >= capacity) return false;
   display_list_[static_cast<std::size_t>(++display_count_)] = row.number;
   count_row(row, 1);
@@ -99,7 +123,9 @@ void LedgerView::remove(int position, const LedgerRow& row) {
   --display_count_;
 }
 
-void LedgerView::count_row(const LedgerRow& row, int sign) {
+void LedgerView::count_row(const LedgerRow& row, int sign) { count_row(CountedRow::of(row), sign); }
+
+void LedgerView::count_row(const CountedRow& row, int sign) {
   if (row.mark & mark_delete) delete_mark_count_ = std::max(delete_mark_count_ + sign, 0);
   const bool counts = row_counts_in_totals(row);
   const bool selected = (row.mark & mark_selected) != 0;
@@ -129,7 +155,7 @@ void LedgerView::count_row(const LedgerRow& row, int sign) {
 }
 
 void walk_view(const std::function<bool(const ViewRow&)>& visit) {
-  select_ledger_index("Hyouji");
+  view_walk::begin();
   walk(ledger_view, visit);
 }
 

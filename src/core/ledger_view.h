@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/data_model.h"
@@ -41,15 +42,36 @@ struct Totals {
 bool is_balance_income(const LedgerRow& row);
 bool is_totals_income(const LedgerRow& row);
 
+// The fields of a ledger row that the sums, the side rules and the mark counts read, taken
+// from a typed row or straight from the row's record in the store (no copy of its texts), so
+// that a pass over every row allocates nothing. `io` is 'I' or 'O' for those sides and 0 for
+// any other IO; `hizuke` is the date as the row holds it (valid as long as its source).
+struct CountedRow {
+  std::int32_t number = 0;
+  char io = 0;
+  std::int32_t motokin = 0;
+  std::int32_t kingaku = 0;
+  std::int32_t mark = 0;
+  std::string_view hizuke;
+
+  static CountedRow of(const LedgerRow& row);
+  static CountedRow of(const RecordReader& record);  // a record of the ledger table
+};
+inline bool is_balance_income(const CountedRow& row) { return row.io == 'I'; }
+inline bool is_totals_income(const CountedRow& row) { return row.io != 'O'; }
+
 // Whether a row counts in a sum of the view: never with the delete mark D; a credit-sale row
 // (U) only when URIKAKE is "ON", a credit-purchase row (K) only when KAIKAKE is "ON". Which
 // credit mark applies follows the side rule of that sum: row_counts_in_totals for the totals
 // line, row_counts_in_balance for the running balance.
 bool row_counts_in_totals(const LedgerRow& row);
 bool row_counts_in_balance(const LedgerRow& row);
+bool row_counts_in_totals(const CountedRow& row);
+bool row_counts_in_balance(const CountedRow& row);
 
 // Adds (sign 1) or takes away (sign -1) a row's principal and amount on its totals-line side.
 void add_to_totals(Totals& sums, const LedgerRow& row, int sign);
+void add_to_totals(Totals& sums, const CountedRow& row, int sign);
 
 class LedgerView {
  public:
@@ -72,6 +94,7 @@ class LedgerView {
   // `row`, just written to the table, joins the end of the view and counts; false (nothing
   // changes) when the view is full.
   bool append(const LedgerRow& row);
+  bool append(const CountedRow& row);
   // Position 1 .. count() leaves the view with its contribution; `row` is that position's row
   // as it stood before it left the table.
   void remove(int position, const LedgerRow& row);
@@ -80,6 +103,7 @@ class LedgerView {
   // the D count when it bears D. A row of the view that changes (its fields or marks) leaves
   // with its old form and comes back with its new one: count_row(before, -1), count_row(after, 1).
   void count_row(const LedgerRow& row, int sign);
+  void count_row(const CountedRow& row, int sign);
   // Back to the empty view with no sums, as at start-up.
   void clear() { *this = LedgerView(); }
 
@@ -109,6 +133,26 @@ struct ViewRow {
 // replace) — a walk that changes marks tells the view afterwards (recount). A missing row ends
 // the program (report_search_failure, then FatalEnd). Leaves the "Hyouji" index selected.
 void walk_view(const std::function<bool(const ViewRow&)>& visit);
+
+namespace view_walk {
+// The record of the row at view position `position` of `view`, the ledger's "Hyouji" index
+// selected: the record after the current one when it is that row (`step_on`, the usual case in
+// a walk), else sought by NUMBER. A missing row ends the program as in fetch_view_row.
+RecordReader record_at(const LedgerView& view, int position, bool step_on);
+void begin();  // selects the "Hyouji" index for a walk
+}  // namespace view_walk
+
+// The same walk reading each row's record in place: `visit(position, record)` with the ledger
+// table's current record (valid until the next move; see data_model.h for the fields), returning
+// false to stop. For the passes that only read the rows (the totals screens): no copy of a row
+// and no call through std::function per row. The visitor must not move in the ledger table.
+template <typename Visit>
+void walk_view_records(Visit&& visit) {
+  view_walk::begin();
+  for (int position = 1; position <= ledger_view.count(); ++position) {
+    if (!visit(position, view_walk::record_at(ledger_view, position, position > 1))) return;
+  }
+}
 
 // Fetches the row at view position `position` (1 .. count()) into `row`; a missing row ends the
 // program as an index inconsistency (report_search_failure, then FatalEnd).

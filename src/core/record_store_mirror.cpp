@@ -48,7 +48,9 @@ std::string_view stored_form(std::string_view text) {
 // Numbers in keys: big-endian with the sign bit flipped, so byte order is numeric order.
 void append_number_key(std::string& out, std::int32_t value) {
   const std::uint32_t biased = static_cast<std::uint32_t>(value) ^ 0x80000000u;
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((biased >> shift) & 0xFF);
+  const char bytes[4] = {static_cast<char>(biased >> 24), static_cast<char>(biased >> 16), static_cast<char>(biased >> 8),
+                         static_cast<char>(biased)};
+  out.append(bytes, sizeof bytes);
 }
 
 }  // namespace
@@ -255,18 +257,21 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-// UTF-8 texts read from the file, by their stored bytes, in CP932 cut to their field's width:
-// a ledger repeats its account titles, descriptions and remarks, so most texts that are not
-// ASCII are converted once per reading of the file. One memo per text field (each has its
-// width), bounded, so that a file of only distinct texts costs no more than a map.
+// UTF-8 texts read from the file, by their stored bytes, in CP932 fitted to their field's width
+// as the mirror holds them: a ledger repeats its account titles, descriptions and remarks, so
+// most texts that are not ASCII are converted and fitted once per reading of the file. One memo
+// per text field (each has its width), bounded, so that a file of only distinct texts costs no
+// more than a map.
 class TextMemo {
  public:
   explicit TextMemo(std::size_t fields) : memos_(fields) {}
-  std::string_view cp932(std::size_t field, std::string_view utf8) {
+  const std::string& fitted(std::size_t field, std::string_view utf8, std::size_t width) {
     auto& memo = memos_[field];
     if (auto found = memo.find(utf8); found != memo.end()) return found->second;
     if (memo.size() >= kLimit) memo.clear();
-    return memo.emplace(std::string(utf8), cp932_from_file_text(utf8)).first->second;
+    std::string fitted(width, ' ');
+    put_fitted(fitted.data(), cp932_from_file_text(utf8), width);
+    return memo.emplace(std::string(utf8), std::move(fitted)).first->second;
   }
 
  private:
@@ -289,8 +294,12 @@ void read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo, ch
         const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
         std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
         // A BLOB holds the text's own bytes; ASCII is the same in both encodings.
-        if (type != SQLITE_BLOB && !all_ascii(text)) text = memo.cp932(i, text);
-        put_fitted(place, text, static_cast<std::size_t>(field.width));
+        const auto width = static_cast<std::size_t>(field.width);
+        if (type != SQLITE_BLOB && !all_ascii(text)) {
+          std::memcpy(place, memo.fitted(i, text, width).data(), width);
+        } else {
+          put_fitted(place, text, width);
+        }
         break;
       }
       case FieldKind::integer:
@@ -635,6 +644,31 @@ void change_in_mirror(Table& table, Slot slot, const char* record) {
   }
 }
 
+namespace {
+
+// The file mapped into memory while the records are read, so that SQLite reads its pages in
+// place instead of copying each one into its cache; the mapping is given up when the reading
+// ends. The reading holds SQLite's shared lock throughout, so no writer that follows the locks
+// changes the file beneath the mapping, and no mapping outlives the pass.
+class MappedWhileReading {
+ public:
+  explicit MappedWhileReading(const Table& table) : table_(table) { map(kMapLimit); }
+  ~MappedWhileReading() { map(0); }
+  MappedWhileReading(const MappedWhileReading&) = delete;
+  MappedWhileReading& operator=(const MappedWhileReading&) = delete;
+
+ private:
+  static constexpr long long kMapLimit = 1LL << 30;
+  // A pragma that fails leaves the pages read through the cache as before.
+  void map(long long limit) const {
+    const std::string sql = "PRAGMA " + quoted(table_.schema) + ".mmap_size=" + std::to_string(limit);
+    sqlite3_exec(table_.db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  const Table& table_;
+};
+
+}  // namespace
+
 // Reads every record of the file into the mirror; the current record is kept when it is
 // still there. The orders are built again as they are used.
 bool load_mirror(Table& table) {
@@ -653,6 +687,7 @@ bool load_mirror(Table& table) {
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
+  const MappedWhileReading mapped(table);
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   // The arrays are made their full size at once: growing them step by step would copy them

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,8 +53,10 @@ struct Order {
   std::vector<Slot> pending;
 
   static std::uint64_t head_of(std::string_view key) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
     std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8; ++i) head = (head << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    for (unsigned char byte : bytes) head = (head << 8) | byte;
     return head;
   }
   void set_key(Slot slot, std::string key) {

@@ -62,11 +62,17 @@ void read_view(int row, const PickupFilters* filters) {
   show_wait_box("ﾃﾞｰﾀ読込み中"_sj, row);
   rewind_ledger("Hyouji");
   ledger_view.clear();
+  Table* ledger = data_files.ledger_table;
   LedgerRow ledger_row;
-  for (; !end_of_table(data_files.ledger_table) && ledger_view.count() < data_files.row_limit;
-       move_next(data_files.ledger_table)) {
-    retrieve_row(data_files.ledger_table, ledger_row);
-    if ((filters == nullptr || row_passes_filters(ledger_row, *filters)) && !ledger_view.append(ledger_row)) break;
+  for (; !end_of_table(ledger) && ledger_view.count() < data_files.row_limit; move_next(ledger)) {
+    const RecordReader record = current_record(ledger);
+    // Every row joins a view without filters: its counted fields are read in place.
+    if (filters == nullptr) {
+      if (!ledger_view.append(CountedRow::of(record))) break;
+      continue;
+    }
+    from_record(record, ledger_row);
+    if (row_passes_filters(ledger_row, *filters) && !ledger_view.append(ledger_row)) break;
   }
   show_wait_box("計算中"_sj, row);
 }

@@ -115,15 +115,15 @@ MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
   std::string previous_month;
   bool first = true;
-  walk_view([&](const ViewRow& r) {
-    const LedgerRow& row = r.row;
+  walk_view_records([&](int, const RecordReader& record) {
+    const CountedRow row = CountedRow::of(record);
     if (row.mark & mark_delete) return true;
-    const std::string month_text = row.hizuke.substr(0, 2);
+    const std::string_view month_text = row.hizuke.substr(0, 2);
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
       // A date without a month 01-12 has no month to name; the box of the last month stays.
       if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, wait_row);
-      previous_month = month_text;
+      previous_month.assign(month_text);
       first = false;
     }
     if (!row_counts_in_totals(row)) return true;

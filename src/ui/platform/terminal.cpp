@@ -39,16 +39,25 @@ struct Sgr {
   int fg = -1, bg = -1;  // -1: unknown
   bool reverse = false, underline = false, overline = false;
   bool known = false;
-  bool operator==(const Sgr&) const = default;
+  // The whole look as one number: two looks are equal exactly when their numbers are, and a
+  // cell's look is compared with the terminal's once per cell.
+  std::uint32_t key() const {
+    return static_cast<std::uint32_t>(fg & 0xFF) | static_cast<std::uint32_t>(bg & 0xFF) << 8 |
+           static_cast<std::uint32_t>(reverse) << 16 | static_cast<std::uint32_t>(underline) << 17 |
+           static_cast<std::uint32_t>(overline) << 18 | static_cast<std::uint32_t>(known) << 19;
+  }
 };
 
 // Width of the unit starting at each cell, walking from column 1: 2 for a double-byte
 // character, 1 for anything else, 0 for the second cell of a double-byte character.
 using UnitWidths = std::array<std::uint8_t, screen_columns>;
 UnitWidths unit_widths(const std::array<Cell, screen_columns>& row) {
+  std::array<std::uint8_t, screen_columns + 1> roles;
+  for (int c = 0; c < screen_columns; ++c) roles[c] = cell_role(row[c]);
+  roles[screen_columns] = 0;  // nothing ends a character past the edge
   UnitWidths widths;
   for (int c = 0; c < screen_columns;) {
-    if (cells_hold_pair(row, c)) {
+    if ((roles[c] & (roles[c + 1] >> 1) & cell_can_lead) != 0) {
       widths[c] = 2;
       widths[c + 1] = 0;
       c += 2;
@@ -157,7 +166,7 @@ class Renderer {
 
  private:
   void set_sgr(const Sgr& wanted) {
-    if (sgr_.known && sgr_ == wanted) return;
+    if (sgr_.key() == wanted.key()) return;
     std::string codes;
     auto add = [&](int code) {
       if (!codes.empty()) codes += ';';
