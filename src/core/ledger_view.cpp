@@ -62,6 +62,16 @@ RecordReader record_at(const LedgerView& view, int position, bool step_on) {
   throw FatalEnd{};
 }
 
+RecordReader record_after_current(const LedgerView& view, int position) {
+  Table* ledger = data_files.ledger_table;
+  if (ledger != nullptr && position >= 1 && position <= view.count() && !end_of_table(ledger)) {
+    move_next(ledger);
+    if (const RecordReader record = current_record(ledger); record && record.number(ledger_number) == view.number_at(position))
+      return record;
+  }
+  return record_at(view, position, false);
+}
+
 }  // namespace view_walk
 
 CountedRow CountedRow::of(const LedgerRow& row) {

@@ -139,6 +139,9 @@ namespace view_walk {
 // selected: the record after the current one when it is that row (`step_on`, the usual case in
 // a walk), else sought by NUMBER. A missing row ends the program as in fetch_view_row.
 RecordReader record_at(const LedgerView& view, int position, bool step_on);
+// The same for a walk whose visitor never moves in the ledger table: the index chosen at the
+// walk's start is still the current one, so only the NUMBER of the next record is checked.
+RecordReader record_after_current(const LedgerView& view, int position);
 void begin();  // selects the "Hyouji" index for a walk
 }  // namespace view_walk
 
@@ -150,7 +153,9 @@ template <typename Visit>
 void walk_view_records(Visit&& visit) {
   view_walk::begin();
   for (int position = 1; position <= ledger_view.count(); ++position) {
-    if (!visit(position, view_walk::record_at(ledger_view, position, position > 1))) return;
+    const RecordReader record = position == 1 ? view_walk::record_at(ledger_view, position, false)
+                                              : view_walk::record_after_current(ledger_view, position);
+    if (!visit(position, record)) return;
   }
 }
 

@@ -423,13 +423,10 @@ bool join_writer(Table& table) {
                             schema + ".cache_size=-16384");
 }
 
-// A reader maps its file rather than copying every page into its cache: it reads the records
-// once, in one pass, under SQLite's shared lock, so no writer following the locks changes the
-// file beneath the mapping.
 bool open_connection(Table& table) {
   if (table.read_only) {
     table.db = connect(table.path, true);
-    if (!table.db || !exec(table.db, "PRAGMA cache_size=-16384; PRAGMA mmap_size=268435456")) return false;
+    if (!table.db || !exec(table.db, "PRAGMA cache_size=-16384")) return false;
   } else if (!join_writer(table)) {
     return false;
   }

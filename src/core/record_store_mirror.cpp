@@ -334,9 +334,12 @@ void build_order(Table& table, std::size_t i) {
   order.slots.clear();
   order.slots.reserve(table.live_records);
   order.pending.clear();
+  // Each key is made in its own place (keys and heads already hold every slot).
   for (const auto& [rowid, slot] : table.by_rowid) {
     if (slot == kNoSlot) continue;
-    order.set_key(slot, index_key(table, table.indexes[i], table.record_bytes(slot)));
+    std::string& key = order.keys[slot];
+    key_into(key, table, table.indexes[i], table.record_bytes(slot));
+    order.heads[slot] = Order::head_of(key);
     order.slots.push_back(slot);
   }
   const OrderBefore before{order, table.slot_rowids};
@@ -509,6 +512,12 @@ bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue&
 
 std::string index_key(const Table& table, const IndexInfo& index, const char* record) {
   std::string key;
+  key_into(key, table, index, record);
+  return key;
+}
+
+void key_into(std::string& key, const Table& table, const IndexInfo& index, const char* record) {
+  key.clear();
   for (int position : index.fields) {
     const FieldInfo& field = table.fields[position];
     if (field.kind == FieldKind::text) {
@@ -517,7 +526,6 @@ std::string index_key(const Table& table, const IndexInfo& index, const char* re
       append_number_key(key, number_in(record + field.offset));
     }
   }
-  return key;
 }
 
 // Makes the current index's order ready to be read: built when it never was, and every built
@@ -644,6 +652,31 @@ void change_in_mirror(Table& table, Slot slot, const char* record) {
   }
 }
 
+namespace {
+
+// The file mapped into memory while the records are read, so that SQLite reads its pages in
+// place instead of copying each one into its cache; the mapping is given up when the reading
+// ends. The reading holds SQLite's shared lock throughout, so no writer that follows the locks
+// changes the file beneath the mapping, and no mapping outlives the pass.
+class MappedWhileReading {
+ public:
+  explicit MappedWhileReading(const Table& table) : table_(table) { map(kMapLimit); }
+  ~MappedWhileReading() { map(0); }
+  MappedWhileReading(const MappedWhileReading&) = delete;
+  MappedWhileReading& operator=(const MappedWhileReading&) = delete;
+
+ private:
+  static constexpr long long kMapLimit = 1LL << 30;
+  // A pragma that fails leaves the pages read through the cache as before.
+  void map(long long limit) const {
+    const std::string sql = "PRAGMA " + quoted(table_.schema) + ".mmap_size=" + std::to_string(limit);
+    sqlite3_exec(table_.db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  const Table& table_;
+};
+
+}  // namespace
+
 // Reads every record of the file into the mirror; the current record is kept when it is
 // still there. The orders are built again as they are used.
 bool load_mirror(Table& table) {
@@ -662,6 +695,7 @@ bool load_mirror(Table& table) {
   std::string sql = "SELECT rowid";
   for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
   sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
+  const MappedWhileReading mapped(table);
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   // The arrays are made their full size at once: growing them step by step would copy them

@@ -199,6 +199,7 @@ int bind_record(sqlite3_stmt* statement, const Table& table, const char* record,
 bool append_key_part(std::string& key, const FieldInfo& field, const FieldValue& value);
 // The key of a record in the mirror's form in the index: its key fields' parts one after the other.
 std::string index_key(const Table& table, const IndexInfo& index, const char* record);
+void key_into(std::string& key, const Table& table, const IndexInfo& index, const char* record);  // the same into `key`
 inline std::int64_t current_rowid(const Table& table) { return table.slot_rowids[table.current]; }
 // Makes the current index's order ready to be read (built, pending records sorted in).
 void settle_orders_now(Table& table);

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -29,9 +30,16 @@ std::size_t character_length(std::string_view line, std::size_t at) {
   return 1;
 }
 
-bool has_text(const std::vector<std::string>& page) {
+bool has_text(const std::vector<std::string_view>& page) {
   return std::any_of(page.begin(), page.end(),
-                     [](const std::string& line) { return line.find_first_not_of(' ') != std::string::npos; });
+                     [](std::string_view line) { return line.find_first_not_of(' ') != std::string_view::npos; });
+}
+
+// One number for each CP932 character: its byte, or its lead and trail bytes.
+std::uint16_t character_code(std::string_view character) {
+  const auto first = static_cast<unsigned char>(character[0]);
+  return character.size() == 2 ? static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(character[1]))
+                               : first;
 }
 
 bool is_blank(std::string_view character) {
@@ -100,7 +108,9 @@ void PdfPages::new_page() {
 bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   const ZumokaPdfDraw draw = loaded_draw();
   if (draw == nullptr) return false;
-  std::vector<std::vector<std::string>> pages = pages_;
+  // The lines are looked at where they are, never copied.
+  std::vector<std::vector<std::string_view>> pages(pages_.size());
+  for (std::size_t p = 0; p < pages_.size(); ++p) pages[p].assign(pages_[p].begin(), pages_[p].end());
   if (!line_.empty()) pages.back().push_back(line_);
   while (pages.size() > 1 && !has_text(pages.back())) pages.pop_back();
 
@@ -108,7 +118,7 @@ bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   std::size_t columns = least_columns;
   for (const auto& page : pages) {
     lines = std::max(lines, page.size());
-    for (const std::string& line : page) columns = std::max(columns, line.size());
+    for (std::string_view line : page) columns = std::max(columns, line.size());
   }
   const double usable_width = paper.width_points - 2 * sheet_margin;
   const double usable_height = paper.height_points - 2 * sheet_margin;
@@ -117,11 +127,15 @@ bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   const double size = 2 * cell;
 
   // Each character's UTF-8 text, converted once; the glyphs point into the map's strings,
-  // which stay where they are while the map grows.
-  std::unordered_map<std::string, std::string> utf8_of;
+  // which stay where they are while the map grows. Every glyph of a character points at the
+  // same string.
+  std::unordered_map<std::uint16_t, std::string> utf8_of;
   std::vector<std::vector<ZumokaPdfGlyph>> glyphs(pages.size());
   for (std::size_t p = 0; p < pages.size(); ++p) {
-    const std::vector<std::string>& page = pages[p];
+    const std::vector<std::string_view>& page = pages[p];
+    std::size_t page_bytes = 0;
+    for (std::string_view line : page) page_bytes += line.size();
+    glyphs[p].reserve(page_bytes);
     for (std::size_t row = 0; row < page.size(); ++row) {
       const std::string_view line = page[row];
       const double baseline = sheet_margin + static_cast<double>(row) * pitch + ascent_share * size;
@@ -129,8 +143,9 @@ bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
         const std::size_t length = character_length(line, at);
         const std::string_view character = line.substr(at, length);
         if (!is_blank(character)) {
-          auto found = utf8_of.find(std::string(character));
-          if (found == utf8_of.end()) found = utf8_of.emplace(character, cp932_to_utf8(character)).first;
+          const std::uint16_t code = character_code(character);
+          auto found = utf8_of.find(code);
+          if (found == utf8_of.end()) found = utf8_of.emplace(code, cp932_to_utf8(character)).first;
           if (!found->second.empty())
             glyphs[p].push_back({found->second.data(), static_cast<std::uint32_t>(found->second.size()),
                                  sheet_margin + static_cast<double>(at) * cell, baseline});

@@ -5,6 +5,7 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +41,25 @@ class GlyphSource {
   }
   cairo_scaled_font_t* scaled_font() const { return scaled_; }
 
-  // The glyph of one character; false for a character the font cannot show.
+  // The glyph of one character; false for a character the font cannot show. The program
+  // hands every glyph of a character the same text, so the text's address finds the glyph
+  // without reading the text; a new address is looked up by the text itself.
   bool glyph_of(const ZumokaPdfGlyph& character, unsigned long& index) {
+    auto at = by_address_.find(character.utf8);
+    if (at == by_address_.end() || at->second.length != character.utf8_length)
+      at = by_address_.insert_or_assign(character.utf8, Known{character.utf8_length, by_text(character)}).first;
+    if (at->second.glyph < 0) return false;
+    index = static_cast<unsigned long>(at->second.glyph);
+    return true;
+  }
+
+ private:
+  struct Known {
+    std::uint32_t length;
+    long glyph;  // -1: the font has none
+  };
+
+  long by_text(const ZumokaPdfGlyph& character) {
     const std::string key(character.utf8, character.utf8_length);
     auto found = cache_.find(key);
     if (found == cache_.end()) {
@@ -55,18 +73,17 @@ class GlyphSource {
       cairo_glyph_free(glyphs);
       found = cache_.emplace(key, glyph).first;
     }
-    if (found->second < 0) return false;
-    index = static_cast<unsigned long>(found->second);
-    return true;
+    return found->second;
   }
 
- private:
   Owned<PangoFontMap> map_;
   Owned<PangoContext> context_;
   Owned<PangoFontDescription> description_;
   Owned<PangoFont> font_;
   cairo_scaled_font_t* scaled_ = nullptr;  // belongs to font_
   std::unordered_map<std::string, long> cache_;
+  // Valid for one document only: the texts are the program's, alive while it is drawn.
+  std::unordered_map<const char*, Known> by_address_;
 };
 
 struct Appender {
