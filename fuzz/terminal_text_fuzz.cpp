@@ -4,9 +4,9 @@
 // and read back: the only control sequences in it are the renderer's own (cursor position,
 // colours, cursor shape and visibility, clearing the screen), each with values it can make;
 // every other byte is text, valid UTF-8 without a C0 or C1 control character. So no byte of a
-// file ever reaches the terminal as a control sequence. The help page and the first frame of
-// the menus are drawn whole, as after a resize; every other frame as the changes to the one
-// before.
+// file ever reaches the terminal as a control sequence. The help page is drawn whole, as after
+// a resize; the menus start on a cleared terminal; every other frame is drawn as the changes
+// to the one before.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -145,6 +145,8 @@ struct CheckedTerminal : ConsoleBackend {
   }
   void bell() override {}
   void resized() override { last.reset(); }
+  // The terminal was cleared: it shows the blank console.
+  void shows_blank() { last = Screen{}; }
 };
 
 }  // namespace
@@ -171,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   menu_tables = MenuTables();
   parse_menu_lines(lines, menu_tables);
   reset_console();
-  terminal.resized();
+  terminal.shows_blank();
   for (int menu = 1; menu <= menu_count; ++menu) {
     use_scripted_input("{DOWN}{ROLLUP}{ESC}");
     try {

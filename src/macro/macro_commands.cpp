@@ -61,6 +61,26 @@ std::optional<std::string> side_argument(int k) {
   return std::nullopt;
 }
 
+// The arguments of a line from token 2 on, each as its command takes it.
+struct Arguments {
+  static constexpr std::size_t most = 4;
+  std::string at[most];
+};
+
+// Reads the arguments `kinds` names, one letter each from token 2 on: 'T' a text that must not
+// be empty, 'S' a side ("I", "O" or their names), read as "I" or "O". nullopt at the first
+// that cannot be taken: the line is then a syntax error.
+std::optional<Arguments> read_arguments(std::string_view kinds) {
+  Arguments arguments;
+  for (std::size_t i = 0; i < kinds.size() && i < Arguments::most; ++i) {
+    const int token = 2 + static_cast<int>(i);
+    std::optional<std::string> value = kinds[i] == 'S' ? side_argument(token) : required(token);
+    if (!value) return std::nullopt;
+    arguments.at[i] = std::move(*value);
+  }
+  return arguments;
+}
+
 // The value a decimal number at the start of the text has: blanks skipped, a sign, the digits
 // up to the first other byte; 0 when there are none.
 std::int64_t decimal_value(std::string_view text) {
@@ -95,11 +115,9 @@ void month_step(const char* last_month, void (*move)(), std::string_view message
 
 // STEP_DAY / STEP_MONTH: the page moves to the first row of the view whose date (or month)
 // has the argument's value.
-void step_to(std::size_t date_bytes, std::string_view message) {
-  const std::optional<std::string> wanted = required(2);
-  if (!wanted) return;
+void step_to(const Arguments& a, std::size_t date_bytes, std::string_view message) {
   if (skipped_on_empty_view()) return;
-  const std::int64_t value = decimal_value(*wanted);
+  const std::int64_t value = decimal_value(a.at[0]);
   int found = 0;
   walk_view([&](const ViewRow& r) {
     if (decimal_value(std::string_view(r.row.hizuke).substr(0, date_bytes)) != value) return true;
@@ -118,12 +136,10 @@ void show_filtered() {
   go_on();
 }
 
-// DISP_KAMOKU / DISP_TEKIYOU: the text filter takes the required argument as it stands.
-void filter_by_text(std::string PickupFilters::*filter) {
-  const auto text = required(2);
-  if (!text) return;
+// DISP_KAMOKU / DISP_TEKIYOU: the text filter takes the argument as it stands.
+void filter_by_text(const Arguments& a, std::string PickupFilters::*filter) {
   accept();
-  state.filters.*filter = *text;
+  state.filters.*filter = a.at[0];
   show_filtered();
 }
 
@@ -177,122 +193,95 @@ bool renamed_together(Rename rename) {
   return scope.commit() && written;
 }
 
-// The side and the names of a line: side in token 2, then `names` required texts.
-struct AccountLine {
-  std::string side;
-  std::string names[3];
-};
-std::optional<AccountLine> account_line(int names) {
-  AccountLine line;
-  const std::optional<std::string> side = side_argument(2);
-  if (!side) return std::nullopt;
-  line.side = *side;
-  for (int i = 0; i < names; ++i) {
-    const std::optional<std::string> text = required(3 + i);
-    if (!text) return std::nullopt;
-    line.names[i] = *text;
-  }
-  return line;
-}
+// The commands on accounts and descriptions take the side, then one to three names: the
+// account, and the description or the new name.
+const std::string& side_of(const Arguments& a) { return a.at[0]; }
+const std::string& name(const Arguments& a, int i) { return a.at[1 + i]; }
 
-void learn_kamoku() {
-  const auto line = account_line(1);
-  if (!line) return;
+void learn_kamoku(const Arguments& a) {
   accept();
-  if (!find_account(line->side, line->names[0])) return refuse("指定した科目がありません."_sj);
-  learn_account(line->side, align_left(line->names[0], 10));
+  if (!find_account(side_of(a), name(a, 0))) return refuse("指定した科目がありません."_sj);
+  learn_account(side_of(a), align_left(name(a, 0), 10));
   go_on();
 }
 
-void learn_tekiyou() {
-  const auto line = account_line(2);
-  if (!line) return;
+void learn_tekiyou(const Arguments& a) {
   accept();
-  const auto account = find_account(line->side, line->names[0]);
+  const auto account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("指定した科目がありません."_sj);
-  if (!find_description(line->side, account->cd, line->names[1])) return refuse("指定した摘要がありません."_sj);
-  learn_description(line->side, account->cd, align_left(line->names[1], 30));
+  if (!find_description(side_of(a), account->cd, name(a, 1))) return refuse("指定した摘要がありません."_sj);
+  learn_description(side_of(a), account->cd, align_left(name(a, 1), 30));
   go_on();
 }
 
-void input_kamoku() {
-  // A full account table refuses before the line is looked at.
-  if (data_files.account_table == nullptr || free_account_code() == 0) {
-    accept();
-    return refuse("これ以上科目を登録できません."_sj);
-  }
-  const auto line = account_line(1);
-  if (!line) return;
+// A full account table refuses INPUT_KAMOKU before its line is looked at.
+bool account_table_full() {
+  if (data_files.account_table != nullptr && free_account_code() != 0) return false;
+  refuse("これ以上科目を登録できません."_sj);
+  return true;
+}
+
+void input_kamoku(const Arguments& a) {
   accept();
-  const std::string answer = register_account(line->side, line->names[0]);
+  const std::string answer = register_account(side_of(a), name(a, 0));
   if (answer == "ARI") return refuse("同じ科目名が存在します."_sj);
   report_write(answer == "OK");
 }
 
-void delete_kamoku() {
-  const auto line = account_line(1);
-  if (!line) return;
+void delete_kamoku(const Arguments& a) {
   accept();
-  if (!find_account(line->side, line->names[0])) return refuse("指定した科目がありません."_sj);
+  if (!find_account(side_of(a), name(a, 0))) return refuse("指定した科目がありません."_sj);
   report_write(delete_current(data_files.account_table));
 }
 
-void modify_kamoku() {
-  const auto line = account_line(2);
-  if (!line) return;
+void modify_kamoku(const Arguments& a) {
   accept();
-  if (find_account(line->side, line->names[1])) return refuse("科目が存在しています."_sj);
-  std::optional<AccountRecord> account = find_account(line->side, line->names[0]);
+  if (find_account(side_of(a), name(a, 1))) return refuse("科目が存在しています."_sj);
+  std::optional<AccountRecord> account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("科目が存在しません."_sj);
-  account->kname = align_left(line->names[1], 10);
+  account->kname = align_left(name(a, 1), 10);
   report_write(renamed_together([&] {
     if (!update(data_files.account_table, to_record(*account))) return false;
-    rename_account_in_ledger(line->side, align_left(line->names[0], 10), account->kname);
+    rename_account_in_ledger(side_of(a), align_left(name(a, 0), 10), account->kname);
     return true;
   }));
 }
 
-void input_tekiyou() {
-  const auto line = account_line(2);
-  if (!line) return;
+void input_tekiyou(const Arguments& a) {
   accept();
-  const auto account = find_account(line->side, line->names[0]);
+  const auto account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("科目が存在しません."_sj);
-  if (find_description(line->side, account->cd, line->names[1])) return refuse("既に登録されている摘要です."_sj);
+  if (find_description(side_of(a), account->cd, name(a, 1))) return refuse("既に登録されている摘要です."_sj);
   DescriptionRecord description;
   description.ln = record_count(data_files.description_table) + 1;
   description.kcd = account->cd;
-  description.io = line->side;
+  description.io = side_of(a);
   description.cd = 0;
-  description.tname = align_left(line->names[1], 30);
+  description.tname = align_left(name(a, 1), 30);
   description.kingaku = 0;
   description.wariai = 10;
   report_write(insert(data_files.description_table, to_record(description)));
 }
 
-void delete_tekiyou() {
-  const auto line = account_line(2);
-  if (!line) return;
+void delete_tekiyou(const Arguments& a) {
   accept();
-  const auto account = find_account(line->side, line->names[0]);
+  const auto account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("科目が存在しません."_sj);
-  if (!find_description(line->side, account->cd, line->names[1])) return refuse("指定した摘要がありません."_sj);
+  if (!find_description(side_of(a), account->cd, name(a, 1))) return refuse("指定した摘要がありません."_sj);
   report_write(delete_current(data_files.description_table));
 }
 
-void modify_tekiyou() {
-  const auto line = account_line(3);
-  if (!line) return;
+void modify_tekiyou(const Arguments& a) {
   accept();
-  const auto account = find_account(line->side, line->names[0]);
+  const auto account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("科目が存在しません."_sj);
-  if (find_description(line->side, account->cd, line->names[2])) return refuse("既に登録されている摘要です."_sj);
-  std::optional<DescriptionRecord> description = find_description(line->side, account->cd, line->names[1]);
+  if (find_description(side_of(a), account->cd, name(a, 2))) return refuse("既に登録されている摘要です."_sj);
+  std::optional<DescriptionRecord> description = find_description(side_of(a), account->cd, name(a, 1));
   if (!description) return refuse("指定した摘要がありません."_sj);
-  description->tname = align_left(line->names[2], 30);
+  description->tname = align_left(name(a, 2), 30);
   report_write(renamed_together([&] {
     if (!update(data_files.description_table, to_record(*description))) return false;
-    rename_description_in_ledger(line->side, account->kname, align_left(line->names[1], 30), description->tname);
+    rename_description_in_ledger(side_of(a), account->kname, align_left(name(a, 1), 30), description->tname);
     return true;
   }));
 }
@@ -332,129 +321,138 @@ void calc_total() {
   go_on();
 }
 
-void auto_input_tekiyou() {
-  const std::optional<std::string> n = required(2);
-  if (!n) return;
+void auto_input_tekiyou(const Arguments& a) {
   if (skipped_on_empty_view()) return;
   // The count only guards the command: the registration runs from the cursor row to the end.
-  const std::int64_t count = std::max<std::int64_t>(decimal_value(*n), 1);
+  const std::int64_t count = std::max<std::int64_t>(decimal_value(a.at[0]), 1);
   if (count > ledger_view.count()) return refuse("指定値が大きすぎます."_sj);
   register_descriptions_of_view();
   go_on();
 }
 
+// A command: its word, the arguments it takes (as read_arguments reads them), checked in order
+// before it runs, and for some a refusal that comes before its arguments are read.
 struct MacroCommand {
   std::string_view word;
-  void (*run)();
+  std::string_view arguments;
+  void (*run)(const Arguments&);
+  bool (*refused_first)() = nullptr;
 };
 
 const MacroCommand macro_commands[] = {
-    {"/", [] {
+    {"/", "", [](const Arguments&) {
        accept();
        macro_block_prompt();
      }},
-    {"FIRST_DATA", [] { cursor_command(at_first_row, first_page, "既に先頭画面です."_sj); }},
-    {"LAST_DATA",
-     [] { cursor_command([] { return current_position() == ledger_view.count(); }, last_page, "既に最終画面です."_sj); }},
-    {"NEXT_DATA",
-     [] { cursor_command([] { return current_position() == ledger_view.count(); }, cursor_down, "最終データです."_sj); }},
-    {"PREV_DATA", [] { cursor_command(at_first_row, cursor_up, "先頭データです."_sj); }},
-    {"NEXT_PAGE",
-     [] {
+    {"FIRST_DATA", "", [](const Arguments&) { cursor_command(at_first_row, first_page, "既に先頭画面です."_sj); }},
+    {"LAST_DATA", "",
+     [](const Arguments&) {
+       cursor_command([] { return current_position() == ledger_view.count(); }, last_page, "既に最終画面です."_sj);
+     }},
+    {"NEXT_DATA", "",
+     [](const Arguments&) {
+       cursor_command([] { return current_position() == ledger_view.count(); }, cursor_down, "最終データです."_sj);
+     }},
+    {"PREV_DATA", "", [](const Arguments&) { cursor_command(at_first_row, cursor_up, "先頭データです."_sj); }},
+    {"NEXT_PAGE", "",
+     [](const Arguments&) {
        cursor_command([] { return ledger_page.page_top + 16 >= ledger_view.count(); }, [] { next_page(); },
                       "最終ページです."_sj);
      }},
-    {"PREV_PAGE",
-     [] { cursor_command([] { return ledger_page.page_top == 1; }, [] { previous_page(); }, "先頭ページです."_sj); }},
-    {"NEXT_MONTH", [] { month_step("12", next_month, "１２月です."_sj); }},
-    {"PREV_MONTH", [] { month_step("01", previous_month, "１月です."_sj); }},
-    {"STEP_DAY", [] { step_to(4, "指定日のデータはありません."_sj); }},
-    {"STEP_MONTH", [] { step_to(2, "指定月のデータはありません."_sj); }},
-    {"DISP_TODAY",
-     [] {
+    {"PREV_PAGE", "",
+     [](const Arguments&) {
+       cursor_command([] { return ledger_page.page_top == 1; }, [] { previous_page(); }, "先頭ページです."_sj);
+     }},
+    {"NEXT_MONTH", "", [](const Arguments&) { month_step("12", next_month, "１２月です."_sj); }},
+    {"PREV_MONTH", "", [](const Arguments&) { month_step("01", previous_month, "１月です."_sj); }},
+    {"STEP_DAY", "T", [](const Arguments& a) { step_to(a, 4, "指定日のデータはありません."_sj); }},
+    {"STEP_MONTH", "T", [](const Arguments& a) { step_to(a, 2, "指定月のデータはありません."_sj); }},
+    {"DISP_TODAY", "",
+     [](const Arguments&) {
        if (skipped_on_empty_view()) return;
        const DateTime now = current_date_time();
        state.filters.date_from = state.filters.date_to = zero_pad(now.month, 2) + zero_pad(now.day, 2);
        show_filtered();
      }},
-    {"DISP_DAY",
-     [] {
-       const auto from = required(2), to = required(3);
-       if (!from || !to) return;
+    {"DISP_DAY", "TT",
+     [](const Arguments& a) {
        if (skipped_on_empty_view()) return;
-       state.filters.date_from = *from;
-       state.filters.date_to = *to;
+       state.filters.date_from = a.at[0];
+       state.filters.date_to = a.at[1];
        show_filtered();
      }},
-    {"DISP_SYUUSI",
-     [] {
-       const auto side = side_argument(2);
-       if (!side) return;
+    {"DISP_SYUUSI", "S",
+     [](const Arguments& a) {
        accept();
-       state.filters.side = *side;
+       state.filters.side = a.at[0];
        show_filtered();
      }},
-    {"DISP_SYUUSI_RESET",
-     [] { reset_when(!state.filters.side.empty(), clear_side_filter, "収支指定されていません."_sj); }},
-    {"DISP_MONTH",
-     [] {
-       const auto month = required(2);
-       if (!month) return;
+    {"DISP_SYUUSI_RESET", "",
+     [](const Arguments&) {
+       reset_when(!state.filters.side.empty(), clear_side_filter, "収支指定されていません."_sj);
+     }},
+    {"DISP_MONTH", "T",
+     [](const Arguments& a) {
        accept();
-       const std::int64_t m = decimal_value(*month);
+       const std::int64_t m = decimal_value(a.at[0]);
        if (m < 1 || m > 12) return refuse("月の指定が間違っています."_sj);
        show_month(static_cast<int>(m));
        go_on();
      }},
-    {"DISP_MONTH_RESET",
-     [] {
+    {"DISP_MONTH_RESET", "",
+     [](const Arguments&) {
        reset_when(!state.filters.date_from.empty() || !state.filters.date_to.empty(), clear_date_filter,
                   "月指定されていません."_sj);
      }},
-    {"DISP_KAMOKU", [] { filter_by_text(&PickupFilters::account); }},
-    {"DISP_KAMOKU_RESET",
-     [] { reset_when(!state.filters.account.empty(), clear_account_filter, "科目指定されていません."_sj); }},
-    {"DISP_TEKIYOU", [] { filter_by_text(&PickupFilters::description); }},
-    {"DISP_TEKIYOU_RESET",
-     [] { reset_when(!state.filters.description.empty(), clear_description_filter, "摘要指定されていません."_sj); }},
-    {"DISP_KAKE",
-     [] {
-       const auto kind = required(2);
-       if (!kind) return;
+    {"DISP_KAMOKU", "T", [](const Arguments& a) { filter_by_text(a, &PickupFilters::account); }},
+    {"DISP_KAMOKU_RESET", "",
+     [](const Arguments&) {
+       reset_when(!state.filters.account.empty(), clear_account_filter, "科目指定されていません."_sj);
+     }},
+    {"DISP_TEKIYOU", "T", [](const Arguments& a) { filter_by_text(a, &PickupFilters::description); }},
+    {"DISP_TEKIYOU_RESET", "",
+     [](const Arguments&) {
+       reset_when(!state.filters.description.empty(), clear_description_filter, "摘要指定されていません."_sj);
+     }},
+    {"DISP_KAKE", "T",
+     [](const Arguments& a) {
        accept();
        int mask = 0;
-       if (*kind == "買掛"_sj) mask = 64;
-       if (*kind == "売掛"_sj) mask = 128;
-       if (*kind == "両方"_sj) mask = 192;
+       if (a.at[0] == "買掛"_sj) mask = 64;
+       if (a.at[0] == "売掛"_sj) mask = 128;
+       if (a.at[0] == "両方"_sj) mask = 192;
        if (mask == 0) return refuse("指定が間違っています."_sj);
        state.filters.credit_mask = mask;
        show_filtered();
      }},
-    {"DISP_KAKE_RESET",
-     [] { reset_when(state.filters.credit_mask != 0, clear_credit_filter, "掛け指定されていません."_sj); }},
-    {"DISP_ALL_RESET", [] { reset_when(any_filter_set(), clear_all_filters, "表示指定されていません."_sj); }},
-    {"CALC_MONTH",
-     [] {
+    {"DISP_KAKE_RESET", "",
+     [](const Arguments&) {
+       reset_when(state.filters.credit_mask != 0, clear_credit_filter, "掛け指定されていません."_sj);
+     }},
+    {"DISP_ALL_RESET", "",
+     [](const Arguments&) { reset_when(any_filter_set(), clear_all_filters, "表示指定されていません."_sj); }},
+    {"CALC_MONTH", "",
+     [](const Arguments&) {
        if (skipped_on_empty_view()) return;
        show_monthly_totals();
        go_on();
      }},
-    {"CALC_TOTAL", calc_total},
-    {"INSATU",
-     [] {
+    {"CALC_TOTAL", "", [](const Arguments&) { calc_total(); }},
+    {"INSATU", "",
+     [](const Arguments&) {
        if (skipped_on_empty_view()) return;
        print_view();
        go_on();
      }},
-    {"AUTO_INPUT_TEKIYOU", auto_input_tekiyou},
-    {"LEARN_KAMOKU", learn_kamoku},
-    {"LEARN_TEKIYOU", learn_tekiyou},
-    {"INPUT_KAMOKU", input_kamoku},
-    {"DELETE_KAMOKU", delete_kamoku},
-    {"MODIFY_KAMOKU", modify_kamoku},
-    {"INPUT_TEKIYOU", input_tekiyou},
-    {"DELETE_TEKIYOU", delete_tekiyou},
-    {"MODIFY_TEKIYOU", modify_tekiyou},
+    {"AUTO_INPUT_TEKIYOU", "T", auto_input_tekiyou},
+    {"LEARN_KAMOKU", "ST", learn_kamoku},
+    {"LEARN_TEKIYOU", "STT", learn_tekiyou},
+    {"INPUT_KAMOKU", "ST", input_kamoku, account_table_full},
+    {"DELETE_KAMOKU", "ST", delete_kamoku},
+    {"MODIFY_KAMOKU", "STT", modify_kamoku},
+    {"INPUT_TEKIYOU", "STT", input_tekiyou},
+    {"DELETE_TEKIYOU", "STT", delete_tekiyou},
+    {"MODIFY_TEKIYOU", "STTT", modify_tekiyou},
 };
 
 // Reads keys until one of the wanted ones.
@@ -471,7 +469,9 @@ std::string wait_for(std::initializer_list<const std::string*> wanted) {
 bool run_macro_command(std::string_view command_word) {
   for (const MacroCommand& command : macro_commands) {
     if (command.word != command_word) continue;
-    command.run();
+    if (command.refused_first && command.refused_first()) return true;
+    // An argument the command cannot take leaves the line a syntax error, and it does not run.
+    if (const std::optional<Arguments> arguments = read_arguments(command.arguments)) command.run(*arguments);
     return true;
   }
   return false;
