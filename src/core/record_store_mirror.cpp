@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -299,17 +300,16 @@ class TextMemo {
   std::vector<std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>> memos_;
 };
 
-// Reads the record of the current row of a "SELECT rowid, <columns>" statement into `out`,
-// in the mirror's form.
-void read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo, char* out) {
-  int column = 1;
+// Reads a record from its column values (values[0] is the first field's) into `out`, in the
+// mirror's form.
+void read_record(sqlite3_value** values, const Table& table, TextMemo& memo, char* out) {
+  int column = 0;
   for (std::size_t i = 0; i < table.fields.size(); ++i) {
     const FieldInfo& field = table.fields[i];
     char* place = out + field.offset;
     switch (field.kind) {
       case FieldKind::text: {
-        // The column's value read once, then its type, bytes and length from it.
-        sqlite3_value* value = sqlite3_column_value(statement, column++);
+        sqlite3_value* value = values[column++];
         const int type = sqlite3_value_type(value);
         const auto* data = static_cast<const char*>(sqlite3_value_blob(value));
         std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
@@ -324,15 +324,48 @@ void read_record(sqlite3_stmt* statement, const Table& table, TextMemo& memo, ch
       }
       case FieldKind::integer:
       case FieldKind::long_value:
-        put_number(place, clamp_to(sqlite3_column_int64(statement, column++), field.kind));
+        put_number(place, clamp_to(sqlite3_value_int64(values[column++]), field.kind));
         break;
       case FieldKind::long_group:
         for (int month = 0; month < 12; ++month, place += 4)
-          put_number(place, clamp_to(sqlite3_column_int64(statement, column++), FieldKind::long_value));
+          put_number(place, clamp_to(sqlite3_value_int64(values[column++]), FieldKind::long_value));
         break;
     }
   }
 }
+
+// One reading of a file's records into the mirror, row by row as SQLite hands them to
+// take_row: the values come straight from the row being read, without a call per column.
+struct MirrorReading {
+  Table& table;
+  int columns;  // of the file, after the rowid
+  TextMemo memo;
+  std::string record;
+};
+
+// The SQL function the reading's statement calls for each row: rowid, then the columns.
+void take_row(sqlite3_context* context, int count, sqlite3_value** values) {
+  auto& reading = *static_cast<MirrorReading*>(sqlite3_user_data(context));
+  Table& table = reading.table;
+  if (count != reading.columns + 1) {
+    sqlite3_result_error(context, "the row has other columns than the table", -1);
+    return;
+  }
+  // Nothing may be thrown through SQLite: memory running out fails the reading instead.
+  try {
+    const auto slot = static_cast<Slot>(table.slot_rowids.size());
+    const std::int64_t rowid = sqlite3_value_int64(values[0]);
+    read_record(values + 1, table, reading.memo, reading.record.data());
+    table.bytes.insert(table.bytes.end(), reading.record.begin(), reading.record.end());
+    table.slot_rowids.push_back(rowid);
+    table.by_rowid.emplace_back(rowid, slot);
+    ++table.live_records;
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+constexpr const char* kTakeRow = "zumoka_take_row";
 
 // The order of an index: key, then rowid.
 struct OrderBefore {
@@ -712,10 +745,26 @@ bool load_mirror(Table& table) {
   table.free_slots.clear();
   table.by_rowid.clear();
   table.live_records = table.deleted_rowids = 0;
-  std::string sql = "SELECT rowid";
-  for (const Column& column : columns_of(table.fields)) sql += ", " + quoted(column.name);
-  sql += " FROM " + qualified_name(table) + " ORDER BY rowid";
+  const std::vector<Column> columns = columns_of(table.fields);
+  std::string sql = "SELECT ";
+  sql += kTakeRow;
+  sql += "(rowid";
+  for (const Column& column : columns) sql += ", " + quoted(column.name);
+  sql += ") FROM " + qualified_name(table) + " ORDER BY rowid";
   const MappedWhileReading mapped(table);
+  // The function exists only while the records are read, and only for this statement's own
+  // text: no view or trigger of a file can call it.
+  MirrorReading reading{table, static_cast<int>(columns.size()), TextMemo(table.fields.size()),
+                        std::string(table.record_size, ' ')};
+  if (sqlite3_create_function_v2(table.db, kTakeRow, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &reading, take_row, nullptr,
+                                 nullptr, nullptr) != SQLITE_OK) {
+    set_error(sqlite_message(table.db, "reading " + table.file_name));
+    return false;
+  }
+  struct Unregister {
+    sqlite3* db;
+    ~Unregister() { sqlite3_create_function_v2(db, kTakeRow, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, nullptr, nullptr, nullptr); }
+  } unregister{table.db};
   Statement statement = prepare(table.db, sql);
   if (!statement) return false;
   // The arrays are made their full size at once: growing them step by step would copy them
@@ -727,19 +776,8 @@ bool load_mirror(Table& table) {
     table.slot_rowids.reserve(records);
     table.by_rowid.reserve(records);
   }
-  TextMemo memo(table.fields.size());
-  // Each record is made in one buffer and appended whole: the array never fills bytes it is
-  // about to overwrite.
-  std::string record(table.record_size, ' ');
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-    const std::int64_t rowid = sqlite3_column_int64(statement.get(), 0);
-    const auto slot = static_cast<Slot>(table.slot_rowids.size());
-    read_record(statement.get(), table, memo, record.data());
-    table.bytes.insert(table.bytes.end(), record.begin(), record.end());
-    table.slot_rowids.push_back(rowid);
-    table.by_rowid.emplace_back(rowid, slot);
-    ++table.live_records;
   }
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
