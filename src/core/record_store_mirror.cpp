@@ -252,9 +252,29 @@ bool converts_cleanly(std::string_view text, std::string& utf8) {
   return utf8.find(middle_dot_utf8) == std::string::npos;
 }
 
+// The texts are short (a field's width at most): eight bytes at a time, each word mixed in by a
+// multiply, inline, costs a fraction of the library's general hash.
 struct TextHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  std::size_t operator()(std::string_view text) const {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+    const auto mix = [&hash](std::uint64_t word) {
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 32;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      mix(word);
+    }
+    if (i < text.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, text.size() - i);
+      mix(word);
+    }
+    return static_cast<std::size_t>(hash);
+  }
 };
 
 // UTF-8 texts read from the file, by their stored bytes, in CP932 fitted to their field's width
