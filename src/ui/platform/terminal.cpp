@@ -271,16 +271,17 @@ std::array<bool, screen_columns> dirty_cells(const std::array<Cell, screen_colum
   std::array<bool, screen_columns> dirty;
   for (int c = 0; c < screen_columns; ++c) dirty[c] = cell_word(before[c]) != cell_word(after[c]);
   const auto old_widths = unit_widths(before);
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto* widths : {&old_widths, &new_widths}) {
-      for (int c = 0; c + 1 < screen_columns; ++c) {
-        if ((*widths)[c] == 2 && dirty[c] != dirty[c + 1]) {
-          dirty[c] = dirty[c + 1] = true;
-          grew = true;
-        }
-      }
-    }
+  // A cell and the next are tied when one character covered both, before or now; a run of
+  // tied cells is redrawn whole when any cell of it changed.
+  int run_start = 0;
+  bool run_changed = false;
+  for (int c = 0; c < screen_columns; ++c) {
+    run_changed = run_changed || dirty[c];
+    if (old_widths[c] == 2 || new_widths[c] == 2) continue;  // never at the last column
+    if (run_changed)
+      for (int k = run_start; k <= c; ++k) dirty[k] = true;
+    run_start = c + 1;
+    run_changed = false;
   }
   return dirty;
 }
