@@ -30,13 +30,13 @@ std::int32_t held(std::int64_t value) {
 }
 
 // Month 1-12 from the first two bytes of HIZUKE; 0 when they are not such a month.
-int month_of(const std::string& hizuke) {
+int month_of(std::string_view hizuke) {
   if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return 0;
   const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
   return month >= 1 && month <= 12 ? month : 0;
 }
 
-void add_row(CachedSums& sums, const LedgerRow& row) {
+void add_row(CachedSums& sums, const CountedRow& row) {
   sums.principal += row.motokin;
   sums.amount += row.kingaku;
   sums.count += 1;
@@ -47,6 +47,7 @@ void add_row(CachedSums& sums, const LedgerRow& row) {
     sums.month_count[m] += 1;
   }
 }
+void add_row(CachedSums& sums, const LedgerRow& row) { add_row(sums, CountedRow::of(row)); }
 
 // Map keys: the texts padded to their widths, so that a trimmed name finds a padded one.
 std::string account_key(std::string_view io, std::string_view kamoku) {
@@ -144,12 +145,18 @@ const CachedSums& LedgerSums::description(std::string_view io, std::string_view 
 LedgerSums sum_ledger(Table* ledger) {
   LedgerSums sums;
   if (ledger == nullptr) return sums;
-  LedgerRow row;
+  // Each row is read where the store holds it, its names already at their widths, so its map
+  // keys are its own texts one after the other, made in one reused text.
+  std::string key;
   for (move_first(ledger); !end_of_table(ledger); move_next(ledger)) {
-    retrieve_row(ledger, row);
+    const RecordReader record = current_record(ledger);
+    const CountedRow row = CountedRow::of(record);
     if (!row_counts_in_totals(row)) continue;
-    add_row(sums.accounts[account_key(row.io, row.kamoku)], row);
-    add_row(sums.descriptions[description_key(row.io, row.kamoku, row.tekiyou)], row);
+    key.assign(record.text(ledger_io));
+    key.append(record.text(ledger_kamoku));
+    add_row(sums.accounts[key], row);
+    key.append(record.text(ledger_tekiyou));
+    add_row(sums.descriptions[key], row);
   }
   return sums;
 }
