@@ -30,13 +30,13 @@ std::int32_t held(std::int64_t value) {
 }
 
 // Month 1-12 from the first two bytes of HIZUKE; 0 when they are not such a month.
-int month_of(std::string_view hizuke) {
+int month_of(const std::string& hizuke) {
   if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return 0;
   const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
   return month >= 1 && month <= 12 ? month : 0;
 }
 
-void add_row(CachedSums& sums, const CountedRow& row) {
+void add_row(CachedSums& sums, const LedgerRow& row) {
   sums.principal += row.motokin;
   sums.amount += row.kingaku;
   sums.count += 1;
@@ -47,7 +47,21 @@ void add_row(CachedSums& sums, const CountedRow& row) {
     sums.month_count[m] += 1;
   }
 }
-void add_row(CachedSums& sums, const LedgerRow& row) { add_row(sums, CountedRow::of(row)); }
+
+// The same as add_row, from a row's counted fields read where the store holds them.
+void add_counted(CachedSums& sums, const CountedRow& row) {
+  sums.principal += row.motokin;
+  sums.amount += row.kingaku;
+  sums.count += 1;
+  const std::string_view hizuke = row.hizuke;
+  if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return;
+  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
+  if (month < 1 || month > 12) return;
+  const auto m = static_cast<std::size_t>(month - 1);
+  sums.month_principal[m] += row.motokin;
+  sums.month_amount[m] += row.kingaku;
+  sums.month_count[m] += 1;
+}
 
 // Map keys: the texts padded to their widths, so that a trimmed name finds a padded one.
 std::string account_key(std::string_view io, std::string_view kamoku) {
@@ -154,9 +168,9 @@ LedgerSums sum_ledger(Table* ledger) {
     if (!row_counts_in_totals(row)) continue;
     key.assign(record.text(ledger_io));
     key.append(record.text(ledger_kamoku));
-    add_row(sums.accounts[key], row);
+    add_counted(sums.accounts[key], row);
     key.append(record.text(ledger_tekiyou));
-    add_row(sums.descriptions[key], row);
+    add_counted(sums.descriptions[key], row);
   }
   return sums;
 }
