@@ -30,13 +30,14 @@ std::int32_t held(std::int64_t value) {
 }
 
 // Month 1-12 from the first two bytes of HIZUKE; 0 when they are not such a month.
-int month_of(const std::string& hizuke) {
+int month_of(std::string_view hizuke) {
   if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return 0;
   const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
   return month >= 1 && month <= 12 ? month : 0;
 }
 
-void add_row(CachedSums& sums, const LedgerRow& row) {
+// Adds a row's counted fields, read from a typed row or where the store holds them.
+void add_counted(CachedSums& sums, const CountedRow& row) {
   sums.principal += row.motokin;
   sums.amount += row.kingaku;
   sums.count += 1;
@@ -48,20 +49,7 @@ void add_row(CachedSums& sums, const LedgerRow& row) {
   }
 }
 
-// The same as add_row, from a row's counted fields read where the store holds them.
-void add_counted(CachedSums& sums, const CountedRow& row) {
-  sums.principal += row.motokin;
-  sums.amount += row.kingaku;
-  sums.count += 1;
-  const std::string_view hizuke = row.hizuke;
-  if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return;
-  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
-  if (month < 1 || month > 12) return;
-  const auto m = static_cast<std::size_t>(month - 1);
-  sums.month_principal[m] += row.motokin;
-  sums.month_amount[m] += row.kingaku;
-  sums.month_count[m] += 1;
-}
+void add_row(CachedSums& sums, const LedgerRow& row) { add_counted(sums, CountedRow::of(row)); }
 
 // Map keys: the texts padded to their widths, so that a trimmed name finds a padded one.
 std::string account_key(std::string_view io, std::string_view kamoku) {
