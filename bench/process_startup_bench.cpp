@@ -151,6 +151,10 @@ void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
 
   double cpu_seconds = 0;
   for (auto _ : bench) {
+    // The last run's normal end leaves its files' writes still on their way to the disk; each
+    // start waits for them first, as a user's start finds a quiet disk, and its time (counted
+    // from the start) does not take in their interrupts.
+    ::sync();
     ProgramOnTerminal program(binary, ledger_file);
     const bool drawn = program.started() && program.read_until([&](const std::string& out) { return page.drawn_by(out); });
     const Clock::time_point shown = Clock::now();
@@ -167,6 +171,7 @@ void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
   }
   bench.counters["cpu_ms"] = benchmark::Counter(cpu_seconds * 1e3 / static_cast<double>(bench.iterations()));
   bench.counters["page_bytes"] = static_cast<double>(page.bytes);
+  ::sync();  // nor does the next benchmark
 }
 // Wall time from start to the page drawn; cpu_ms is the program's own processor time by then.
 BENCHMARK(BM_WholeProcessStartupToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
