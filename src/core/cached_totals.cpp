@@ -15,6 +15,7 @@
 
 #include "core/data_files.h"
 #include "core/ledger_view.h"
+#include "totals/monthly_totals.h"
 #include "ui/platform/cp932.h"
 #include "ui/message_box.h"
 
@@ -29,19 +30,12 @@ std::int32_t held(std::int64_t value) {
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-// Month 1-12 from the first two bytes of HIZUKE; 0 when they are not such a month.
-int month_of(std::string_view hizuke) {
-  if (hizuke.size() < 2 || hizuke[0] < '0' || hizuke[0] > '9' || hizuke[1] < '0' || hizuke[1] > '9') return 0;
-  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
-  return month >= 1 && month <= 12 ? month : 0;
-}
-
 // Adds a row's counted fields, read from a typed row or where the store holds them.
 void add_counted(CachedSums& sums, const CountedRow& row) {
   sums.principal += row.motokin;
   sums.amount += row.kingaku;
   sums.count += 1;
-  if (const int month = month_of(row.hizuke)) {
+  if (const int month = month_of_date(row.hizuke)) {
     const auto m = static_cast<std::size_t>(month - 1);
     sums.month_principal[m] += row.motokin;
     sums.month_amount[m] += row.kingaku;
