@@ -22,6 +22,7 @@
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
 #include "deduct/withdrawal_insert.h"
+#include "totals/tax_law_file.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -285,6 +286,7 @@ void start_up(std::string_view command_line) {
 
   create_missing_data_files();
   load_deductions();
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
   open_data_files();
   remove_crash_leftovers();
 

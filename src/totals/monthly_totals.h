@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "totals/income_tax.h"
+
 namespace zumoka {
 
 // The sums of one screen, indexed by month 1..12 (index 0 unused); the year_ values cover every
@@ -48,13 +50,18 @@ AveragingMonths months_of_averaging(const MonthlyTotals& totals, bool year_over)
 std::int64_t deduction_total();
 
 // The estimate block: income and expense for the year (projected to twelve months when
-// averaged over fewer), their difference, the deductions, the taxable amount and its tax.
+// averaged over fewer), their difference, the deductions, the taxable amount and its tax
+// under `law` in `year`: the tax by the table, and in brackets what is paid (after the
+// reduction, with the surtax, cut as the law cuts it).
 struct YearEstimate {
   std::int64_t income = 0, expense = 0, profit = 0, deductions = 0, taxable = 0;
-  std::int64_t tax = 0, reduction = 0;
+  std::int64_t tax = 0, payable = 0;
 };
-YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months,
-                           std::int64_t deductions);
+YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, std::int64_t deductions,
+                           const TaxLaw& law, int year);
+
+// The year of the ledger as a number (0 when ledger_year is not four digits).
+int ledger_year_number();
 
 // One text of the screen, where it stands and in which colours.
 struct PlacedText {

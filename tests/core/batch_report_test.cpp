@@ -194,7 +194,7 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   EXPECT_EQ(lines[3], "   3月:         0 (    0)      8,000       4,000 (    1)      4,000*");
   EXPECT_EQ(lines[13], "  合計:   620,000 (    2)     17,000      13,000 (    3)    607,000");
   EXPECT_NE(lines[16].find(" 予想収入額: 1,860,000 "), std::string::npos) << lines[16];
-  EXPECT_NE(lines[16].find("     控除額:   350,000"), std::string::npos) << lines[16];
+  EXPECT_NE(lines[16].find("     控除額:   580,000"), std::string::npos) << lines[16];
 }
 
 TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
