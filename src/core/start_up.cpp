@@ -37,6 +37,16 @@
 
 namespace zumoka {
 
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width) {
+  const int rows = record_count(ledger);
+  if (rows <= data_files.row_limit) return "";
+  const std::string before = "出納ﾃﾞｰﾀﾌｧｲﾙ「"_sj;
+  const std::string after = "」は"_sj + std::to_string(rows) + "件あり,"_sj + std::to_string(data_files.row_limit) +
+                            "件を超えています."_sj;
+  if (width <= 0) return before + std::string(name) + after;
+  return before + name_for_message(name, width - static_cast<int>(before.size() + after.size())) + after;
+}
+
 namespace {
 
 const std::string run_marker = "ZUMOKA.PWR";
@@ -173,6 +183,10 @@ void open_data_files() {
     Table* table = open_table(name, file.table_layout());
     if (table == nullptr) refuse(refusal);
     data_files.*file.table = table;
+    if (table == data_files.ledger_table) {
+      const std::string too_long = ledger_row_limit_refusal(table, name, confirm_text_width);
+      if (!too_long.empty()) refuse(too_long);
+    }
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
