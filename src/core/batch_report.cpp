@@ -283,14 +283,12 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
 
 const char* report_usage() {
   return "Reports for scripts, printed to standard output (no terminal needed):\n"
-         "  zumoka --report KIND [--format screen|csv] [--encoding utf-8|cp932] [LEDGER-FILE]\n"
+         "  zumoka --report KIND [--format F] [--encoding E] [LEDGER-FILE]\n"
          "  --report monthly       the monthly totals (月別集計): months, total, estimate\n"
          "  --report accounts      each account's totals, for the year and by month\n"
          "  --report descriptions  each registered description's totals, the same way\n"
          "  --report csv           every row of the ledger in the CSV exchange form\n"
-         "  --format F             screen (the default): monthly as the screen lays it out;\n"
-         "                         csv: monthly as comma-separated plain integers under a\n"
-         "                         heading line (the other kinds are always so)\n"
+         "  --format F             screen (the default), or csv: monthly in plain integers\n"
          "  --encoding E           utf-8 (the default) or cp932\n"
          "  A report only reads the book and may run beside the program; a missing or\n"
          "  refused file gives the start-up message on standard error and status 1.\n";
