@@ -121,8 +121,9 @@ FilesLeftNormally read_file_states() {
 constexpr int confirm_text_width = 70;
 
 // "before" + the name + "after", the name cut to its tail when the whole would not fit.
-std::string message_naming(const std::string& before, std::string_view name, const std::string& after) {
-  const int room = confirm_text_width - static_cast<int>(before.size() + after.size());
+std::string message_naming(const std::string& before, std::string_view name, const std::string& after,
+                           int width = confirm_text_width) {
+  const int room = width - static_cast<int>(before.size() + after.size());
   return before + name_for_message(name, room) + after;
 }
 
@@ -167,11 +168,10 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
-    const std::string refusal = message_naming(file.refusal, name, "]");
-    if (check_table_file(name, file.table_layout(), left_normally(files_left_normally, name)) != StoreStatus::ok)
-      refuse(refusal);
-    Table* table = open_table(name, file.table_layout());
-    if (table == nullptr) refuse(refusal);
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(files_left_normally, name));
+    if (status != StoreStatus::ok) refuse(data_file_refusal(file, name, status, confirm_text_width));
+    Table* table = open_table(name, file.table_layout(), &status);
+    if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
     data_files.*file.table = table;
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
@@ -231,12 +231,25 @@ void record_normal_end() {
 
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
       {&DataFiles::description_file, &DataFiles::description_table, description_table_layout,
-       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+       "摘要ﾃﾞｰﾀﾌｧｲﾙ"_sj, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;
+}
+
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status, int width) {
+  switch (status) {
+    case StoreStatus::in_use:
+      return message_naming(file.kind + "「"_sj, name, "」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."_sj, width);
+    case StoreStatus::missing:
+      return message_naming(file.kind + "「"_sj, name, "」がありません."_sj, width);
+    default:
+      return message_naming(file.refusal, name, "]", width);
+  }
 }
 
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
