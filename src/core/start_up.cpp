@@ -176,7 +176,7 @@ void open_data_files() {
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
+    if (settings.bak_at_start == "ON") take_backup(name, 25);
   }
 }
 
@@ -253,6 +253,19 @@ std::string data_file_refusal(const BookDataFile& file, std::string_view name, S
 }
 
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
+
+bool take_backup(const std::string& name, int row) {
+  if (copy_file(name, backup_name(name))) return true;
+  show_confirm_box(message_naming("「"_sj, book_relative_path(name), "」のﾊﾞｯｸｱｯﾌﾟに失敗しました."_sj), row);
+  return false;
+}
+
+bool put_backup_back(const std::string& name, int row) {
+  if (copy_file(backup_name(name), name)) return true;
+  show_confirm_box(
+      message_naming("「"_sj, book_relative_path(name), "」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."_sj), row);
+  return false;
+}
 
 const std::string& ledger_extension_refusal() {
   return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;
@@ -349,7 +362,7 @@ void exit_dialog() {
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
       const std::string& name = data_files.*file.name;
-      if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
+      put_backup_back(name, 24);
     }
   }
 

@@ -37,6 +37,12 @@ std::string data_file_refusal(const BookDataFile& file, std::string_view name, S
 
 // The start-up backup of a data file: "ZUMBAK/" and its bare name as it stands.
 std::string backup_name(const std::string& path);
+// Takes the backup of a data file, or puts it back over the file (a missing backup puts back
+// nothing). When the copy cannot be made (a full disk) both files stay as they were and a
+// confirmation box on `row` says so, naming the data file: "「NAME」のﾊﾞｯｸｱｯﾌﾟに失敗しました."
+// or "「NAME」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです.". False after such a message.
+bool take_backup(const std::string& name, int row);
+bool put_backup_back(const std::string& name, int row);
 
 // Whether the ledger file's bare name ends in "." and the two last digits of its year, with
 // at least one byte before the dot; and the message that refuses a name that does not.
