@@ -257,11 +257,11 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
   write_text_lines(file_name, lines);
 }
 
-void copy_file(std::string_view source, std::string_view target) {
-  if (file_exists(source) == 0) return;
+bool copy_file(std::string_view source, std::string_view target) {
+  if (file_exists(source) == 0) return true;
   // The copy goes to a temporary name beside the target and replaces it whole, so a failed
   // copy leaves the old target instead of a deleted or half-written one.
-  copy_file_bytes(source, target, 20480);
+  return copy_file_bytes(source, target, 20480);
 }
 
 void delete_if_present(std::string_view name) {

@@ -80,7 +80,9 @@ int load_lines(std::vector<std::string>& list, std::string_view file_name, std::
                int required_length, int lower = 1);
 void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
                 int lower = 1);
-void copy_file(std::string_view source, std::string_view target);
+// A missing source copies nothing; false only when the source is there and the copy could not
+// be made (a full disk), the target then as it was.
+bool copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
 // A name as the directory list shows it: the base name before the first "." in 8 columns, ".",
