@@ -6,15 +6,16 @@
 
 #include <system_error>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "app/program_reset.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
+#include "ui/field_editor.h"
+#include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
-#include "ui/field_editor.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 namespace {

@@ -10,11 +10,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/start_up.h"
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
+#include "book/book_configuration.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
