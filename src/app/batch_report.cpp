@@ -99,10 +99,10 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
     const BookDataFile& file = book_data_files()[i];
     const std::string& name = data_files.*file.name;
     Table* table = nullptr;
-    if (check_table_file(name, file.table_layout(), left_normally(left, name)) == StoreStatus::ok)
-      table = open_table_for_reading(name, file.table_layout());
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(left, name));
+    if (status == StoreStatus::ok) table = open_table_for_reading(name, file.table_layout(), &status);
     if (table == nullptr) {
-      refusal = file.refusal + name + "]";
+      refusal = data_file_refusal(file, name, status);
       return false;
     }
     data_files.*file.table = table;

@@ -111,15 +111,6 @@ FilesLeftNormally read_file_states() {
   throw FatalEnd{1};
 }
 
-// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-constexpr int confirm_text_width = 70;
-
-// "before" + the name + "after", the name cut to its tail when the whole would not fit.
-std::string message_naming(const std::string& before, std::string_view name, const std::string& after) {
-  const int room = confirm_text_width - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
-}
-
 // Step 4: a marker that is present and not "OFF" means the last run did not end normally.
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.
@@ -161,16 +152,15 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
-    const std::string refusal = message_naming(file.refusal, name, "]");
-    if (check_table_file(name, file.table_layout(), left_normally(files_left_normally, name)) != StoreStatus::ok)
-      refuse(refusal);
-    Table* table = open_table(name, file.table_layout());
-    if (table == nullptr) refuse(refusal);
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(files_left_normally, name));
+    if (status != StoreStatus::ok) refuse(data_file_refusal(file, name, status, confirm_text_width));
+    Table* table = open_table(name, file.table_layout(), &status);
+    if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
     data_files.*file.table = table;
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start == "ON") copy_file(name, backup_name(name));
+    if (settings.bak_at_start == "ON") take_backup(name, 25);
   }
 }
 
@@ -306,7 +296,7 @@ void exit_dialog() {
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
       const std::string& name = data_files.*file.name;
-      if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
+      put_backup_back(name, 24);
     }
   }
 

@@ -56,15 +56,41 @@ void take_file_names_from_settings() {
 
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
       {&DataFiles::description_file, &DataFiles::description_table, description_table_layout,
-       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+       "摘要ﾃﾞｰﾀﾌｧｲﾙ"_sj, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;
 }
 
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status, int width) {
+  switch (status) {
+    case StoreStatus::in_use:
+      return message_naming(file.kind + "「"_sj, name, "」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."_sj, width);
+    case StoreStatus::missing:
+      return message_naming(file.kind + "「"_sj, name, "」がありません."_sj, width);
+    default:
+      return message_naming(file.refusal, name, "]", width);
+  }
+}
+
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
+
+bool take_backup(const std::string& name, int row) {
+  if (copy_file(name, backup_name(name))) return true;
+  show_confirm_box(message_naming("「"_sj, book_relative_path(name), "」のﾊﾞｯｸｱｯﾌﾟに失敗しました."_sj), row);
+  return false;
+}
+
+bool put_backup_back(const std::string& name, int row) {
+  if (copy_file(backup_name(name), name)) return true;
+  show_confirm_box(
+      message_naming("「"_sj, book_relative_path(name), "」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."_sj), row);
+  return false;
+}
 
 const std::string& ledger_extension_refusal() {
   return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;

@@ -4,6 +4,7 @@
 // search.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,20 +38,36 @@ extern DataFiles data_files;
 void take_file_names_from_settings();
 
 // One of the book's three data files (ledger, accounts, descriptions), in the order start-up
-// checks and opens them: where its name and its open table are kept, its layout, and the
-// start of the message that refuses it ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
+// checks and opens them: where its name and its open table are kept, its layout, what the
+// messages call it ("出納ﾃﾞｰﾀﾌｧｲﾙ") and the start of the message that refuses it
+// ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
 struct BookDataFile {
   std::string DataFiles::*name;
   Table* DataFiles::*table;
   const TableLayout& (*table_layout)();
+  const std::string& kind;
   const std::string& refusal;
 };
 const std::vector<BookDataFile>& book_data_files();
+
+// The message for a data file that could not be opened, by what the store found: a file
+// another program holds ("出納ﾃﾞｰﾀﾌｧｲﾙ「NAME」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."), a missing one
+// ("...「NAME」がありません."), and otherwise the refusal ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[NAME]"). A file
+// that is only in use is never called invalid: that would invite restoring a backup over it.
+// The name is cut to its tail where the whole would not fit in `width` bytes.
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status,
+                              int width = std::numeric_limits<int>::max());
 
 // The folder of the start-up backups, and the backup of a data file in it: "ZUMBAK/" and its
 // bare name as it stands.
 inline const std::string backup_directory = "ZUMBAK";
 std::string backup_name(const std::string& path);
+// Takes the backup of a data file, or puts it back over the file (a missing backup puts back
+// nothing). When the copy cannot be made (a full disk) both files stay as they were and a
+// confirmation box on `row` says so, naming the data file: "「NAME」のﾊﾞｯｸｱｯﾌﾟに失敗しました."
+// or "「NAME」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです.". False after such a message.
+bool take_backup(const std::string& name, int row);
+bool put_backup_back(const std::string& name, int row);
 
 // Whether the ledger file's bare name ends in "." and the two last digits of its year, with
 // at least one byte before the dot; and the message that refuses a name that does not.

@@ -174,7 +174,7 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   data_files.*file.table = nullptr;
 
   if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == "NO")
-    copy_file(backup_name(given_up), given_up);
+    put_backup_back(given_up, message_row);
 
   settings.*kind.setting = chosen;
   in_use = chosen;
@@ -183,7 +183,7 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   if (open_switched(kind, chosen)) {
     // Taken once the file is open, so that any journal a crash left beside it has been played
     // back and the copy is the file as last committed.
-    if (with_backups) copy_file(chosen, backup_name(chosen));
+    if (with_backups) take_backup(chosen, message_row);
   } else {
     // The chosen file changed since it was listed: the file given up is taken up again.
     show_confirm_box(file.refusal + chosen + "]", message_row);

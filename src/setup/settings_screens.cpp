@@ -140,8 +140,13 @@ std::string data_file_refusal(const DataFileName& file, const std::string& name)
   return "";
 }
 
+// A page whose values cannot be handed over (a directory in the place of ZUMOKA.DSI, a full
+// disk) is not shown: it would open blank and give every setting on it an empty value.
 std::string run_settings_page(int page_id) {
-  write_scratch_text_lines(values_file, settings_values_lines(page_id));
+  if (!write_scratch_text_lines(values_file, settings_values_lines(page_id))) {
+    show_confirm_box("「ZUMOKA.DSI」に書き込めません."_sj, 24);
+    return std::string(exit_key::esc);
+  }
   const std::string exit = run_screen_page(definition_file, page_id);
   take_back_settings_values(page_id, load_screen_values(values_file));
   // DISPLAY, ALARM and FEP reach the screen toolkit through its own copies.

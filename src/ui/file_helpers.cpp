@@ -107,11 +107,13 @@ std::string name_for_message(std::string_view name, int width) {
 
 bool exists_unreadable(std::string_view name) { return path_exists(name) && !read_file_bytes(name); }
 
-std::string unreadable_file_message(std::string_view name) {
-  const std::string before = "「"_sj, after = "」を読込めません.標準の値で続け,書戻しません."_sj;
-  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-  const int room = 70 - static_cast<int>(before.size() + after.size());
+std::string message_naming(const std::string& before, std::string_view name, const std::string& after, int width) {
+  const int room = width - static_cast<int>(before.size() + after.size());
   return before + name_for_message(name, room) + after;
+}
+
+std::string unreadable_file_message(std::string_view name) {
+  return message_naming("「"_sj, name, "」を読込めません.標準の値で続け,書戻しません."_sj);
 }
 
 TextChannel open_text_channel(std::string_view file_name) {
@@ -251,11 +253,11 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
   write_text_lines(file_name, lines);
 }
 
-void copy_file(std::string_view source, std::string_view target) {
-  if (file_exists(source) == 0) return;
+bool copy_file(std::string_view source, std::string_view target) {
+  if (file_exists(source) == 0) return true;
   // The copy goes to a temporary name beside the target and replaces it whole, so a failed
   // copy leaves the old target instead of a deleted or half-written one.
-  copy_file_bytes(source, target, 20480);
+  return copy_file_bytes(source, target, 20480);
 }
 
 void delete_if_present(std::string_view name) {

@@ -25,6 +25,12 @@ std::string file_has_text_at(std::string_view file_name, std::int64_t position, 
 // and as much of its end as fits, cut at a character boundary, so that the file's own name
 // stays visible however long the folder before it.
 std::string name_for_message(std::string_view name, int width);
+// The text of a confirmation box that names a file or folder: "before" + the name + "after",
+// the name cut as above where the whole would not fit in `width` bytes (the 70 a confirmation
+// box holds beside its "[RET:確認]").
+inline constexpr int confirm_text_width = 70;
+std::string message_naming(const std::string& before, std::string_view name, const std::string& after,
+                           int width = confirm_text_width);
 // True when something stands under the name but cannot be read as a text file (a directory,
 // a file without read permission). Such a file is never written back over: its bytes are
 // the user's, whatever they hold.
@@ -76,7 +82,9 @@ int load_lines(std::vector<std::string>& list, std::string_view file_name, std::
                int required_length, int lower = 1);
 void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
                 int lower = 1);
-void copy_file(std::string_view source, std::string_view target);
+// A missing source copies nothing; false only when the source is there and the copy could not
+// be made (a full disk), the target then as it was.
+bool copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
 // A name as the directory list shows it: the base name before the first "." in 8 columns, ".",

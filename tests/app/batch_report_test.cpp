@@ -24,6 +24,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/held_lock.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
 #include "totals/monthly_totals.h"
@@ -283,20 +284,20 @@ TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
     const char* what;
     const char* ledger_bytes;  // nullptr: no ledger file
     const char* ledger;
-    const char* message;
-    bool names_ledger;  // the message goes on with the ledger's full name and "]"
+    const char* before;  // the message up to the ledger's full name
+    const char* after;   // nullptr: the message names no file
   };
   const std::vector<Case> cases = {
-      {"missing", nullptr, "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
-      {"not a table", "This is not a cash book.\r\n", "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
-      {"no year", nullptr, "ZUMOKA.1995", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.", false},
+      {"missing", nullptr, "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ「", "」がありません."},
+      {"not a table", "This is not a cash book.\r\n", "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", "]"},
+      {"no year", nullptr, "ZUMOKA.1995", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::reset_headless();
     if (c.ledger_bytes) book.write(c.ledger, c.ledger_bytes);
     const std::string message =
-        std::string(c.message) + (c.names_ledger ? book.path() + "/" + c.ledger + "]" : "") + "\n";
+        std::string(c.before) + (c.after ? book.path() + "/" + c.ledger + c.after : "") + "\n";
     for (ReportEncoding encoding : {ReportEncoding::utf8, ReportEncoding::cp932}) {
       EXPECT_EQ(report(ReportKind::monthly, encoding, c.ledger), 1);
       EXPECT_EQ(out, "");
@@ -314,6 +315,21 @@ TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
   close_table(accounts);
   EXPECT_EQ(report(ReportKind::csv, ReportEncoding::utf8, "ZUMOKA.96"), 1);
   EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + book.path() + "/ZUMOKA.96]\n");
+}
+
+// A ledger that another program holds locked past the wait for it is in use, not invalid:
+// the report says so and reads nothing; once the lock is gone it runs.
+TEST_F(BatchReportTest, ALedgerLockedByAnotherProgramIsSaidToBeInUse) {
+  make_working_year();
+  {
+    testing::HeldLock lock(book.path() + "/ZUMOKA.95");
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(report(ReportKind::csv), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ「" + book.path() + "/ZUMOKA.95」は他のﾌﾟﾛｸﾞﾗﾑが使用中です.\n");
+  }
+  EXPECT_EQ(report(ReportKind::csv), 0) << error;
+  EXPECT_NE(out, "");
 }
 
 TEST_F(BatchReportTest, AReportWritesNothingInTheBookFolder) {

@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/headless.h"
+#include "support/held_lock.h"
 #include "support/temp_book.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
@@ -263,6 +264,29 @@ TEST_F(StartUpTest, AFileThatIsNotThisSystemsTableIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(book.read(c.file), foreign);
     EXPECT_FALSE(book.exists("ZUMOKA.PWR")) << "a refused start leaves no run marker";
   }
+}
+
+// A ledger held locked by another program is waited for a moment, then said to be in use:
+// never called invalid, which would invite restoring a backup over a good file.
+TEST_F(StartUpTest, ALedgerLockedByAnotherProgramIsSaidToBeInUseAndLeftAsItWas) {
+  ASSERT_EQ(start(""), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  close_all_tables();
+  const std::string ledger = book.read("ZUMOKA.26");
+  {
+    testing::HeldLock lock(book.path() + "/ZUMOKA.26");
+    ASSERT_TRUE(lock.held());
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    const std::string shown = line_25_when_refused("");
+    EXPECT_NE(shown.find("出納ﾃﾞｰﾀﾌｧｲﾙ「"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/ZUMOKA.26」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("不正"), std::string::npos) << shown;
+  }
+  EXPECT_EQ(book.read("ZUMOKA.26"), ledger);
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  EXPECT_EQ(start(""), std::nullopt) << "the lock let go, the book starts";
 }
 
 TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "book/ledger_view.h"
 #include "book/record_store.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/list_selector.h"
@@ -180,6 +183,43 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     switch_ledger_file();
     ASSERT_EQ(data_files.ledger_file, here + "/TEST.95");
     for (move_first(data_files.ledger_table); !end_of_table(data_files.ledger_table);) delete_current(data_files.ledger_table);
+  }
+}
+
+// With backups on and a full disk, "do not save" cannot put the start-up copy back and the file
+// taken up cannot be backed up: each is said, naming its file, and every file stays as it was,
+// the rows typed since start-up and the earlier backup of the file taken up among them.
+TEST_F(FileSwitchingTest, WithBackupsOnAFullDiskNeitherCopyIsMadeAndEachIsSaid) {
+  struct Case {
+    const char* keys;     // up to the message the script stops at
+    const char* message;  // UTF-8
+  };
+  const Case cases[] = {
+      {"{DOWN}{RET}{ESC}", "「TEST.95」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."},
+      {"{DOWN}{RET}{ESC}{RET}", "「ZUMOKA.03」のﾊﾞｯｸｱｯﾌﾟに失敗しました."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    start_again();
+    std::filesystem::remove_all("ZUMBAK");
+    std::filesystem::remove("ZUMOKA.03");
+    ASSERT_TRUE(make_directory("ZUMBAK"));
+    ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+    write_file("ZUMBAK/ZUMOKA.03", "an earlier backup");
+    settings.bak_at_start = "ON";
+    flush_all_tables();
+    ASSERT_TRUE(copy_file_bytes("TEST.95", "ZUMBAK/TEST.95"));
+    insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
+    flush_all_tables();
+    const std::optional<std::string> typed = read_file_bytes("TEST.95");
+    testing::type_keys(c.keys);
+    {
+      testing::FileSizeLimit full(1024);
+      EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+    }
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    EXPECT_EQ(read_file_bytes("TEST.95"), typed) << "the rows typed since start-up stay";
+    EXPECT_EQ(read_file_bytes("ZUMBAK/ZUMOKA.03"), "an earlier backup");
   }
 }
 
