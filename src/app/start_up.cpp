@@ -157,6 +157,10 @@ void open_data_files() {
     Table* table = open_table(name, file.table_layout(), &status);
     if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
     data_files.*file.table = table;
+    if (table == data_files.ledger_table) {
+      const std::string too_long = ledger_row_limit_refusal(table, name, confirm_text_width);
+      if (!too_long.empty()) refuse(too_long);
+    }
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.

@@ -104,6 +104,16 @@ bool ledger_name_has_year_extension(const std::string& path) {
   return digit(name[dot + 1]) && digit(name[dot + 2]);
 }
 
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width) {
+  const int rows = record_count(ledger);
+  if (rows <= data_files.row_limit) return "";
+  const std::string before = "出納ﾃﾞｰﾀﾌｧｲﾙ「"_sj;
+  const std::string after = "」は"_sj + std::to_string(rows) + "件あり,"_sj + std::to_string(data_files.row_limit) +
+                            "件を超えています."_sj;
+  if (width <= 0) return before + std::string(name) + after;
+  return before + name_for_message(name, width - static_cast<int>(before.size() + after.size())) + after;
+}
+
 bool create_ledger_file(std::string_view file_name, int message_row) {
   return create_table_file(file_name, ledger_table_layout(), "出納ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }

@@ -74,6 +74,12 @@ bool put_backup_back(const std::string& name, int row);
 bool ledger_name_has_year_extension(const std::string& path);
 const std::string& ledger_extension_refusal();
 
+// A ledger holds at most `data_files.row_limit` rows: every count, total and report of the
+// program covers that many, so a table filled past it from outside is refused rather than
+// counted in part. "" when `ledger` is within the limit; otherwise the message naming the file
+// and its row count, the name cut to its tail to fit `width` bytes (0: the whole name).
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width);
+
 // Each creates its table with its indexes when no file of that name exists, showing the
 // wait message on `message_row` meanwhile; an existing file is left untouched. False when the
 // file could not be made.

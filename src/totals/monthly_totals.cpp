@@ -6,6 +6,8 @@
 #include "totals/monthly_totals.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "book/data_files.h"
@@ -218,6 +220,37 @@ std::vector<std::string> monthly_totals_report() {
     line.replace(at, text.text.size(), text.text);
   }
   for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+std::vector<std::string> monthly_totals_csv() {
+  const MonthlyTotals t = collect_monthly_totals();
+  const AveragingMonths months =
+      months_of_averaging(t, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
+  const YearEstimate e = estimate_year(t, months, deduction_total());
+  // Each line: its label, then the eleven figures, an absent one as an empty field.
+  auto line = [](std::string label, std::initializer_list<std::optional<std::int64_t>> figures) {
+    for (const std::optional<std::int64_t>& figure : figures) {
+      label += ',';
+      if (figure) label += std::to_string(*figure);
+    }
+    return label;
+  };
+  const std::optional<std::int64_t> none;
+  std::vector<std::string> lines = {
+      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,"
+      "TAX_AFTER_REDUCTION"};
+  for (int m = 1; m <= 12; ++m)
+    lines.push_back(line(std::to_string(m), {t.income[m], t.income_count[m], t.principal[m], t.expense[m],
+                                             t.expense_count[m], t.income[m] - t.expense[m], none, none, none, none}));
+  lines.push_back(line("TOTAL", {t.year_income, t.year_income_count, t.year_principal, t.year_expense,
+                                 t.year_expense_count, t.year_income - t.year_expense, none, none, none, none}));
+  lines.push_back(line("AVERAGE", {t.year_income / months.income, t.year_income_count / months.income,
+                                   t.year_principal / months.expense, t.year_expense / months.expense,
+                                   t.year_expense_count / months.expense, none, none, none, none, none}));
+  const bool projected = months.income != 12 || months.expense != 12;
+  lines.push_back(line(projected ? "PROJECTED" : "YEAR", {e.income, none, none, e.expense, none, e.profit,
+                                                          e.deductions, e.taxable, e.tax, e.tax - e.reduction}));
   return lines;
 }
 

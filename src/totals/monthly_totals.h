@@ -65,6 +65,13 @@ std::vector<PlacedText> monthly_totals_page();
 // The same figures as text lines, one per screen row from the heading on, each from the
 // heading's column, without trailing blanks (CP932): what the batch report prints.
 std::vector<std::string> monthly_totals_report();
+// The same figures as comma-separated lines for a script, every figure a plain integer with a
+// minus sign: a heading line naming the eleven columns, one line per month 1-12, TOTAL,
+// AVERAGE (no difference, as on the screen), and the estimate as one line labelled PROJECTED
+// when any figure behind it is projected, YEAR otherwise (income, expense and their difference,
+// the deductions, the taxable amount, the tax and the tax after the reduction). Fields a line
+// has no figure for are empty.
+std::vector<std::string> monthly_totals_csv();
 
 // The screen itself: totals the view, draws the table and the estimate, waits for ESC (other
 // keys are ignored), then clears rows 1-24 and redraws the ledger page.
