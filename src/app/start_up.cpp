@@ -24,6 +24,7 @@
 #include "deduct/withdrawal_insert.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
+#include "totals/tax_law_file.h"
 #include "ui/date_number.h"
 #include "ui/exit_keys.h"
 #include "ui/field_editor.h"
@@ -249,6 +250,7 @@ void start_up(std::string_view command_line) {
 
   create_missing_data_files();
   load_deductions();
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
   open_data_files();
   remove_crash_leftovers();
 
