@@ -105,6 +105,7 @@ enum class StoreStatus {
   wrong_table,       // this system's file, but not the expected table or columns
   damaged,           // the file cannot be read as a database
   cannot_create,     // the file or its table could not be made (read-only folder, full disk)
+  in_use,            // another program holds the file locked past the store's wait for it
   io_error,
 };
 

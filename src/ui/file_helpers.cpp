@@ -114,6 +114,12 @@ std::string unreadable_file_message(std::string_view name) {
   return before + name_for_message(name, room) + after;
 }
 
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after) {
+  const std::string after = "」"_sj + std::to_string(line) + "行目:"_sj + std::string(reason);
+  const int room = 70 - room_after - static_cast<int>(2 + after.size());
+  return "「"_sj + name_for_message(name, room < 4 ? 4 : room) + after;
+}
+
 TextChannel open_text_channel(std::string_view file_name) {
   TextChannel channel;
   if (std::optional<std::vector<std::string>> lines = read_text_lines(file_name)) {
@@ -251,11 +257,11 @@ void save_lines(const std::vector<std::string>& list, std::string_view file_name
   write_text_lines(file_name, lines);
 }
 
-void copy_file(std::string_view source, std::string_view target) {
-  if (file_exists(source) == 0) return;
+bool copy_file(std::string_view source, std::string_view target) {
+  if (file_exists(source) == 0) return true;
   // The copy goes to a temporary name beside the target and replaces it whole, so a failed
   // copy leaves the old target instead of a deleted or half-written one.
-  copy_file_bytes(source, target, 20480);
+  return copy_file_bytes(source, target, 20480);
 }
 
 void delete_if_present(std::string_view name) {

@@ -31,6 +31,10 @@ std::string name_for_message(std::string_view name, int width);
 bool exists_unreadable(std::string_view name);
 // "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
 std::string unreadable_file_message(std::string_view name);
+// "「NAME」N行目:" and the reason, for a line of a file the program refused to read; the name
+// shortened as name_for_message does so that the reason and `room_after` bytes still fit
+// the 70 bytes of a confirmation box.
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after);
 
 // The text of a setting line before its first "=" (the whole line when it has none).
 inline std::string_view text_before_equals(std::string_view line) {
@@ -76,7 +80,9 @@ int load_lines(std::vector<std::string>& list, std::string_view file_name, std::
                int required_length, int lower = 1);
 void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
                 int lower = 1);
-void copy_file(std::string_view source, std::string_view target);
+// A missing source copies nothing; false only when the source is there and the copy could not
+// be made (a full disk), the target then as it was.
+bool copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
 // A name as the directory list shows it: the base name before the first "." in 8 columns, ".",
