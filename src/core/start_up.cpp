@@ -117,16 +117,6 @@ FilesLeftNormally read_file_states() {
   throw FatalEnd{1};
 }
 
-// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-constexpr int confirm_text_width = 70;
-
-// "before" + the name + "after", the name cut to its tail when the whole would not fit.
-std::string message_naming(const std::string& before, std::string_view name, const std::string& after,
-                           int width = confirm_text_width) {
-  const int room = width - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
-}
-
 // Step 4: a marker that is present and not "OFF" means the last run did not end normally.
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.

@@ -107,11 +107,13 @@ std::string name_for_message(std::string_view name, int width) {
 
 bool exists_unreadable(std::string_view name) { return path_exists(name) && !read_file_bytes(name); }
 
+std::string message_naming(std::string_view before, std::string_view name, std::string_view after, int width) {
+  const int room = width - static_cast<int>(before.size() + after.size());
+  return std::string(before) + name_for_message(name, room) + std::string(after);
+}
+
 std::string unreadable_file_message(std::string_view name) {
-  const std::string before = "「"_sj, after = "」を読込めません.標準の値で続け,書戻しません."_sj;
-  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-  const int room = 70 - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
+  return message_naming("「"_sj, name, "」を読込めません.標準の値で続け,書戻しません."_sj);
 }
 
 TextChannel open_text_channel(std::string_view file_name) {

@@ -25,6 +25,12 @@ std::string file_has_text_at(std::string_view file_name, std::int64_t position, 
 // and as much of its end as fits, cut at a character boundary, so that the file's own name
 // stays visible however long the folder before it.
 std::string name_for_message(std::string_view name, int width);
+// The width of text a confirmation box holds beside its "[RET:確認]".
+inline constexpr int confirm_text_width = 70;
+// `before` + the name + `after` in at most `width` bytes, the name cut to its tail
+// (name_for_message) when the whole would not fit: a message that names a file, 「NAME」.
+std::string message_naming(std::string_view before, std::string_view name, std::string_view after,
+                           int width = confirm_text_width);
 // True when something stands under the name but cannot be read as a text file (a directory,
 // a file without read permission). Such a file is never written back over: its bytes are
 // the user's, whatever they hold.
