@@ -37,6 +37,9 @@ std::string message_naming(std::string_view before, std::string_view name, std::
 bool exists_unreadable(std::string_view name);
 // "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
 std::string unreadable_file_message(std::string_view name);
+// "「NAME」に書き込めません.", for a text file that could not be rewritten (a full disk); the
+// name as the book folder names it.
+std::string unwritable_file_message(std::string_view name);
 
 // The text of a setting line before its first "=" (the whole line when it has none).
 inline std::string_view text_before_equals(std::string_view line) {
@@ -80,7 +83,8 @@ bool channel_names(TextChannel& channel, std::string_view key);
 // Line lists are 1-based: list[lower .. upper] with lower = 1 unless given.
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,
                int required_length, int lower = 1);
-void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
+// False when the file could not be written (it then stays as it was).
+bool save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
                 int lower = 1);
 // A missing source copies nothing; false only when the source is there and the copy could not
 // be made (a full disk), the target then as it was.
