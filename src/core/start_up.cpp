@@ -22,6 +22,7 @@
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
 #include "deduct/withdrawal_insert.h"
+#include "totals/tax_law_file.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -36,6 +37,16 @@
 #include "ui/message_box.h"
 
 namespace zumoka {
+
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width) {
+  const int rows = record_count(ledger);
+  if (rows <= data_files.row_limit) return "";
+  const std::string before = "出納ﾃﾞｰﾀﾌｧｲﾙ「"_sj;
+  const std::string after = "」は"_sj + std::to_string(rows) + "件あり,"_sj + std::to_string(data_files.row_limit) +
+                            "件を超えています."_sj;
+  if (width <= 0) return before + std::string(name) + after;
+  return before + name_for_message(name, width - static_cast<int>(before.size() + after.size())) + after;
+}
 
 namespace {
 
@@ -163,6 +174,10 @@ void open_data_files() {
     Table* table = open_table(name, file.table_layout(), &status);
     if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
     data_files.*file.table = table;
+    if (table == data_files.ledger_table) {
+      const std::string too_long = ledger_row_limit_refusal(table, name, confirm_text_width);
+      if (!too_long.empty()) refuse(too_long);
+    }
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
@@ -301,6 +316,7 @@ void start_up(std::string_view command_line) {
 
   create_missing_data_files();
   load_deductions();
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
   open_data_files();
   remove_crash_leftovers();
 

@@ -49,6 +49,12 @@ bool put_backup_back(const std::string& name, int row);
 bool ledger_name_has_year_extension(const std::string& path);
 const std::string& ledger_extension_refusal();
 
+// A ledger holds at most `data_files.row_limit` rows: every count, total and report of the
+// program covers that many, so a table filled past it from outside is refused rather than
+// counted in part. "" when `ledger` is within the limit; otherwise the message naming the file
+// and its row count, the name cut to its tail to fit `width` bytes (0: the whole name).
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width);
+
 // Makes this run the only one on the book folder (the current directory) until the process
 // ends: when another running program holds it, shows a message naming the folder and ends
 // (FatalEnd, status 1) with nothing of the book touched. Where the folder cannot be locked at

@@ -120,6 +120,12 @@ std::string unwritable_file_message(std::string_view name) {
   return message_naming("「"_sj, book_relative_path(name), "」に書き込めません."_sj);
 }
 
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after) {
+  const std::string after = "」"_sj + std::to_string(line) + "行目:"_sj + std::string(reason);
+  const int room = 70 - room_after - static_cast<int>(2 + after.size());
+  return "「"_sj + name_for_message(name, room < 4 ? 4 : room) + after;
+}
+
 TextChannel open_text_channel(std::string_view file_name) {
   TextChannel channel;
   if (std::optional<std::vector<std::string>> lines = read_text_lines(file_name)) {

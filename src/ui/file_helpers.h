@@ -40,6 +40,10 @@ std::string unreadable_file_message(std::string_view name);
 // "「NAME」に書き込めません.", for a text file that could not be rewritten (a full disk); the
 // name as the book folder names it.
 std::string unwritable_file_message(std::string_view name);
+// "「NAME」N行目:" and the reason, for a line of a file the program refused to read; the name
+// shortened as name_for_message does so that the reason and `room_after` bytes still fit
+// the 70 bytes of a confirmation box.
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after);
 
 // The text of a setting line before its first "=" (the whole line when it has none).
 inline std::string_view text_before_equals(std::string_view line) {

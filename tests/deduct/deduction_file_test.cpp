@@ -35,11 +35,11 @@ class DeductionFileTest : public testing::HeadlessTest {
   testing::TempBook book;
 };
 
-TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTheBasicDeduction) {
+TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTodaysBasicDeduction) {
   EXPECT_EQ(load_deductions(), 15);
   ASSERT_TRUE(book.exists("ZUMOKA.KOU"));
   const std::string file = book.read("ZUMOKA.KOU");
-  EXPECT_EQ(file.substr(0, 90), sj("*(25)基礎控除                        350000\r\n"
+  EXPECT_EQ(file.substr(0, 90), sj("*(25)基礎控除(年分と所得で確認)      580000\r\n"
                                   "*(11)雑損控除                             0\r\n"));
   EXPECT_EQ(file.size(), 15u * 45u) << "fifteen lines of 43 bytes with CR LF";
   std::int64_t total = 0;
@@ -48,7 +48,7 @@ TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTheBasicDeduction)
     EXPECT_EQ(deductions.names[i].size(), 34u);
     total += deductions.amounts[i];
   }
-  EXPECT_EQ(total, 350000);
+  EXPECT_EQ(total, 580000);
   EXPECT_EQ(utf8(deductions.names[6]).substr(0, 4), "(15)");
   EXPECT_EQ(utf8(deductions.names[12]).substr(0, 4), "(22)");
   EXPECT_EQ(utf8(deductions.names[13]).substr(0, 4), "(23)");
