@@ -26,6 +26,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "totals/monthly_totals.h"
+#include "totals/tax_law_file.h"
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
 #include "ui/platform/console.h"
@@ -313,6 +314,7 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       std::vector<std::string> lines;
       switch (request.kind) {
         case ReportKind::monthly:
+          if (const std::string refusal = load_tax_laws(); !refusal.empty()) append_line(error, refusal, request.encoding);
           lines = request.format == ReportFormat::csv ? monthly_totals_csv() : monthly_totals_report();
           break;
         case ReportKind::accounts:

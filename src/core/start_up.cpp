@@ -22,6 +22,7 @@
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
 #include "deduct/withdrawal_insert.h"
+#include "totals/tax_law_file.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -125,16 +126,6 @@ FilesLeftNormally read_file_states() {
 [[noreturn]] void refuse(const std::string& message) {
   show_confirm_box(message, 25);
   throw FatalEnd{1};
-}
-
-// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-constexpr int confirm_text_width = 70;
-
-// "before" + the name + "after", the name cut to its tail when the whole would not fit.
-std::string message_naming(const std::string& before, std::string_view name, const std::string& after,
-                           int width = confirm_text_width) {
-  const int room = width - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
 }
 
 // Step 4: a marker that is present and not "OFF" means the last run did not end normally.
@@ -325,6 +316,7 @@ void start_up(std::string_view command_line) {
 
   create_missing_data_files();
   load_deductions();
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
   open_data_files();
   remove_crash_leftovers();
 

@@ -116,7 +116,7 @@ int insert_due_withdrawals(int row) {
   for (const LedgerRow& new_row : inserted) ledger_view.append(new_row);
   if (!inserted.empty()) state.changed_flag = 1;
 
-  if (end == RunEnd::write_failed) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, row);
+  if (end == RunEnd::write_failed) report_data_file_write_failure(row);
   if (end == RunEnd::numbers_used_up) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, row);
   if (row == menu_message_row) {
     last_page();

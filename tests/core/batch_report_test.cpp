@@ -221,7 +221,7 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   EXPECT_EQ(lines[3], "   3月:         0 (    0)      8,000       4,000 (    1)      4,000*");
   EXPECT_EQ(lines[13], "  合計:   620,000 (    2)     17,000      13,000 (    3)    607,000");
   EXPECT_NE(lines[16].find(" 予想収入額: 1,860,000 "), std::string::npos) << lines[16];
-  EXPECT_NE(lines[16].find("     控除額:   350,000"), std::string::npos) << lines[16];
+  EXPECT_NE(lines[16].find("     控除額:   580,000"), std::string::npos) << lines[16];
 }
 
 TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
@@ -501,7 +501,7 @@ TEST_F(BatchReportTest, TheCsvFormatGivesEveryMonthlyFigureAsAPlainInteger) {
       "TOTAL,500000,1,4000005000,3000001000,4,-2999501000,,,,",
       "AVERAGE,500000,1,800001000,600000200,0,,,,,",
       // Income ends in January, expense in May, in the running year 1995: both projected.
-      "PROJECTED,6000000,,,7200002400,,-7194002400,350000,-7194352400,0,0",
+      "PROJECTED,6000000,,,7200002400,,-7194002400,580000,-7194582400,0,0",
   };
   EXPECT_EQ(lines_of(out), expected);
   for (const std::string& line : lines_of(out)) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
