@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <map>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
 #include "totals/monthly_totals.h"
 #include "totals/tax_law_file.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cached_totals.h"
+#include "book/cached_totals.h"
 #include "totals/income_tax.h"
 #include "yearend/account_lines.h"
 #include "yearend/statement_forms.h"
