@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench_book.h"
+#include "book/record_store.h"
 #include "program_on_terminal.h"
-#include "core/record_store.h"
 #include "ui/platform/program_location.h"
 
 namespace zumoka {

@@ -121,7 +121,8 @@ void save_deductions() {
   if (deductions.count == 0 || deductions.file_unreadable) return;
   std::vector<std::string> lines(deductions.count + 1);
   for (int i = 1; i <= deductions.count; ++i) lines[i] = deduction_line(deductions, i);
-  save_lines(lines, settings.koujyofile, deductions.count);
+  if (!save_lines(lines, settings.koujyofile, deductions.count))
+    show_confirm_box(unwritable_file_message(settings.koujyofile), 24);
 }
 
 }  // namespace zumoka

@@ -1,14 +1,19 @@
 // The deduction items file: the fifteen default items of a new book, which lines a damaged or
-// hand-edited file gives, the limit of fifty, and the round trip through save and load.
+// hand-edited file gives, the limit of fifty, the round trip through save and load, and a
+// rewrite (of it and of the withdrawal file) that the disk cannot take.
 #include "deduct/deduction_file.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "deduct/withdrawal_file.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/headless.h"
+#include "support/screen.h"
 #include "support/temp_book.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {
@@ -111,6 +116,36 @@ TEST_F(DeductionFileTest, SavedItemsLoadBackTheSameAndAnEmptyListLeavesTheFile) 
   deductions = DeductionItems();
   save_deductions();
   EXPECT_EQ(book.read("ZUMOKA.KOU"), before);
+}
+
+// The deduction and withdrawal files are rewritten whole: on a full disk each stays as it was
+// and the message names it.
+TEST_F(DeductionFileTest, ARewriteTheDiskCannotTakeKeepsTheFileAndNamesIt) {
+  load_deductions();
+  const std::string withdrawals = std::string(69, 'w') + "\r\n";
+  book.write("ZUMOKA.HIK", withdrawals);
+  struct Case {
+    const char* file;
+    void (*rewrite)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ZUMOKA.KOU", [] { save_deductions(); }, "「ZUMOKA.KOU」に書き込めません."},
+      {"ZUMOKA.HIK", [] { save_withdrawal_lines({std::string(69, 'x'), std::string(69, 'y')}); },
+       "「ZUMOKA.HIK」に書き込めません."},
+  };
+  deductions.amounts[6] = 50000;  // a change, so the items must be written
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = book.read(c.file);
+    testing::type_keys("");
+    {
+      testing::FileSizeLimit full(64);
+      EXPECT_THROW(c.rewrite(), ScriptExhausted);  // the message waits for RET
+    }
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    EXPECT_EQ(book.read(c.file), before);
+  }
 }
 
 TEST_F(DeductionFileTest, AnAmountTheFileCannotHoldIsWrittenAsTheNearestItCan) {
