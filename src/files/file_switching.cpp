@@ -10,11 +10,10 @@
 #include <array>
 #include <utility>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
-#include "pickup/view_builder.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "core/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
@@ -184,7 +183,12 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   close_table(data_files.*file.table);
   data_files.*file.table = nullptr;
 
-  if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == "NO")
+  // The file is named as the information line names the book's files, from the book folder,
+  // and cut to its tail where a long path would push the keys off the row.
+  const std::string before = "[", after = "]を保存しますか."_sj;
+  const std::string shown = name_for_message(book_relative_path(given_up),
+                                             yes_no_question_width - static_cast<int>(before.size() + after.size()));
+  if (with_backups && ask_yes_no(before + shown + after, message_row) == "NO")
     put_backup_back(given_up, message_row);
 
   settings.*kind.setting = chosen;
