@@ -284,6 +284,11 @@ bool ledger_name_has_year_extension(const std::string& path) {
   return digit(name[dot + 1]) && digit(name[dot + 2]);
 }
 
+std::string ledger_name_refusal(const std::string& path) {
+  if (holds_control_character(path)) return "出納ﾃﾞｰﾀﾌｧｲﾙ名に制御文字は使えません."_sj;
+  return ledger_name_has_year_extension(path) ? "" : ledger_extension_refusal();
+}
+
 void claim_book_folder() {
   const std::string folder = current_directory();
   if (lock_folder(folder) != FolderLock::held_elsewhere) return;
@@ -311,8 +316,7 @@ void start_up(std::string_view command_line) {
   read_configuration();
   apply_display_mode();
 
-  if (!ledger_name_has_year_extension(data_files.ledger_file))
-    refuse(ledger_extension_refusal());
+  if (const std::string refusal = ledger_name_refusal(data_files.ledger_file); !refusal.empty()) refuse(refusal);
 
   create_missing_data_files();
   load_deductions();
