@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/ledger_book.h"

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"

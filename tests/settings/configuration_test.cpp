@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files.h"
+#include "book/book_configuration.h"
+#include "book/data_files.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
