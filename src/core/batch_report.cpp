@@ -284,7 +284,6 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
     refusal = ledger_extension_refusal();
   } else if (open_book_files(request.kind, refusal)) {
     try {
-      data_files.record_count = record_count(data_files.ledger_table);
       read_deductions();
       build_full_view(25);
       std::vector<std::string> lines;

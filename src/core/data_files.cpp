@@ -20,6 +20,8 @@ namespace zumoka {
 
 DataFiles data_files;
 
+int ledger_record_count() { return record_count(data_files.ledger_table); }
+
 namespace {
 
 bool create_table_file(std::string_view file_name, const TableLayout& table_layout, const std::string& wait_text,

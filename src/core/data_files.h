@@ -25,10 +25,12 @@ struct DataFiles {
   // (four digits) that its name gives.
   std::string ledger_file, account_file, description_file;
   std::string ledger_year;
-  int record_count = 0;                // rows in the ledger table
   int row_limit = row_limit_default;   // the most rows the ledger may hold
 };
 extern DataFiles data_files;
+
+// The rows the ledger table holds (record_count of the store); 0 when it is not open.
+int ledger_record_count();
 
 // Each creates its table with its indexes when no file of that name exists, showing the
 // wait message on `message_row` meanwhile; an existing file is left untouched. False when the

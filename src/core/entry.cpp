@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "book/new_rows.h"
 #include "core/data_files.h"
 #include "core/entry_write.h"
 #include "core/learning.h"
@@ -156,21 +157,9 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts,
   }
 }
 
-// The highest NUMBER in the table, with its row (an empty row and 0 for an empty table).
-std::int32_t highest_row(LedgerRow& row) {
-  row = LedgerRow();
-  if (data_files.ledger_table == nullptr) return 0;
-  select_ledger_index("Hyouji");
-  move_last(data_files.ledger_table);
-  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, row)) {
-    row = LedgerRow();
-    return 0;
-  }
-  return row.number;
-}
-
-// The fields of the entry line over a row that gives everything else (ZANKIN, MARK, NENDO).
-LedgerRow build_row(LedgerRow row, std::int32_t number, const EntryTexts& texts) {
+// The row the entry line gives; where it is written it gets the rest (ZANKIN, MARK, NENDO).
+LedgerRow build_row(std::int32_t number, const EntryTexts& texts) {
+  LedgerRow row;
   row.number = number;
   row.hizuke = texts.date;
   row.io = texts.side;
@@ -187,16 +176,15 @@ RowEnd write_row() {
   const EntryTexts& texts = entry_state.texts;
   LedgerRow row;
   if (entry_state.mode == EntryMode::new_row) {
-    LedgerRow last;
-    const std::int32_t number = highest_row(last) + 1;
-    row = build_row(last, number, texts);
+    // The ledger gives a new row its NUMBER as it takes it.
+    row = build_row(0, texts);
     switch (write_new_row(row)) {
       case WriteResult::written: break;
       case WriteResult::refused: return RowEnd::refused;
       case WriteResult::failed: return RowEnd::failed;
     }
   } else {
-    row = build_row(LedgerRow(), entry_state.edit_number, texts);
+    row = build_row(entry_state.edit_number, texts);
     if (!write_edited_row(row)) return RowEnd::failed;
   }
   offer_description_registration(row, entry_state.current_account_code);
@@ -428,11 +416,6 @@ void end_entry() {
   front_end_off();
 }
 
-bool no_more_rows() {
-  return data_files.ledger_table == nullptr || record_count(data_files.ledger_table) >= data_files.row_limit;
-}
-
-
 }  // namespace
 
 int navigate_from_field(const std::string& exit_key) {
@@ -463,18 +446,17 @@ void enter_new_rows() {
   }
   entry_state.new_rows_since_flush = 0;
   for (;;) {
-    LedgerRow last;
-    const std::int32_t number = highest_row(last) + 1;
-    if (no_more_rows()) {
+    const AppendStop refusal = new_row_refusal();
+    if (refusal == AppendStop::ledger_full) {
       show_confirm_box("これ以上入力できません."_sj, entry_row);
       break;
     }
-    if (number > highest_row_number) {
+    if (refusal != AppendStop::none) {
       // Rows were deleted from a full ledger: its numbers run out before its rows do.
-      show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, entry_row);
+      report_append_stop(refusal, entry_row);
       break;
     }
-    start_new_line(number);
+    start_new_line(highest_ledger_row().number + 1);
     const RowEnd end = type_row();
     if (end == RowEnd::escaped || end == RowEnd::failed) break;
     if (end == RowEnd::refused) {

@@ -154,7 +154,7 @@ std::string information_line() {
   const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
   return "   "  + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
          file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) +
-         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(data_files.record_count, 5) + "] ";
+         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(ledger_record_count(), 5) + "] ";
 }
 
 std::string filter_line() {

@@ -70,7 +70,6 @@ void delete_marked_rows() {
     written = scope.commit() && written;
   }
   if (!written) report_write_failure();
-  data_files.record_count = record_count(data_files.ledger_table);
   build_view(message_row);
 }
 
@@ -85,7 +84,6 @@ void delete_highlighted_row() {
   }
   const bool was_last = position == ledger_view.count();
   ledger_view.remove(position, row);
-  data_files.record_count = record_count(data_files.ledger_table);
   if (was_last) {
     if (ledger_page.cursor_row == 1) {
       last_page();

@@ -290,7 +290,6 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  data_files.record_count = record_count(data_files.ledger_table);
 
   if (settings.hikiin == "ON") insert_due_withdrawals(25);
 

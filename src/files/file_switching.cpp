@@ -197,7 +197,6 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
     }
   }
   if (kind.ledger) {
-    data_files.record_count = record_count(data_files.ledger_table);
     build_view(message_row);
   }
 }

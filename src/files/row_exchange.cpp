@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "book/new_rows.h"
 #include "core/data_files.h"
 #include "core/ledger_page.h"
 #include "core/ledger_view.h"
@@ -41,51 +42,14 @@ bool ask_file_name(std::string& name, const std::string& title) {
 
 std::string line_message(int line, std::string_view text) { return std::to_string(line) + std::string(text); }
 
-// The highest NUMBER in the ledger, 0 when it is empty.
-std::int32_t highest_number() {
-  select_ledger_index("Hyouji");
-  move_last(data_files.ledger_table);
-  LedgerRow last;
-  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, last)) return 0;
-  return last.number;
-}
-
-// Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N; the rows
-// past the ledger's row limit are dropped, as are those a NUMBER above the highest would be
-// needed for (said once). The view takes the rows after the commit.
+// Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N and the
+// record buffer's year; the rows past the ledger's row limit are dropped, as are those a NUMBER
+// above the highest would be needed for (said once).
 void append_rows(std::vector<LedgerRow>& rows) {
-  Table* table = data_files.ledger_table;
-  std::int32_t number = highest_number() + 1;
-  int count = record_count(table);
-  std::size_t taken = 0;
-  bool numbers_ran_out = false, written = true;
-  {
-    StoreScope scope;
-    for (LedgerRow& row : rows) {
-      if (count >= data_files.row_limit) continue;
-      if (number > highest_row_number) {
-        numbers_ran_out = true;
-        break;
-      }
-      row.number = number++;
-      row.mark = mark_new;
-      row.nendo = data_files.current_row.nendo;
-      if (!insert(table, to_record(row))) {
-        written = false;
-        break;
-      }
-      ++count;
-      rows[taken++] = row;
-    }
-    written = scope.commit() && written;
-  }
-  if (!written) {
-    show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
-    return;
-  }
-  for (std::size_t i = 0; i < taken; ++i) ledger_view.append(rows[i]);
-  data_files.record_count = record_count(table);
-  if (numbers_ran_out) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, message_row);
+  NewRowPolicy policy;
+  policy.year = NewRowPolicy::From::year_text;
+  policy.year_text = data_files.current_row.nendo;
+  report_append_stop(append_ledger_rows(rows, policy).stop, message_row);
 }
 
 // One try with a name: true when the import is over (rows stored or not), false to ask again.
@@ -162,12 +126,12 @@ std::string exported_text(ExportKind kind) {
 }
 
 void import_rows() {
-  const int count_before = data_files.record_count;
+  const int count_before = ledger_record_count();
   show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
   std::string name = align_left(exchange_default_name(data_files.ledger_file, "CSV"), name_width);
   while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
     if (import_file(trim_both(name))) break;
-  if (data_files.record_count != count_before) state.new_rows_flag = 1;
+  if (ledger_record_count() != count_before) state.new_rows_flag = 1;
   clear_rows(1, message_row);
   draw_menu_bar();
   last_page();

@@ -178,7 +178,6 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   // The interactive program on the same book: the view of every row, then the screen.
   data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
   ASSERT_NE(data_files.ledger_table, nullptr);
-  data_files.record_count = record_count(data_files.ledger_table);
   build_full_view(25);
   testing::type_keys("");
   EXPECT_THROW(show_monthly_totals(), ScriptExhausted);

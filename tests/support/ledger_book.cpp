@@ -112,7 +112,6 @@ void LedgerBook::show_rows(const std::vector<LedgerRow>& rows) {
 
 void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) {
   ledger_view.replace(numbers);
-  data_files.record_count = record_count(data_files.ledger_table);
 }
 
 void LedgerBook::view_all() {
