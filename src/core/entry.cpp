@@ -86,7 +86,7 @@ std::int32_t long_value(std::string_view text) {
 
 // Principal and rate are asked for expenses, and for income when MOTOIN is "ON"; other income
 // rows are typed as their amount alone.
-bool uses_principal(std::string_view side) { return side != "I" || settings.motoin == "ON"; }
+bool uses_principal(std::string_view side) { return side != "I" || settings.motoin.on(); }
 
 // A field opened again and again while its exit key is a page movement.
 std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys,
@@ -268,7 +268,7 @@ StepEnd description_step(TypedRow& row) {
 StepEnd remark_step(TypedRow& row) {
   EntryTexts& texts = row.texts;
   const std::string description = trim_both(texts.description);
-  row.remark_asked = settings.bikouin == "YES" && description.size() <= 28;
+  row.remark_asked = settings.bikouin.on() && description.size() <= 28;
   if (row.remark_asked) {
     // The remark field ends at the last column of the description (53) whatever the width of
     // the separator, so the page shows a typed remark whole; with the one-byte separator it is
@@ -300,7 +300,7 @@ StepEnd principal_step(TypedRow& row) {
 // principal asked again.
 StepEnd rate_step(TypedRow& row) {
   EntryTexts& texts = row.texts;
-  if (settings.jwskip != "OFF") {
+  if (settings.jwskip.on()) {
     texts.rate = "10";
   } else {
     const StepEnd end = end_of_field(edit_number_here(rate_column, 2, texts.rate, rate_keys, row.openings.rate));
@@ -396,7 +396,7 @@ void start_new_line(std::int32_t number) {
   show_at(new_number_column, align_right(std::to_string(number) + ".", 5));
   EntryTexts& texts = entry_state.texts;
   texts.date = entry_state.last_entry_date.empty() ? today_mmdd() : entry_state.last_entry_date;
-  texts.side = settings.inout == "OUT" ? "O" : "I";
+  texts.side = start_side_io();
   texts.account = std::string(10, ' ');
   texts.description = std::string(30, ' ');
   texts.principal = std::string(8, ' ');

@@ -87,7 +87,7 @@ int count_duplicates(const LedgerRow& row) {
 }
 
 WriteResult write_new_row(LedgerRow& row) {
-  if (settings.nijyuu == "YES") {
+  if (settings.nijyuu.on()) {
     const int duplicates = count_duplicates(row);
     if (duplicates != 0) {
       const std::string question = "すでに同じデータが"_sj + " " + std::to_string(duplicates) + "件"_sj +

@@ -44,7 +44,7 @@ bool view_is_empty() { return ledger_view.empty(); }
 
 // The highlight of the cursor line: IRO_SELECT on a colour display, otherwise palette[6]
 // (yellow on a monochrome display), always in reverse video.
-int highlight_colour() { return settings.display == "COLOR" ? settings.iro_select : palette[6]; }
+int highlight_colour() { return settings.display.value() == DisplayKind::colour ? settings.iro_select : palette[6]; }
 
 void print_page_line(int page_line, const std::string& text, bool highlighted) {
   place_cursor(page_line + 2, 1);
@@ -79,7 +79,7 @@ std::string money_columns(const LedgerRow& row) {
     return " " + amount_column(row.kingaku, 9) + "  " + amount_column(row.zankin, 10) + " ";
   }
   if (!income) return principal_group(row) + amount_column(row.kingaku, 9) + " ";
-  if (settings.motoin == "ON") {
+  if (settings.motoin.on()) {
     std::string group = principal_group(row);
     group.back() = '[';
     return group + amount_column(row.kingaku, 9) + "]";
@@ -126,7 +126,7 @@ int print_within(int row, int column, const std::string& text, int fg, int bg, i
 void draw_band(int line) {
   const int top = 16 * (line - 1);
   const int bottom = top + 15;
-  if (settings.display == "COLOR") {
+  if (settings.display.value() == DisplayKind::colour) {
     fill_graphics_rect(0, top, 639, bottom, settings.iro_title);
   } else {
     outline_graphics_rect(0, top, 639, bottom, yellow);
@@ -165,7 +165,7 @@ std::string filter_line() {
 }
 
 std::string totals_line() {
-  if (settings.io_hide == "ON")
+  if (settings.io_hide.on())
     return "合計 収元[***********] "_sj + "収金[***********] "_sj + "支元[***********] "_sj +
            "支金[***********]"_sj;
   // A sum too wide for its ten columns is marked like a row's amount, never shown cut.
@@ -188,7 +188,7 @@ std::string title_text() {
   return "ズモカナ Ver "_sj + ZUMOKA_VERSION + " - 個人事業者のための出納帳"_sj;
 }
 
-bool balance_layout() { return settings.zankin != "OFF"; }
+bool balance_layout() { return settings.zankin.on(); }
 
 std::string column_heading(bool balance) {
   std::string heading =
@@ -425,7 +425,7 @@ void previous_month() {
 }
 
 void initial_page() {
-  if (settings.kpage == "TOP")
+  if (settings.kpage.value() == PageStart::top)
     first_page();
   else
     last_page();

@@ -167,7 +167,7 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   const BookDataFile& file = kind.data_file();
   std::string& in_use = data_files.*file.name;
   const std::string given_up = in_use;
-  const bool with_backups = settings.bak_at_start == "ON";
+  const bool with_backups = settings.bak_at_start.on();
 
   // Every change of the file given up is on disk before anything is copied over it.
   flush_all_tables();

@@ -93,7 +93,7 @@ int pick_from_list(const std::vector<std::string>& items, int item_width, int ro
 // The account pick list of a side, TAB switching the side. Answers the list's exit key and,
 // after RET on an item, the chosen line in `line`.
 std::string pick_account_line(std::string& line) {
-  char side = settings.inout == "OUT" ? 'O' : 'I';
+  char side = start_side_io()[0];
   for (;;) {
     const std::string title = "10 科目指定【"_sj + (side == 'I' ? "収入】"_sj : "支出】"_sj);
     const int count = build_account_list(std::string_view(&side, 1), PickListKind::entry);

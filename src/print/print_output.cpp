@@ -156,7 +156,7 @@ void close_print_file() {
 
 void emit(std::string_view line) {
   const bool form_feed = line == form_feed_line;
-  if (run.file != nullptr && (!form_feed || settings.kaipage == "ON")) write_to_file(line);
+  if (run.file != nullptr && (!form_feed || settings.kaipage.on())) write_to_file(line);
   if (run.printer != nullptr) {
     if (ends_with_line_end(line)) {
       run.printer->write(line.substr(0, line.size() - line_end.size()));

@@ -35,7 +35,7 @@ std::string lined(std::string_view text) { return std::string(text) + std::strin
 // keeps one text over all its rows instead of making a new one for each.
 std::string_view row_line(std::string& text, std::string_view margin, const LedgerRow& row) {
   text.assign(margin);
-  append_print_row(text, row, settings.insatu, settings.motoin, settings.bikou);
+  append_print_row(text, row, settings.insatu, settings.motoin.text(), settings.bikou);
   text += line_end;
   return text;
 }
@@ -71,8 +71,8 @@ bool print_view_rows(const PrintLayout& layout) {
     }
     if (page_due()) page_header("");
     if (is_totals_income(row)) {
-      if (!(row.mark & mark_credit_sale) || settings.urikake == "ON") income_sum += row.kingaku;
-    } else if (!(row.mark & mark_credit_purchase) || settings.kaikake == "ON") {
+      if (!(row.mark & mark_credit_sale) || settings.urikake.on()) income_sum += row.kingaku;
+    } else if (!(row.mark & mark_credit_purchase) || settings.kaikake.on()) {
       expense_sum += row.kingaku;
     }
     emit(row_line(line, layout.margin, row));

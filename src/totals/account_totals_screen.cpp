@@ -91,7 +91,7 @@ void draw_heads(const AccountsScreen& s) {
 }
 
 std::string order_label() {
-  shown_order_label = totals_order_label(settings.kamoku_big, shown_order_label);
+  shown_order_label = totals_order_label(settings.kamoku_big.value(), shown_order_label);
   return shown_order_label;
 }
 
@@ -193,7 +193,7 @@ int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
 const std::array<TotalsListKey<AccountsScreen, Next>, 11> list_keys{{
     {"s", [](AccountsScreen& s, int) {
-       settings.kamoku_big = next_totals_order(settings.kamoku_big);
+       settings.kamoku_big.set(next_totals_order(settings.kamoku_big.value()));
        s.month = 0;
        return Next::reload;
      }},
@@ -246,11 +246,11 @@ std::vector<std::string> load_account_totals_list(std::string_view side, int mon
   const int n = pick_lists.account_count;
   if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
   // The pick list itself is sorted, so that its lines and codes stay in the order shown.
-  if (month == 0 && settings.kamoku_big == "50J")
+  if (month == 0 && settings.kamoku_big.value() == TotalsOrder::kana)
     sort_account_list();
   else if (month == 0)
     sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start,
-                         amount_field_width, settings.kamoku_big);
+                         amount_field_width, settings.kamoku_big.value());
   return std::vector<std::string>(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
 }
 
@@ -258,7 +258,7 @@ void account_totals_screen() {
   if (data_files.account_table == nullptr) return;
   show_title("[科目別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   AccountsScreen s;
-  s.side = settings.inout == "OUT" ? "O" : "I";
+  s.side = start_side_io();
   show_wait_box("集計中"_sj, message_row);
   recompute_account_totals();
   clear_rows(message_row, message_row);

@@ -86,7 +86,7 @@ void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの�
 // --- the description level ---
 
 std::string description_title(const DescriptionsLevel& level) {
-  const std::string order = level.totals_form ? totals_order_label(settings.tekiyou_big, "") : "";
+  const std::string order = level.totals_form ? totals_order_label(settings.tekiyou_big.value(), "") : "";
   return "10 摘要選択"_sj + "【"_sj + level.account.line + "】 "_sj + order + " " +
          align_right(std::to_string(pick_lists.description_count), 4) + "件"_sj +
          (level.totals_form ? " [集計一覧]"_sj : " [登録一覧]"_sj);
@@ -164,7 +164,7 @@ Next delete_description(DescriptionsLevel& level, int item) {
 const std::array<TotalsListKey<DescriptionsLevel, Next>, 7> description_keys{{
     {"s", [](DescriptionsLevel& level, int) {
        if (!level.totals_form) return Next::same_list;
-       settings.tekiyou_big = next_totals_order(settings.tekiyou_big);
+       settings.tekiyou_big.set(next_totals_order(settings.tekiyou_big.value()));
        return Next::reload;
      }},
     {"e", [](DescriptionsLevel&, int) { return Next::leave; }},
@@ -211,15 +211,15 @@ void run_description_level(const OpenAccount& account) {
 // --- the account level ---
 
 std::string account_footer() {
-  if (settings.kamoku_sel == "NON") return "01並順:指定なし "_sj;
-  if (settings.kamoku_sel == "50J") return "01並順:５０音順 "_sj;
+  if (settings.kamoku_sel.value() == PickOrder::learning) return "01並順:指定なし "_sj;
+  if (settings.kamoku_sel.value() == PickOrder::kana) return "01並順:５０音順 "_sj;
   return "01並順:"_sj;
 }
 
 // One window of the account list; true when the screen is left.
 bool run_account_window(std::string& side) {
   build_account_list(side, PickListKind::entry);
-  if (settings.kamoku_sel == "50J") sort_account_list();
+  if (settings.kamoku_sel.value() == PickOrder::kana) sort_account_list();
   const int count = pick_lists.account_count;
   std::vector<std::string> items(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + count + 1);
   const int width = count > 0 ? static_cast<int>(items[1].size()) : account_name_width + 5;
@@ -231,7 +231,7 @@ bool run_account_window(std::string& side) {
     const int item = run_list_selector(items, {}, exit_key, "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        account_footer());
     if (exit_key == exit_key::space) {
-      settings.kamoku_sel = settings.kamoku_sel == "NON" ? "50J" : "NON";
+      switch_pick_order(settings.kamoku_sel);
       break;
     }
     if (exit_key == exit_key::tab) {
@@ -258,18 +258,18 @@ std::vector<std::string> load_description_totals_list(std::string_view side, std
   build_description_list(side, account_code, totals_form ? PickListKind::year_totals : PickListKind::entry);
   const int n = pick_lists.description_count;
   if (n == 0) return {"", "登録摘要なし"_sj + std::string(48, ' ')};
-  if (totals_form && settings.tekiyou_big == "50J")
+  if (totals_form && settings.tekiyou_big.value() == TotalsOrder::kana)
     sort_description_list();
   else if (totals_form)
     sort_by_amount_field(pick_lists.description_lines, pick_lists.description_numbers, n, amount_field_start,
-                         amount_field_width, settings.tekiyou_big);
+                         amount_field_width, settings.tekiyou_big.value());
   return std::vector<std::string>(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
 }
 
 void description_totals_screen() {
   if (data_files.account_table == nullptr || data_files.description_table == nullptr) return;
   show_title("[摘要別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
-  std::string side = settings.inout == "OUT" ? "O" : "I";
+  std::string side = start_side_io();
   show_wait_box("準備中"_sj, message_row);
   while (!run_account_window(side)) {
   }
