@@ -92,7 +92,7 @@ WriteResult write_new_row(LedgerRow& row) {
     if (duplicates != 0) {
       const std::string question = "すでに同じデータが"_sj + " " + std::to_string(duplicates) + "件"_sj +
                                    "入力済みですが書き込みますか."_sj;
-      if (ask_yes_no(question, 25) == "NO") return WriteResult::refused;
+      if (ask_yes_no(question, 25) == Answer::no) return WriteResult::refused;
     }
   }
   // The row carries the year and the balance of the highest-numbered row, as the record buffer

@@ -65,7 +65,7 @@ void offer_registration(const LedgerRow& row) {
   seek_equal(data_files.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
   if (!end_of_table(data_files.description_table)) return;
 
-  if (ask_yes_no("未登録摘要です. 登録しますか."_sj, question_row) != "YES") return;
+  if (ask_yes_no("未登録摘要です. 登録しますか."_sj, question_row) != Answer::yes) return;
   std::string name = row.tekiyou;
   std::string amount(7, ' ');
   std::string rate(2, ' ');

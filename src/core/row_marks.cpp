@@ -117,7 +117,7 @@ void delete_rows() {
   const int marked = ledger_view.delete_mark_count();
   const std::string question = marked > 0 ? std::to_string(marked) + "件のデータを削除してもいいですか."_sj
                                    : "反転中データを削除してもいいですか."_sj;
-  if (ask_yes_no(question, message_row) != "YES") return;
+  if (ask_yes_no(question, message_row) != Answer::yes) return;
   if (marked > 0)
     delete_marked_rows();
   else

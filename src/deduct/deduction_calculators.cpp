@@ -164,7 +164,7 @@ int life_insurance_calculator(std::int32_t& total) {
     const std::int32_t sum = general_deduction + pension_deduction;  // at most 100,000
     use_white();
     print_at(22, 40, fit_amount(sum, premium_width, 0));
-    if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
+    if (ask_yes_no("再計算しますか."_sj, question_row) == Answer::yes) continue;
     settings.ippan_hokan = general_premium;
     settings.kojin_hokan = pension_premium;
     total = sum;
@@ -197,7 +197,7 @@ int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& sp
     print_at(21, 15, fit_amount(figures.spouse, premium_width, 0));
     print_at(21, 42, fit_amount(figures.special, premium_width, 0));
     print_at(22, 15, fit_amount(figures.spouse + figures.special, premium_width, 0));
-    if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
+    if (ask_yes_no("再計算しますか."_sj, question_row) == Answer::yes) continue;
     settings.haiguusya = earnings;
     spouse_deduction = figures.spouse;
     special_spouse_deduction = figures.special;

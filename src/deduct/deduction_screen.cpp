@@ -114,7 +114,7 @@ void change_item(int item) {
 // DEL: removes an added item after asking. True when it was removed.
 bool remove_item(int item) {
   if (deductions.flags[item] == "*") return false;
-  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, message_row) != "YES")
+  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, message_row) != Answer::yes)
     return false;
   for (int i = item; i < deductions.count; ++i) {
     deductions.flags[i] = deductions.flags[i + 1];

@@ -317,7 +317,7 @@ void withdrawal_screen() {
       } else if (on_template && exit_key == "t") {
         std::rotate(lines.begin(), at, at + 1);
       } else if (on_template && exit_key == "d") {
-        if (ask_yes_no("削除してもいいですか."_sj, message_row) == "YES") {
+        if (ask_yes_no("削除してもいいですか."_sj, message_row) == Answer::yes) {
           lines.erase(at);
           list_changed = true;
         }

@@ -174,7 +174,7 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   close_table(data_files.*file.table);
   data_files.*file.table = nullptr;
 
-  if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == "NO")
+  if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == Answer::no)
     copy_file(backup_name(given_up), given_up);
 
   settings.*kind.setting = chosen;

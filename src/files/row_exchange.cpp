@@ -149,7 +149,7 @@ void export_rows(ExportKind kind) {
       show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, message_row);
       continue;
     }
-    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == "NO") continue;
+    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == Answer::no) continue;
     show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
     if (!write_file_bytes(file, exported_text(kind)))
       show_confirm_box("ﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);

@@ -150,12 +150,6 @@ void reset_when(bool set, void (*clear)(), std::string_view message) {
   go_on();
 }
 
-bool any_filter_set() {
-  const PickupFilters& f = state.filters;
-  return !f.date_from.empty() || !f.date_to.empty() || !f.side.empty() || !f.account.empty() ||
-         !f.description.empty() || f.credit_mask != 0;
-}
-
 // --- accounts and descriptions ------------------------------------------------------------
 
 std::optional<AccountRecord> find_account(const std::string& side, std::string_view name) {
@@ -417,10 +411,7 @@ const MacroCommand macro_commands[] = {
     {"DISP_KAKE", "T",
      [](const Arguments& a) {
        accept();
-       int mask = 0;
-       if (a.at[0] == "買掛"_sj) mask = 64;
-       if (a.at[0] == "売掛"_sj) mask = 128;
-       if (a.at[0] == "両方"_sj) mask = 192;
+       const int mask = credit_mask_named(a.at[0]);
        if (mask == 0) return refuse("指定が間違っています."_sj);
        state.filters.credit_mask = mask;
        show_filtered();
@@ -430,7 +421,7 @@ const MacroCommand macro_commands[] = {
        reset_when(state.filters.credit_mask != 0, clear_credit_filter, "掛け指定されていません."_sj);
      }},
     {"DISP_ALL_RESET", "",
-     [](const Arguments&) { reset_when(any_filter_set(), clear_all_filters, "表示指定されていません."_sj); }},
+     [](const Arguments&) { reset_when(any_filter_set(state.filters), clear_all_filters, "表示指定されていません."_sj); }},
     {"CALC_MONTH", "",
      [](const Arguments&) {
        if (skipped_on_empty_view()) return;

@@ -34,15 +34,20 @@ constexpr int account_column = 27, description_column = 41, credit_column = 75;
 constexpr int account_width = 10, description_width = 30;
 constexpr int list_top_row = 4;
 
-// The credit kinds of the list, in its order, with the text the condition line shows.
+// The credit kinds of the list, in its order, with the text the list and the condition line
+// show and the name a macro gives the kind by.
 struct CreditKind {
   int mask;
   const std::string& (*item)();
+  const std::string& (*name)();
 };
 const std::array<CreditKind, 3> credit_kinds = {{
-    {mark_credit_sale, []() -> const std::string& { return "     売 掛     "_sj; }},
-    {mark_credit_purchase, []() -> const std::string& { return "     買 掛     "_sj; }},
-    {mark_credit_sale | mark_credit_purchase, []() -> const std::string& { return "     両 方     "_sj; }},
+    {mark_credit_sale, []() -> const std::string& { return "     売 掛     "_sj; },
+     []() -> const std::string& { return "売掛"_sj; }},
+    {mark_credit_purchase, []() -> const std::string& { return "     買 掛     "_sj; },
+     []() -> const std::string& { return "買掛"_sj; }},
+    {mark_credit_sale | mark_credit_purchase, []() -> const std::string& { return "     両 方     "_sj; },
+     []() -> const std::string& { return "両方"_sj; }},
 }};
 
 void show_on_condition_line(int column, const std::string& text) {
@@ -245,6 +250,12 @@ void ask_credit_filter() {
   if (exit_key == exit_key::esc || chosen < 1 || chosen > static_cast<int>(credit_kinds.size())) return;
   state.filters.credit_mask = credit_kinds[static_cast<std::size_t>(chosen - 1)].mask;
   build_view(wait_row);
+}
+
+int credit_mask_named(std::string_view name) {
+  for (const CreditKind& kind : credit_kinds)
+    if (name == kind.name()) return kind.mask;
+  return 0;
 }
 
 void clear_credit_filter() {

@@ -115,7 +115,7 @@ std::string confirm_printing() {
   show_message_line("11印刷用紙は"_sj + std::string(paper_size(settings.youshi).name) + "です. 印刷項目は["_sj +
                         settings.insatu + "]です."_sj,
                     dialog_first_row + 2, 7, 0);
-  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == "YES" ? "z" : "e";
+  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == Answer::yes ? "z" : "e";
   clear_rows(dialog_first_row, 24);
   if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;

@@ -172,7 +172,7 @@ Next delete_account(AccountsScreen& s, int item) {
     show_confirm_box("入力済みの科目は削除できません."_sj, message_row);
     return Next::same_list;
   }
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != "YES") return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != Answer::yes) return Next::same_list;
   bool written = true;
   {
     // The account and its descriptions go together or not at all.
