@@ -40,7 +40,7 @@ void BM_ImportCsv9999(benchmark::State& bench) {
   BenchBook book({.rows = 0});
   if (!book.ready(bench)) return;
   std::vector<std::string> lines;
-  for (std::int32_t number = 1; number <= full_year_rows; ++number) lines.push_back(csv_row_text(year_row(number)));
+  for (std::int32_t number = 1; number <= full_year_rows; ++number) lines.push_back(csv_row_text(trade_year_row(number)));
   if (!write_text_lines("IN.CSV", lines)) {
     bench.SkipWithError("IN.CSV could not be written");
     return;

@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::int32_t book_rows = full_year_rows;
 
+// Not the working year: renumbering is timed where every row changes its NUMBER (a year typed
+// in any order), and each row's rank must be known to check the result.
 // The rank of a row in date order, kept in its amount: rank r falls in month 1 + 12r/10000 on
 // a day that grows with r, so "Normal" order is rank order.
 LedgerRow ranked_row(std::int32_t number, std::int32_t rank) {

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::int32_t kRows = full_year_rows;
 
-// Dates out of NUMBER order and 97 descriptions, so that every index has an order to make.
+// Dates out of NUMBER order and 97 descriptions, so that every index has an order to make. Not the
+// working year: its rows stand mostly in date order, which would leave "Normal" little to sort
+// and flatter the first seek on it.
 LedgerRow bench_row(std::int32_t number) {
   LedgerRow row;
   row.number = number;

@@ -26,6 +26,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "totals/monthly_totals.h"
+#include "totals/tax_law_file.h"
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
 #include "ui/platform/console.h"
@@ -50,16 +51,22 @@ constexpr std::array<KindName, 4> report_kinds = {{
     {"csv", ReportKind::csv, 1},
 }};
 
-struct EncodingName {
+// A word of the command line and what it chooses.
+template <typename Value>
+struct Named {
   std::string_view name;
-  ReportEncoding encoding;
+  Value value;
 };
-constexpr std::array<EncodingName, 5> report_encodings = {{
+constexpr std::array<Named<ReportEncoding>, 5> report_encodings = {{
     {"utf-8", ReportEncoding::utf8},
     {"utf8", ReportEncoding::utf8},
     {"cp932", ReportEncoding::cp932},
     {"shift_jis", ReportEncoding::cp932},
     {"sjis", ReportEncoding::cp932},
+}};
+constexpr std::array<Named<ReportFormat>, 2> report_formats = {{
+    {"screen", ReportFormat::screen},
+    {"csv", ReportFormat::csv},
 }};
 
 std::string lower_ascii(std::string_view text) {
@@ -80,6 +87,22 @@ std::optional<std::string> option_value(const std::vector<std::string>& argument
   return argument.substr(name.size() + 1);
 }
 
+// The value of the option "--name" chosen from `names` (upper or lower case); false when the
+// value is missing or not one of them.
+template <typename Value, std::size_t count>
+bool choose_named(const std::vector<std::string>& arguments, std::size_t& i, std::string_view name,
+                  const std::array<Named<Value>, count>& names, Value& chosen) {
+  const std::optional<std::string> value = option_value(arguments, i, name);
+  if (!value) return false;
+  for (const Named<Value>& known : names) {
+    if (lower_ascii(*value) == known.name) {
+      chosen = known.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 bool is_option(const std::string& argument, std::string_view name) {
   return argument == name || (argument.size() > name.size() && argument.compare(0, name.size(), name) == 0 &&
                               argument[name.size()] == '=');
@@ -98,13 +121,16 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
     const BookDataFile& file = book_data_files()[i];
     const std::string& name = data_files.*file.name;
     Table* table = nullptr;
-    if (check_table_file(name, file.table_layout(), left_normally(left, name)) == StoreStatus::ok)
-      table = open_table_for_reading(name, file.table_layout());
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(left, name));
+    if (status == StoreStatus::ok) table = open_table_for_reading(name, file.table_layout(), &status);
     if (table == nullptr) {
-      refusal = file.refusal + name + "]";
+      refusal = data_file_refusal(file, name, status);
       return false;
     }
     data_files.*file.table = table;
+    // A ledger past the row limit would be counted in part: refused, as start-up refuses it.
+    if (i == 0) refusal = ledger_row_limit_refusal(table, name, 0);
+    if (!refusal.empty()) return false;
   }
   return true;
 }
@@ -232,16 +258,13 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
         return parsed;
       }
     } else if (is_option(argument, "--encoding")) {
-      const std::optional<std::string> value = option_value(arguments, i, "--encoding");
-      bool known = false;
-      for (const EncodingName& encoding : report_encodings) {
-        if (value && lower_ascii(*value) == encoding.name) {
-          request.encoding = encoding.encoding;
-          known = true;
-        }
-      }
-      if (!known) {
+      if (!choose_named(arguments, i, "--encoding", report_encodings, request.encoding)) {
         parsed.error = "--encoding takes utf-8 or cp932";
+        return parsed;
+      }
+    } else if (is_option(argument, "--format")) {
+      if (!choose_named(arguments, i, "--format", report_formats, request.format)) {
+        parsed.error = "--format takes screen or csv";
         return parsed;
       }
     } else if (argument.size() > 1 && argument[0] == '-') {
@@ -261,11 +284,12 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
 
 const char* report_usage() {
   return "Reports for scripts, printed to standard output (no terminal needed):\n"
-         "  zumoka --report KIND [--encoding utf-8|cp932] [LEDGER-FILE]\n"
+         "  zumoka --report KIND [--format F] [--encoding E] [LEDGER-FILE]\n"
          "  --report monthly       the monthly totals (月別集計): months, total, estimate\n"
          "  --report accounts      each account's totals, for the year and by month\n"
          "  --report descriptions  each registered description's totals, the same way\n"
          "  --report csv           every row of the ledger in the CSV exchange form\n"
+         "  --format F             screen (the default), or csv: monthly in plain integers\n"
          "  --encoding E           utf-8 (the default) or cp932\n"
          "  A report only reads the book and may run beside the program; a missing or\n"
          "  refused file gives the start-up message on standard error and status 1.\n";
@@ -289,7 +313,8 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       std::vector<std::string> lines;
       switch (request.kind) {
         case ReportKind::monthly:
-          lines = monthly_totals_report();
+          if (const std::string refusal = load_tax_laws(); !refusal.empty()) append_line(error, refusal, request.encoding);
+          lines = request.format == ReportFormat::csv ? monthly_totals_csv() : monthly_totals_report();
           break;
         case ReportKind::accounts:
           lines = accounts_report();

@@ -6,7 +6,10 @@
 // Kinds: "monthly" (the monthly totals screen's figures), "accounts" and "descriptions" (the
 // totals of each registered account or description of both sides, for the year and by month,
 // as comma-separated lines under a heading line), "csv" (the view of every row in the CSV
-// exchange form). Output is UTF-8 unless cp932 is asked for; lines end in LF.
+// exchange form). `--format screen` (the default) prints the monthly figures as the screen
+// lays them out; `--format csv` prints them as comma-separated plain integers under a heading
+// line, as the other kinds always are. Output is UTF-8 unless cp932 is asked for; lines end in
+// LF.
 #pragma once
 
 #include <optional>
@@ -17,10 +20,12 @@ namespace zumoka {
 
 enum class ReportKind { monthly, accounts, descriptions, csv };
 enum class ReportEncoding { utf8, cp932 };
+enum class ReportFormat { screen, csv };
 
 struct ReportRequest {
   ReportKind kind = ReportKind::monthly;
   ReportEncoding encoding = ReportEncoding::utf8;
+  ReportFormat format = ReportFormat::screen;
   std::string ledger_file;  // CP932; "" for DATAFILE of the configuration
 };
 

@@ -70,7 +70,7 @@ void store_cached(Cached& record, const CachedSums& sums) {
   }
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 template <typename Cached>
 bool write_sums(Table* table, Cached& record, const CachedSums& sums) {

@@ -114,6 +114,12 @@ void rewind_ledger(std::string_view index_name) {
   move_first(data_files.ledger_table);
 }
 
+std::string data_file_write_failure_message() {
+  return message_naming("ﾃﾞｰﾀﾌｧｲﾙ「"_sj, book_relative_path(last_failed_file()), "」への書き込みに失敗しました."_sj);
+}
+
+void report_data_file_write_failure(int row) { show_confirm_box(data_file_write_failure_message(), row); }
+
 void report_search_failure() {
   beep();  // always, whatever ALARM says: the program is about to end
   set_text_colour(7, 0);

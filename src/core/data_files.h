@@ -1,6 +1,6 @@
 // The book's data files: their names and open tables with the ledger's record buffer, making
 // them, seeding the account table, choosing the ledger's index, telling whether a name is one
-// of the files in use, and the fatal screen of a failed search.
+// of the files in use, the message of a failed write and the fatal screen of a failed search.
 #pragma once
 
 #include <string>
@@ -48,6 +48,11 @@ void rewind_ledger(std::string_view index_name);
 // "NG" when the name is empty or names a file in use (the ledger, account and description
 // files, the deduction and withdrawal lists), as given or completed to a full path; else "OK".
 std::string name_is_free(std::string_view name);
+// The confirmation box on `row` for a change or commit the store could not write (a full
+// disk): "ﾃﾞｰﾀﾌｧｲﾙ「NAME」への書き込みに失敗しました.", NAME the file that refused it as the
+// book folder names it, its tail when the whole would not fit.
+void report_data_file_write_failure(int row);
+std::string data_file_write_failure_message();  // its text
 // The fatal screen of a search that found nothing: always beeps, names the account and the
 // description tables when they have no current record, and keeps the lines for main to print
 // after the terminal is restored. The caller then ends the program (throw FatalEnd).

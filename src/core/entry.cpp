@@ -409,7 +409,7 @@ void start_new_line(std::int32_t number) {
 // The end of every entry: what is pending goes to disk, the two work lines are cleared.
 void end_entry() {
   if (entry_state.new_rows_since_flush != 0) {
-    if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+    if (!flush_all_tables()) report_data_file_write_failure(entry_row);
     entry_state.new_rows_since_flush = 0;
   }
   clear_rows(heading_row, entry_row);
@@ -466,7 +466,7 @@ void enter_new_rows() {
       continue;
     }
     if (++entry_state.new_rows_since_flush > rows_between_flushes) {
-      if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+      if (!flush_all_tables()) report_data_file_write_failure(entry_row);
       entry_state.new_rows_since_flush = 0;
     }
   }

@@ -40,7 +40,7 @@ bool same_text(std::string_view a, std::string_view b) {
   return a == b;
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24); }
+void report_write_failure() { report_data_file_write_failure(24); }
 
 // The four ways to register a description: what goes into its amount and its rate.
 struct RegistrationChoice {

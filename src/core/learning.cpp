@@ -101,7 +101,7 @@ void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
     record[ln_field] = number;
     written = update(table, record);
   }
-  if (!scope.commit() || !written) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24);
+  if (!scope.commit() || !written) report_data_file_write_failure(24);
   set_index(table, "LEARN");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_files.h"
 #include "core/entry.h"
 #include "core/ledger_page.h"
 #include "core/menu.h"
@@ -50,7 +51,7 @@ void toggle_totals_hiding() { settings.io_hide.set(!settings.io_hide.on()); }
 // "W": everything written so far goes to disk now. A failure is said, never passed over.
 void save_tables() {
   alarm_beep();
-  if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24);
+  if (!flush_all_tables()) report_data_file_write_failure(24);
 }
 
 void open_current_menu() { open_menu(menu_tables.current_menu); }

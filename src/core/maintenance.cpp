@@ -28,7 +28,7 @@ namespace {
 constexpr int message_row = 24;
 constexpr int question_row = 23;
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers
 // true then); one transaction, with a wait box on line 24.

@@ -27,6 +27,7 @@ sqlite3* g_writer = nullptr;
 int g_scope_depth = 0;
 bool g_scope_failed = false;
 std::string g_last_error;
+std::string g_failed_file;
 
 void set_error(std::string text) { g_last_error = std::move(text); }
 
@@ -69,7 +70,7 @@ void fail_scope() {
 }
 
 // Readies a file for one change: inside a scope the transaction is opened on first use.
-bool begin_change(Table& table) {
+bool open_change(Table& table) {
   if (table.read_only) {
     set_error(table.file_name + " is open for reading only");
     return false;
@@ -93,9 +94,18 @@ bool begin_change(Table& table) {
   return true;
 }
 
+bool begin_change(Table& table) {
+  // A change refused because its operation failed before names the file that failed then.
+  const bool failed_before = g_scope_depth > 0 && g_scope_failed;
+  if (open_change(table)) return true;
+  if (!failed_before) g_failed_file = table.file_name;
+  return false;
+}
+
 // A statement of a change failed. Outside a scope SQLite has undone it already (the file is
 // as it was); inside, the operation is undone.
 void change_failed(Table& table, std::string_view what) {
+  g_failed_file = table.file_name;
   set_error(sqlite_message(table.db, what));
   if (table.in_transaction) {
     fail_scope();
@@ -132,6 +142,13 @@ bool commit_changes() {
     for (auto& table : g_tables) table->in_transaction = false;
     return true;
   }
+  // SQLite does not tell which file of the transaction refused it: the first one it changed,
+  // in the order the tables were opened (the ledger before the others).
+  for (auto& table : g_tables)
+    if (table->in_transaction) {
+      g_failed_file = table->file_name;
+      break;
+    }
   const std::string message = g_last_error;
   roll_back();
   g_last_error = message;
@@ -383,6 +400,7 @@ bool flush_all_tables() {
 }
 
 std::string last_store_error() { return g_last_error; }
+std::string last_failed_file() { return g_failed_file; }
 
 StoreScope::StoreScope() { ++g_scope_depth; }
 

@@ -105,6 +105,7 @@ enum class StoreStatus {
   wrong_table,       // this system's file, but not the expected table or columns
   damaged,           // the file cannot be read as a database
   cannot_create,     // the file or its table could not be made (read-only folder, full disk)
+  in_use,            // another program holds the file locked past the store's wait for it
   io_error,
 };
 
@@ -183,6 +184,9 @@ int record_count(const Table* table);
 bool flush_all_tables();
 // What went wrong last (for messages and tests).
 std::string last_store_error();
+// The file (its name as opened) of the last change or commit that could not be written, for a
+// message that names it; "" before any.
+std::string last_failed_file();
 
 // An operation over many records: every change inside one scope is one transaction, over every
 // table file it changes: a crash leaves all of it or none, in each file. Commits when it ends;

@@ -116,6 +116,10 @@ StoreStatus status_of_sqlite_error(int rc) {
     case SQLITE_FORMAT:
     case SQLITE_READONLY:  // a read-only check meeting a journal it cannot play back
       return StoreStatus::damaged;
+    // Another program's lock outlasted the busy timeout: the file may be perfectly sound.
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreStatus::in_use;
     default:
       return StoreStatus::io_error;
   }
@@ -576,8 +580,10 @@ Table* open_table_as(std::string_view file_name, const TableLayout& table_layout
   table->inode = info.st_ino;
   table->read_only = read_only;
   if (!open_connection(*table) || !load_mirror(*table)) {
+    // A lock taken by another program between the check and the reading of the records.
+    const bool locked = table->db && status_of_sqlite_error(sqlite3_errcode(table->db)) == StoreStatus::in_use;
     close_connection(*table);
-    result = StoreStatus::io_error;
+    result = locked ? StoreStatus::in_use : StoreStatus::io_error;
     return nullptr;
   }
   result = StoreStatus::ok;

@@ -150,6 +150,7 @@ extern std::vector<std::unique_ptr<Table>> g_tables;  // every open table
 extern int g_scope_depth;     // StoreScopes open, nested
 extern bool g_scope_failed;   // the open operation was undone; its later changes are refused
 extern std::string g_last_error;
+extern std::string g_failed_file;  // the file of the last change or commit that failed
 // The connection of every table open for writing: the first file opened is its main database,
 // the others are attached to it. A StoreScope's changes are one transaction on it, so SQLite
 // commits the files they touch together (through a super-journal beside the main file).

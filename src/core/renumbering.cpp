@@ -25,7 +25,7 @@ namespace {
 
 constexpr int message_row = 24;
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // A balance as the record holds it: a sum beyond 32 bits stops at the nearest end.
 std::int32_t held_balance(std::int64_t sum) {

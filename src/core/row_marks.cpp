@@ -23,7 +23,7 @@ namespace {
 
 constexpr int message_row = 24;
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // Writes the cursor row with its new mark into the table (the row was just fetched, so it is
 // the table's current record). The buffer and the view take the mark only when the write

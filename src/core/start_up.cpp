@@ -22,6 +22,7 @@
 #include "deduct/deduction_file.h"
 #include "deduct/mark_clearing.h"
 #include "deduct/withdrawal_insert.h"
+#include "totals/tax_law_file.h"
 #include "pickup/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
@@ -36,6 +37,16 @@
 #include "ui/message_box.h"
 
 namespace zumoka {
+
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width) {
+  const int rows = record_count(ledger);
+  if (rows <= data_files.row_limit) return "";
+  const std::string before = "出納ﾃﾞｰﾀﾌｧｲﾙ「"_sj;
+  const std::string after = "」は"_sj + std::to_string(rows) + "件あり,"_sj + std::to_string(data_files.row_limit) +
+                            "件を超えています."_sj;
+  if (width <= 0) return before + std::string(name) + after;
+  return before + name_for_message(name, width - static_cast<int>(before.size() + after.size())) + after;
+}
 
 namespace {
 
@@ -117,15 +128,6 @@ FilesLeftNormally read_file_states() {
   throw FatalEnd{1};
 }
 
-// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-constexpr int confirm_text_width = 70;
-
-// "before" + the name + "after", the name cut to its tail when the whole would not fit.
-std::string message_naming(const std::string& before, std::string_view name, const std::string& after) {
-  const int room = confirm_text_width - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
-}
-
 // Step 4: a marker that is present and not "OFF" means the last run did not end normally.
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.
@@ -167,16 +169,19 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
-    const std::string refusal = message_naming(file.refusal, name, "]");
-    if (check_table_file(name, file.table_layout(), left_normally(files_left_normally, name)) != StoreStatus::ok)
-      refuse(refusal);
-    Table* table = open_table(name, file.table_layout());
-    if (table == nullptr) refuse(refusal);
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(files_left_normally, name));
+    if (status != StoreStatus::ok) refuse(data_file_refusal(file, name, status, confirm_text_width));
+    Table* table = open_table(name, file.table_layout(), &status);
+    if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
     data_files.*file.table = table;
+    if (table == data_files.ledger_table) {
+      const std::string too_long = ledger_row_limit_refusal(table, name, confirm_text_width);
+      if (!too_long.empty()) refuse(too_long);
+    }
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start.on()) copy_file(name, backup_name(name));
+    if (settings.bak_at_start.on()) take_backup(name, 25);
   }
 }
 
@@ -231,15 +236,41 @@ void record_normal_end() {
 
 const std::vector<BookDataFile>& book_data_files() {
   static const std::vector<BookDataFile> files = {
-      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
-      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::ledger_file, &DataFiles::ledger_table, ledger_table_layout, "出納ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "出納ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+      {&DataFiles::account_file, &DataFiles::account_table, account_table_layout, "科目ﾃﾞｰﾀﾌｧｲﾙ"_sj,
+       "科目ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
       {&DataFiles::description_file, &DataFiles::description_table, description_table_layout,
-       "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
+       "摘要ﾃﾞｰﾀﾌｧｲﾙ"_sj, "摘要ﾃﾞｰﾀﾌｧｲﾙ不正["_sj},
   };
   return files;
 }
 
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status, int width) {
+  switch (status) {
+    case StoreStatus::in_use:
+      return message_naming(file.kind + "「"_sj, name, "」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."_sj, width);
+    case StoreStatus::missing:
+      return message_naming(file.kind + "「"_sj, name, "」がありません."_sj, width);
+    default:
+      return message_naming(file.refusal, name, "]", width);
+  }
+}
+
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
+
+bool take_backup(const std::string& name, int row) {
+  if (copy_file(name, backup_name(name))) return true;
+  show_confirm_box(message_naming("「"_sj, book_relative_path(name), "」のﾊﾞｯｸｱｯﾌﾟに失敗しました."_sj), row);
+  return false;
+}
+
+bool put_backup_back(const std::string& name, int row) {
+  if (copy_file(backup_name(name), name)) return true;
+  show_confirm_box(
+      message_naming("「"_sj, book_relative_path(name), "」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."_sj), row);
+  return false;
+}
 
 const std::string& ledger_extension_refusal() {
   return "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."_sj;
@@ -285,6 +316,7 @@ void start_up(std::string_view command_line) {
 
   create_missing_data_files();
   load_deductions();
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
   open_data_files();
   remove_crash_leftovers();
 
@@ -335,7 +367,7 @@ void exit_dialog() {
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
       const std::string& name = data_files.*file.name;
-      if (file_exists(backup_name(name)) == 1) copy_file(backup_name(name), name);
+      put_backup_back(name, 24);
     }
   }
 

@@ -2,6 +2,7 @@
 // and checking the three data files, opening them, and the exit dialog that ends the program.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,23 +15,45 @@
 namespace zumoka {
 
 // One of the book's three data files (ledger, accounts, descriptions), in the order start-up
-// checks and opens them: where its name and its open table are kept, its layout, and the
-// start of the message that refuses it ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
+// checks and opens them: where its name and its open table are kept, its layout, what the
+// messages call it ("出納ﾃﾞｰﾀﾌｧｲﾙ") and the start of the message that refuses it
+// ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
 struct BookDataFile {
   std::string DataFiles::*name;
   Table* DataFiles::*table;
   const TableLayout& (*table_layout)();
+  const std::string& kind;
   const std::string& refusal;
 };
 const std::vector<BookDataFile>& book_data_files();
 
+// The message for a data file that could not be opened, by what the store found: a file
+// another program holds ("出納ﾃﾞｰﾀﾌｧｲﾙ「NAME」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."), a missing one
+// ("...「NAME」がありません."), and otherwise the refusal ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[NAME]"). A file
+// that is only in use is never called invalid: that would invite restoring a backup over it.
+// The name is cut to its tail where the whole would not fit in `width` bytes.
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status,
+                              int width = std::numeric_limits<int>::max());
+
 // The start-up backup of a data file: "ZUMBAK/" and its bare name as it stands.
 std::string backup_name(const std::string& path);
+// Takes the backup of a data file, or puts it back over the file (a missing backup puts back
+// nothing). When the copy cannot be made (a full disk) both files stay as they were and a
+// confirmation box on `row` says so, naming the data file: "「NAME」のﾊﾞｯｸｱｯﾌﾟに失敗しました."
+// or "「NAME」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです.". False after such a message.
+bool take_backup(const std::string& name, int row);
+bool put_backup_back(const std::string& name, int row);
 
 // Whether the ledger file's bare name ends in "." and the two last digits of its year, with
 // at least one byte before the dot; and the message that refuses a name that does not.
 bool ledger_name_has_year_extension(const std::string& path);
 const std::string& ledger_extension_refusal();
+
+// A ledger holds at most `data_files.row_limit` rows: every count, total and report of the
+// program covers that many, so a table filled past it from outside is refused rather than
+// counted in part. "" when `ledger` is within the limit; otherwise the message naming the file
+// and its row count, the name cut to its tail to fit `width` bytes (0: the whole name).
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width);
 
 // Makes this run the only one on the book folder (the current directory) until the process
 // ends: when another running program holds it, shows a message naming the folder and ends

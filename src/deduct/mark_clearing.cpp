@@ -54,7 +54,7 @@ bool change_view_rows(Change change) {
   return written && committed;
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 void finish_view_walk() {
   recount_view_totals(message_row);

@@ -152,7 +152,7 @@ void export_rows(ExportKind kind) {
     if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == Answer::no) continue;
     show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
     if (!write_file_bytes(file, exported_text(kind)))
-      show_confirm_box("ﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+      show_confirm_box(message_naming("ﾌｧｲﾙ「"_sj, file, "」への書き込みに失敗しました."_sj), message_row);
     break;
   }
   clear_rows(1, message_row);

@@ -175,7 +175,7 @@ std::optional<DescriptionRecord> find_description(const std::string& side, std::
 
 void report_write(bool written) {
   if (written) return go_on();
-  ask_continue_macro("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj);
+  ask_continue_macro(data_file_write_failure_message());
 }
 
 // A rename of a record and of the ledger rows that name it: one transaction, so that a failure

@@ -108,6 +108,7 @@ struct Settings {
   PickOrderSetting kamoku_sel{"NON"};     // KAMOKU_SEL "50J": the account pick list in kana order
   PickOrderSetting tekiyou_sel{"NON"};    // TEKIYOU_SEL "50J": the description pick list in kana order
   OnFlag io_hide{"OFF"};                  // IO_HIDE "ON": the totals line shows asterisks
+  std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
 
   // Derived while reading: the BAK value that governs this run.
   OnFlag bak_at_start{"OFF"};

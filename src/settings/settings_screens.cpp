@@ -74,6 +74,7 @@ const std::vector<PageField>& page_fields() {
       {4, 2, "KAIKAKE", ListKind::two_words, {"ON", "OFF"}},
       {4, 3, "KAMOKU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 4, "TEKIYOU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
+      {4, 5, "ZEIHOU", ListKind::longer_unwritten_outside, {"H07", "R07"}},
 
       {5, 1, "PRINTER", ListKind::longer_unwritten_outside, {"PCPR", "ESCP", "PDF"}},
       {5, 2, "YOUSHI", ListKind::longer, {"A4T", "A4Y", "B5T", "B5Y", "A3T", "A3Y", "R11", "R15", "FILE"}},
@@ -140,8 +141,13 @@ std::string data_file_refusal(const DataFileName& file, const std::string& name)
   return "";
 }
 
+// A page whose values cannot be handed over (a directory in the place of ZUMOKA.DSI, a full
+// disk) is not shown: it would open blank and give every setting on it an empty value.
 std::string run_settings_page(int page_id) {
-  write_scratch_text_lines(values_file, settings_values_lines(page_id));
+  if (!write_scratch_text_lines(values_file, settings_values_lines(page_id))) {
+    show_confirm_box("「ZUMOKA.DSI」に書き込めません."_sj, 24);
+    return std::string(exit_key::esc);
+  }
   const std::string exit = run_screen_page(definition_file, page_id);
   take_back_settings_values(page_id, load_screen_values(values_file));
   // DISPLAY, ALARM and FEP reach the screen toolkit through its own copies.

@@ -81,7 +81,7 @@ std::string chosen_description(const DescriptionsLevel& level, int item) {
   return level.items[static_cast<std::size_t>(item)].substr(0, description_width);
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // --- the description level ---
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "totals/income_tax.h"
+
 namespace zumoka {
 
 // The sums of one screen, indexed by month 1..12 (index 0 unused); the year_ values cover every
@@ -48,13 +50,18 @@ AveragingMonths months_of_averaging(const MonthlyTotals& totals, bool year_over)
 std::int64_t deduction_total();
 
 // The estimate block: income and expense for the year (projected to twelve months when
-// averaged over fewer), their difference, the deductions, the taxable amount and its tax.
+// averaged over fewer), their difference, the deductions, the taxable amount and its tax
+// under `law` in `year`: the tax by the table, and in brackets what is paid (after the
+// reduction, with the surtax, cut as the law cuts it).
 struct YearEstimate {
   std::int64_t income = 0, expense = 0, profit = 0, deductions = 0, taxable = 0;
-  std::int64_t tax = 0, reduction = 0;
+  std::int64_t tax = 0, payable = 0;
 };
-YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months,
-                           std::int64_t deductions);
+YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, std::int64_t deductions,
+                           const TaxLaw& law, int year);
+
+// The year of the ledger as a number (0 when ledger_year is not four digits).
+int ledger_year_number();
 
 // One text of the screen, where it stands and in which colours.
 struct PlacedText {
@@ -68,6 +75,14 @@ std::vector<PlacedText> monthly_totals_page();
 // The same figures as text lines, one per screen row from the heading on, each from the
 // heading's column, without trailing blanks (CP932): what the batch report prints.
 std::vector<std::string> monthly_totals_report();
+// The same figures as comma-separated lines for a script, every figure a plain integer with a
+// minus sign: a heading line naming the eleven columns, one line per month 1-12, TOTAL,
+// AVERAGE (no difference, as on the screen), and the estimate as one line labelled PROJECTED
+// when any figure behind it is projected, YEAR otherwise (income, expense and their difference,
+// the deductions, the taxable amount, the tax and the bracketed figure of the screen: after the
+// reduction under the table of 1995, with the surtax and cut under today's law). Fields a line
+// has no figure for are empty.
+std::vector<std::string> monthly_totals_csv();
 
 // The screen itself: totals the view, draws the table and the estimate, waits for ESC (other
 // keys are ignored), then clears rows 1-24 and redraws the ledger page.

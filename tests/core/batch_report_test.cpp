@@ -25,6 +25,7 @@
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "support/headless.h"
+#include "support/held_lock.h"
 #include "support/ledger_book.h"
 #include "support/temp_book.h"
 #include "totals/monthly_totals.h"
@@ -46,6 +47,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     ReportKind kind = ReportKind::monthly;
     ReportEncoding encoding = ReportEncoding::utf8;
     std::string ledger = "";
+    ReportFormat format = ReportFormat::screen;
   };
   const std::vector<Case> cases = {
       {{}, false, false},
@@ -59,6 +61,10 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
       {{"--report", "monthly", "--encoding"}, true, false},
       {{"--report", "monthly", "A.95", "B.95"}, true, false},
       {{"--report", "monthly", "--verbose"}, true, false},
+      {{"--report", "monthly", "--format", "CSV"}, true, true, ReportKind::monthly, ReportEncoding::utf8, "", ReportFormat::csv},
+      {{"--report=accounts", "--format=screen"}, true, true, ReportKind::accounts, ReportEncoding::utf8, "", ReportFormat::screen},
+      {{"--report", "monthly", "--format", "xml"}, true, false},
+      {{"--report", "monthly", "--format"}, true, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -73,6 +79,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     EXPECT_EQ(parsed.request->kind, c.kind);
     EXPECT_EQ(parsed.request->encoding, c.encoding);
     EXPECT_EQ(parsed.request->ledger_file, c.ledger);
+    EXPECT_EQ(parsed.request->format, c.format);
   }
 }
 
@@ -104,11 +111,15 @@ class BatchReportTest : public testing::HeadlessTest {
     HeadlessTest::TearDown();
   }
 
-  // ZUMOKA.95 with the rows, closed again.
+  // ZUMOKA.95 with the rows, in one transaction, closed again.
   void make_ledger(const std::vector<LedgerRow>& rows) {
     Table* ledger = open_table("ZUMOKA.95", ledger_table_layout());
     ASSERT_NE(ledger, nullptr) << last_store_error();
-    for (const LedgerRow& row : rows) ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
+    {
+      StoreScope scope;
+      for (const LedgerRow& row : rows) ASSERT_TRUE(insert(ledger, to_record(row))) << last_store_error();
+      ASSERT_TRUE(scope.commit());
+    }
     close_table(ledger);
   }
 
@@ -122,6 +133,15 @@ class BatchReportTest : public testing::HeadlessTest {
         make_row(5, "0401", "I", "売上高", "屋根", 0, 10, 120'000, mark_credit_sale),
         make_row(6, "0518", "O", "消耗品費", "塗料", -3'000, 10, -3'000),
     });
+  }
+
+  // ZUMOKA.KAM with the 24 default accounts, closed again.
+  void make_default_accounts() {
+    data_files.account_table = open_table("ZUMOKA.KAM", account_table_layout());
+    ASSERT_NE(data_files.account_table, nullptr);
+    seed_default_accounts();
+    close_table(data_files.account_table);
+    data_files.account_table = nullptr;
   }
 
   // The working year, the default accounts, and these descriptions (UTF-8) registered for
@@ -148,12 +168,30 @@ class BatchReportTest : public testing::HeadlessTest {
     data_files.account_table = data_files.description_table = nullptr;
   }
 
-  int report(ReportKind kind, ReportEncoding encoding = ReportEncoding::utf8, std::string ledger = "ZUMOKA.95") {
+  int report(ReportKind kind, ReportEncoding encoding = ReportEncoding::utf8, std::string ledger = "ZUMOKA.95",
+             ReportFormat format = ReportFormat::screen) {
     ReportRequest request;
     request.kind = kind;
     request.encoding = encoding;
+    request.format = format;
     request.ledger_file = std::move(ledger);
     return run_report(request, out, error);
+  }
+
+  // The interactive program on the same book, its ledger left open: the view of every row,
+  // then the monthly totals screen, whose rows 3-21 are the report's lines.
+  void expect_the_monthly_screen(const std::vector<std::string>& lines) {
+    data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
+    ASSERT_NE(data_files.ledger_table, nullptr);
+    build_full_view(25);
+    testing::type_keys("");
+    EXPECT_THROW(show_monthly_totals(), ScriptExhausted);
+    ASSERT_EQ(lines.size(), 19u);
+    for (int row = 3; row <= 21; ++row) {
+      std::string shown = screen_row_utf8(row).substr(6);
+      shown.erase(shown.find_last_not_of(' ') + 1);
+      EXPECT_EQ(lines[row - 3], shown) << "row " << row;
+    }
   }
 
   static std::vector<std::string> lines_of(const std::string& text) {
@@ -175,25 +213,14 @@ TEST_F(BatchReportTest, TheMonthlyReportShowsTheFiguresOfTheMonthlyTotalsScreen)
   EXPECT_EQ(error, "");
   const std::vector<std::string> lines = lines_of(out);
 
-  // The interactive program on the same book: the view of every row, then the screen.
-  data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
-  ASSERT_NE(data_files.ledger_table, nullptr);
-  build_full_view(25);
-  testing::type_keys("");
-  EXPECT_THROW(show_monthly_totals(), ScriptExhausted);
-  ASSERT_EQ(lines.size(), 19u) << out;  // screen rows 3-21
-  for (int row = 3; row <= 21; ++row) {
-    std::string shown = screen_row_utf8(row).substr(6);
-    shown.erase(shown.find_last_not_of(' ') + 1);
-    EXPECT_EQ(lines[row - 3], shown) << "row " << row;
-  }
+  ASSERT_NO_FATAL_FAILURE(expect_the_monthly_screen(lines));
   // A few figures by hand: the deleted row stays out, the credit sale counts (URIKAKE is "ON"
   // by default), income is projected from April, and a folder without deduction items takes
   // the fifteen of a new book.
   EXPECT_EQ(lines[3], "   3月:         0 (    0)      8,000       4,000 (    1)      4,000*");
   EXPECT_EQ(lines[13], "  合計:   620,000 (    2)     17,000      13,000 (    3)    607,000");
   EXPECT_NE(lines[16].find(" 予想収入額: 1,860,000 "), std::string::npos) << lines[16];
-  EXPECT_NE(lines[16].find("     控除額:   350,000"), std::string::npos) << lines[16];
+  EXPECT_NE(lines[16].find("     控除額:   580,000"), std::string::npos) << lines[16];
 }
 
 TEST_F(BatchReportTest, TheCsvReportListsEveryRowOfTheViewInBothEncodings) {
@@ -282,20 +309,20 @@ TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
     const char* what;
     const char* ledger_bytes;  // nullptr: no ledger file
     const char* ledger;
-    const char* message;
-    bool names_ledger;  // the message goes on with the ledger's full name and "]"
+    const char* before;  // the message up to the ledger's full name
+    const char* after;   // nullptr: the message names no file
   };
   const std::vector<Case> cases = {
-      {"missing", nullptr, "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
-      {"not a table", "This is not a cash book.\r\n", "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", true},
-      {"no year", nullptr, "ZUMOKA.1995", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.", false},
+      {"missing", nullptr, "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ「", "」がありません."},
+      {"not a table", "This is not a cash book.\r\n", "ZUMOKA.95", "出納ﾃﾞｰﾀﾌｧｲﾙ不正[", "]"},
+      {"no year", nullptr, "ZUMOKA.1995", "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::reset_headless();
     if (c.ledger_bytes) book.write(c.ledger, c.ledger_bytes);
     const std::string message =
-        std::string(c.message) + (c.names_ledger ? book.path() + "/" + c.ledger + "]" : "") + "\n";
+        std::string(c.before) + (c.after ? book.path() + "/" + c.ledger + c.after : "") + "\n";
     for (ReportEncoding encoding : {ReportEncoding::utf8, ReportEncoding::cp932}) {
       EXPECT_EQ(report(ReportKind::monthly, encoding, c.ledger), 1);
       EXPECT_EQ(out, "");
@@ -313,6 +340,21 @@ TEST_F(BatchReportTest, ARefusedBookGivesTheStartUpMessageAndStatusOne) {
   close_table(accounts);
   EXPECT_EQ(report(ReportKind::csv, ReportEncoding::utf8, "ZUMOKA.96"), 1);
   EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + book.path() + "/ZUMOKA.96]\n");
+}
+
+// A ledger that another program holds locked past the wait for it is in use, not invalid:
+// the report says so and reads nothing; once the lock is gone it runs.
+TEST_F(BatchReportTest, ALedgerLockedByAnotherProgramIsSaidToBeInUse) {
+  make_working_year();
+  {
+    testing::HeldLock lock(book.path() + "/ZUMOKA.95");
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(report(ReportKind::csv), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ「" + book.path() + "/ZUMOKA.95」は他のﾌﾟﾛｸﾞﾗﾑが使用中です.\n");
+  }
+  EXPECT_EQ(report(ReportKind::csv), 0) << error;
+  EXPECT_NE(out, "");
 }
 
 TEST_F(BatchReportTest, AReportWritesNothingInTheBookFolder) {
@@ -371,6 +413,122 @@ TEST_F(BatchReportTest, AConfigurationThatCannotBeReadIsNamedAndTheDefaultsServe
   EXPECT_EQ(report(ReportKind::csv), 0);
   EXPECT_NE(error.find("ZUMOKA.CFG"), std::string::npos) << error;
   EXPECT_EQ(lines_of(out).size(), 6u);
+}
+
+
+// The rows the totals leave out (D, and credit rows while URIKAKE / KAIKAKE is "OFF") stay out
+// of every report exactly as out of the screens it names: the monthly screen's rows, and the
+// figures the account totals screen stores after its recompute.
+TEST_F(BatchReportTest, ReportsLeaveOutTheRowsTheScreensLeaveOut) {
+  make_ledger({
+      make_row(1, "0401", "O", "通信費", "電話", 5'000, 10, 5'000),
+      make_row(2, "0510", "I", "売上高", "工事", 12'000, 5, 6'000),
+      make_row(3, "0515", "O", "通信費", "電話", -3'000, 10, -3'000, mark_delete),
+      make_row(4, "0516", "O", "雑費", "切手", 100, 10, 100),
+      make_row(5, "0520", "O", "通信費", "切手", 700, 10, 700, mark_credit_purchase),
+      make_row(6, "0525", "I", "売上高", "掛売", 0, 10, 9'000, mark_credit_sale),
+  });
+  ASSERT_NO_FATAL_FAILURE(make_default_accounts());
+  struct Case {
+    const char* configuration;
+    const char* may;             // the May line of the monthly report
+    const char* communication;   // the 通信費 line of the account report
+    const char* stored;          // JGOUKEI,KENSUU the screen stores for 通信費
+  };
+  const std::vector<Case> cases = {
+      {"", "   5月:    15,000 (    2)        800         800 (    2)     14,200",
+       "O,通信費,5700,5700,2,0,0,0,5000,700,0,0,0,0,0,0,0", "5700,2"},
+      {"URIKAKE = OFF\r\nKAIKAKE = OFF\r\n", "   5月:     6,000 (    1)        100         100 (    1)      5,900",
+       "O,通信費,5000,5000,1,0,0,0,5000,0,0,0,0,0,0,0,0", "5000,1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.configuration);
+    testing::reset_headless();
+    book.write("ZUMOKA.CFG", std::string("DATAFILE = ZUMOKA.95\r\n") + c.configuration);
+    ASSERT_EQ(report(ReportKind::monthly), 0) << error;
+    const std::vector<std::string> lines = lines_of(out);
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[5], c.may);
+    ASSERT_EQ(report(ReportKind::accounts), 0) << error;
+    const std::vector<std::string> accounts = lines_of(out);
+    EXPECT_NE(std::find(accounts.begin(), accounts.end(), c.communication), accounts.end()) << out;
+
+    // The screens on the same book and settings.
+    ASSERT_NO_FATAL_FAILURE(expect_the_monthly_screen(lines));
+    data_files.account_table = open_table(data_files.account_file, account_table_layout());
+    ASSERT_NE(data_files.account_table, nullptr);
+    ASSERT_TRUE(recompute_account_totals());
+    AccountRecord account;
+    set_index(data_files.account_table, "Normal");
+    seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{sj("通信費")}});
+    ASSERT_TRUE(retrieve_row(data_files.account_table, account));
+    EXPECT_EQ(std::to_string(account.jgoukei) + "," + std::to_string(account.kensuu), c.stored);
+    close_all_tables();
+    data_files.ledger_table = data_files.account_table = nullptr;
+  }
+}
+
+// The CSV form: every figure whole, however wide; the screen form cuts a sum too wide for its
+// column to "##########". The other kinds are comma-separated in either form.
+TEST_F(BatchReportTest, TheCsvFormatGivesEveryMonthlyFigureAsAPlainInteger) {
+  make_ledger({
+      make_row(1, "0110", "I", "売上高", "工事代金", 0, 10, 500'000),
+      make_row(2, "0220", "O", "外注工賃", "大工", 2'000'000'000, 10, 2'000'000'000),
+      make_row(3, "0221", "O", "外注工賃", "大工", 2'000'000'000, 5, 1'000'000'000),
+      make_row(4, "0305", "O", "旅費交通費", "ガソリン", 8'000, 5, 4'000),
+      make_row(5, "0312", "I", "売上高", "外壁補修", 0, 10, 300'000, mark_delete),
+      make_row(6, "0518", "O", "消耗品費", "塗料", -3'000, 10, -3'000),
+  });
+  ASSERT_EQ(report(ReportKind::monthly), 0) << error;
+  EXPECT_NE(lines_of(out)[2].find("##########"), std::string::npos) << "the screen's column is too narrow";
+
+  ASSERT_EQ(report(ReportKind::monthly, ReportEncoding::utf8, "ZUMOKA.95", ReportFormat::csv), 0) << error;
+  const std::vector<std::string> expected = {
+      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,TAX_AFTER_REDUCTION",
+      "1,500000,1,0,0,0,500000,,,,",
+      "2,0,0,4000000000,3000000000,2,-3000000000,,,,",
+      "3,0,0,8000,4000,1,-4000,,,,",
+      "4,0,0,0,0,0,0,,,,",
+      "5,0,0,-3000,-3000,1,3000,,,,",
+      "6,0,0,0,0,0,0,,,,",
+      "7,0,0,0,0,0,0,,,,",
+      "8,0,0,0,0,0,0,,,,",
+      "9,0,0,0,0,0,0,,,,",
+      "10,0,0,0,0,0,0,,,,",
+      "11,0,0,0,0,0,0,,,,",
+      "12,0,0,0,0,0,0,,,,",
+      "TOTAL,500000,1,4000005000,3000001000,4,-2999501000,,,,",
+      "AVERAGE,500000,1,800001000,600000200,0,,,,,",
+      // Income ends in January, expense in May, in the running year 1995: both projected.
+      "PROJECTED,6000000,,,7200002400,,-7194002400,580000,-7194582400,0,0",
+  };
+  EXPECT_EQ(lines_of(out), expected);
+  for (const std::string& line : lines_of(out)) EXPECT_EQ(std::count(line.begin(), line.end(), ','), 10) << line;
+
+  ASSERT_NO_FATAL_FAILURE(make_default_accounts());
+  for (ReportKind kind : {ReportKind::accounts, ReportKind::csv}) {
+    ASSERT_EQ(report(kind), 0) << error;
+    const std::string screen_form = out;
+    ASSERT_EQ(report(kind, ReportEncoding::utf8, "ZUMOKA.95", ReportFormat::csv), 0) << error;
+    EXPECT_EQ(out, screen_form);
+  }
+}
+
+// A ledger filled from outside past the 9999 rows a book holds is refused by every report,
+// which would otherwise count only the first 9999; a full ledger is counted whole.
+TEST_F(BatchReportTest, ALedgerPastTheRowLimitIsRefusedNotCountedInPart) {
+  std::vector<LedgerRow> rows;
+  for (int number = 1; number <= 9999; ++number) rows.push_back(make_row(number, "0401", "O", "雑費", "切手", 1, 10, 1));
+  make_ledger(rows);
+  ASSERT_EQ(report(ReportKind::csv), 0) << error;
+  EXPECT_EQ(lines_of(out).size(), 9999u);
+
+  make_ledger({make_row(10'000, "0402", "O", "雑費", "切手", 1, 10, 1)});
+  for (ReportKind kind : {ReportKind::monthly, ReportKind::accounts, ReportKind::descriptions, ReportKind::csv}) {
+    EXPECT_EQ(report(kind), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(error, "出納ﾃﾞｰﾀﾌｧｲﾙ「" + book.path() + "/ZUMOKA.95」は10000件あり,9999件を超えています.\n");
+  }
 }
 
 }  // namespace

@@ -460,7 +460,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   // A directory where the ledger's journal would go: no change can be committed, even by root.
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
-  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_EQ(ledger_record_count(), 0);
   EXPECT_EQ(ledger_view.totals(), Totals{});
@@ -472,7 +472,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   const Totals before = ledger_view.totals();
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(edit_current_row, "{RET}{RET}{RET}{RET}{HOME}900{RET}{RET}"));
-  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0301 O 雑費 A 100x10=100 m0"});
   EXPECT_EQ(ledger_view.totals(), before);

@@ -810,6 +810,36 @@ TEST_F(RecordStoreTest, FailedWritesOnAFullDiskLeaveFileAndTableAsTheyWere) {
   EXPECT_EQ(query("LEDGER.26", "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
+// A change or an operation that cannot be written names the file that refused it, whichever
+// file of the operation came first, so that the message can say which one it was.
+TEST_F(RecordStoreTest, AFailedWriteNamesTheFileThatRefusedIt) {
+  Table* ledger = ledger_with({1});
+  Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());
+  ASSERT_NE(accounts, nullptr);
+  AccountRecord account;
+  account.ln = 1;
+  account.kname = "雑費"_sj;
+  // A directory where the account file's journal would go: no change of it can be written.
+  ASSERT_EQ(::mkdir("ZUMOKA.KAM-journal", 0755), 0);
+  EXPECT_FALSE(insert(accounts, to_record(account)));
+  EXPECT_EQ(last_failed_file(), "ZUMOKA.KAM");
+  EXPECT_TRUE(insert(ledger, to_record(ledger_row(2))));
+  EXPECT_EQ(last_failed_file(), "ZUMOKA.KAM") << "a change that went through names nothing";
+  {
+    StoreScope scope;
+    ASSERT_TRUE(insert(ledger, to_record(ledger_row(3))));
+    EXPECT_FALSE(insert(accounts, to_record(account)));
+    EXPECT_FALSE(insert(ledger, to_record(ledger_row(4))));  // refused after the failure
+    EXPECT_FALSE(scope.commit());
+  }
+  EXPECT_EQ(last_failed_file(), "ZUMOKA.KAM");
+  ASSERT_EQ(::rmdir("ZUMOKA.KAM-journal"), 0);
+  ASSERT_EQ(::mkdir("LEDGER.26-journal", 0755), 0);
+  EXPECT_FALSE(insert(ledger, to_record(ledger_row(5))));
+  EXPECT_EQ(last_failed_file(), "LEDGER.26");
+  ASSERT_EQ(::rmdir("LEDGER.26-journal"), 0);
+}
+
 TEST_F(RecordStoreTest, ScopeCommitsOnceAndARefusedChangeUndoesAllOfIt) {
   Table* ledger = ledger_with({1, 2});
   Table* accounts = open_table("ZUMOKA.KAM", account_table_layout());

@@ -25,6 +25,7 @@
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/headless.h"
+#include "support/held_lock.h"
 #include "support/temp_book.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
@@ -265,6 +266,29 @@ TEST_F(StartUpTest, AFileThatIsNotThisSystemsTableIsRefusedAndLeftAsItWas) {
   }
 }
 
+// A ledger held locked by another program is waited for a moment, then said to be in use:
+// never called invalid, which would invite restoring a backup over a good file.
+TEST_F(StartUpTest, ALedgerLockedByAnotherProgramIsSaidToBeInUseAndLeftAsItWas) {
+  ASSERT_EQ(start(""), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  close_all_tables();
+  const std::string ledger = book.read("ZUMOKA.26");
+  {
+    testing::HeldLock lock(book.path() + "/ZUMOKA.26");
+    ASSERT_TRUE(lock.held());
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    const std::string shown = line_25_when_refused("");
+    EXPECT_NE(shown.find("出納ﾃﾞｰﾀﾌｧｲﾙ「"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("/ZUMOKA.26」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("不正"), std::string::npos) << shown;
+  }
+  EXPECT_EQ(book.read("ZUMOKA.26"), ledger);
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  EXPECT_EQ(start(""), std::nullopt) << "the lock let go, the book starts";
+}
+
 TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
   ASSERT_EQ(start(""), std::nullopt);
   for (int number = 1; number <= 3; ++number) {
@@ -422,6 +446,43 @@ TEST_F(StartUpTest, AnEndThatCannotWriteOffRecordsTheEndByRemovingTheMarkerOrSay
     close_all_tables();
     EXPECT_NE(shown.find(c.message), std::string::npos) << shown;
     EXPECT_EQ(book.exists("ZUMOKA.PWR"), c.marker_left);
+  }
+}
+
+// A ledger holds at most 9999 rows; one filled past that from outside is refused with its row
+// count rather than shown and totalled in part, and is left as it was.
+TEST_F(StartUpTest, ALedgerPastTheRowLimitIsRefusedWithItsRowCount) {
+  for (int rows : {9'999, 10'000}) {
+    SCOPED_TRACE(rows);
+    testing::reset_headless();
+    menu_tables = MenuTables();
+    std::remove("ZUMOKA.PWR");
+    std::remove("ZUMOKA.26");
+    ASSERT_TRUE(create_ledger_file("ZUMOKA.26", 25));
+    Table* ledger = open_table("ZUMOKA.26", ledger_table_layout());
+    ASSERT_NE(ledger, nullptr);
+    {
+      StoreScope scope;
+      LedgerRow row;
+      row.hizuke = "0401";
+      row.io = "O";
+      for (row.number = 1; row.number <= rows; ++row.number) ASSERT_TRUE(insert(ledger, to_record(row)));
+      ASSERT_TRUE(scope.commit());
+    }
+    close_table(ledger);
+    if (rows == 9'999) {
+      ASSERT_EQ(start("ZUMOKA.26"), std::nullopt);
+      EXPECT_EQ(ledger_view.count(), 9'999);
+      ASSERT_TRUE(end_normally());
+      continue;
+    }
+    const std::string shown = line_25_when_refused("ZUMOKA.26");
+    EXPECT_NE(shown.find("出納ﾃﾞｰﾀﾌｧｲﾙ「"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("ZUMOKA.26」は10000件あり,9999件を超えています."), std::string::npos) << shown;
+    const std::string before = book.read("ZUMOKA.26");
+    EXPECT_EQ(start("ZUMOKA.26", "{RET}"), 1);
+    EXPECT_EQ(book.read("ZUMOKA.26"), before);
+    EXPECT_FALSE(book.exists("ZUMOKA.PWR")) << "a refused start leaves no run marker";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "core/program_state.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"
+#include "support/file_size_limit.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/platform/file_system.h"
@@ -114,6 +115,19 @@ TEST_F(RowExchangeTest, ExportsOfAnEmptyViewAndOfTheShownFormAndTheirQuestions) 
   type_keys("{HOME}" + data_files.ledger_file + "{RET}{RET}{ESC}");
   export_rows(ExportKind::csv);
   EXPECT_EQ(file_text(data_files.ledger_file), ledger);
+}
+
+// An export the disk cannot take keeps the file it was to replace and names it.
+TEST_F(RowExchangeTest, AnExportTheDiskCannotTakeKeepsTheOldFileAndNamesIt) {
+  show_three_rows();
+  put_file("OLD.CSV", "kept");
+  type_keys("{HOME}OLD.CSV{RET}{RET}");
+  {
+    testing::FileSizeLimit full(16);
+    EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);  // the message waits for RET
+  }
+  EXPECT_TRUE(testing::find_on_screen("ﾌｧｲﾙ「OLD.CSV」への書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_EQ(file_text("OLD.CSV"), "kept");
 }
 
 TEST_F(RowExchangeTest, DefaultNamesTakeTheFirstDotOfTheLedgerFilesOwnName) {

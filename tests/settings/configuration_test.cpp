@@ -336,6 +336,11 @@ TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
     });
     EXPECT_TRUE(in_file);
     if (key.key == "DATAFILE") continue;
+    // A book without the key keeps the table of 1995; a new book takes today's law.
+    if (key.key == "ZEIHOU") {
+      EXPECT_EQ(value_of(key.key), "R07");
+      continue;
+    }
     const std::string expected = setting_value_text(key, defaults);
     EXPECT_EQ(value_of(key.key), key.completed_path ? full_path(expected) : expected);
   }

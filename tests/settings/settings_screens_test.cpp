@@ -3,7 +3,9 @@
 #include "settings/settings_screens.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "core/menu.h"
 #include "settings/screen_definition.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/headless.h"
 #include "support/screen.h"
 #include "support/temp_book.h"
@@ -120,7 +123,7 @@ class ShippedSettingsPagesTest : public testing::HeadlessTest {
 TEST_F(ShippedSettingsPagesTest, EveryPageDefinesTheFieldsOfItsSettings) {
   const std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.KAN");
   ASSERT_TRUE(lines);
-  const int field_counts[] = {18, 10, 6, 4, 7, 4};
+  const int field_counts[] = {18, 10, 6, 5, 7, 4};
   for (int page_id = 1; page_id <= 6; ++page_id) {
     SCOPED_TRACE(page_id);
     const std::optional<ScreenPage> page = parse_screen_page(*lines, page_id, nullptr);
@@ -194,6 +197,42 @@ TEST_F(ShippedSettingsPagesTest, ANameTheNextStartCouldNotOpenIsRefusedAndTheOld
     testing::type_keys(std::string(c.keys) + "{RET}");
     EXPECT_EQ(settings_files(), "e");
     EXPECT_EQ(c.name(), before);
+  }
+}
+
+// A values file that cannot be written (a directory in its place, a full disk) is said, and
+// the page is left without being shown: no setting takes a value from it.
+TEST_F(ShippedSettingsPagesTest, AValuesFileThatCannotBeWrittenIsSaidAndThePageLeft) {
+  struct Case {
+    const char* what;
+    bool directory;  // else a full disk
+  };
+  for (const Case& c : {Case{"a directory in its place", true}, Case{"a full disk", false}}) {
+    SCOPED_TRACE(c.what);
+    testing::reset_headless();
+    std::filesystem::remove_all("ZUMOKA.DSI");
+    if (c.directory) ASSERT_TRUE(make_directory("ZUMOKA.DSI"));
+    settings.datafile = current_directory() + "/ZUMOKA.95";
+    settings.yagou = sj("山田工務店");
+    testing::type_keys("");
+    {
+      std::optional<testing::FileSizeLimit> full;
+      if (!c.directory) full.emplace(16);
+      EXPECT_THROW(settings_files(), ScriptExhausted);  // the confirmation box waits for RET
+    }
+    EXPECT_TRUE(testing::find_on_screen("「ZUMOKA.DSI」に書き込めません.")) << testing::screen_dump();
+    testing::reset_headless();
+    settings.datafile = current_directory() + "/ZUMOKA.95";
+    settings.yagou = sj("山田工務店");
+    testing::type_keys("{RET}");
+    {
+      std::optional<testing::FileSizeLimit> full;
+      if (!c.directory) full.emplace(16);
+      EXPECT_EQ(settings_files(), "e");
+    }
+    EXPECT_EQ(settings.datafile, current_directory() + "/ZUMOKA.95");
+    EXPECT_EQ(settings.yagou, sj("山田工務店"));
+    EXPECT_FALSE(testing::find_on_screen("不正")) << testing::screen_dump();
   }
 }
 
