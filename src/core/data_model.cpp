@@ -167,7 +167,7 @@ void read_ledger_row(const Reader& record, LedgerRow& row) {
   row.wariai = record.number(ledger_wariai);
   row.kingaku = record.number(ledger_kingaku);
   row.zankin = record.number(ledger_zankin);
-  row.mark = record.number(ledger_mark);
+  row.mark = marks_of_stored(record.number(ledger_mark));
   set_text<30>(row.bikou, record, ledger_bikou);
   set_text<4>(row.nendo, record, ledger_nendo);
 }

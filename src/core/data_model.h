@@ -25,6 +25,12 @@ enum LedgerMark : std::int32_t {
   mark_credit_sale = 128,     // U  income rows only
 };
 
+// The marks a stored MARK gives. The program only ever stores bits of 1 to 128; any other value
+// (negative, or above 255, put into the file from outside) carries no mark it knows and reads
+// as none: the row is neither shown nor counted as deleted, selected or on credit, and so is
+// left as it stands in the file until the user changes it.
+constexpr std::int32_t marks_of_stored(std::int32_t stored) { return stored >= 0 && stored <= 255 ? stored : 0; }
+
 // The highest NUMBER a row is given. The page, the entry line and the printed ledger show a
 // NUMBER in four digits; a new row that would need a higher one waits until the user has
 // renumbered the ledger (HOME/CLR), which closes the gaps deleted rows left.

@@ -80,7 +80,7 @@ CountedRow CountedRow::of(const LedgerRow& row) {
 
 CountedRow CountedRow::of(const RecordReader& record) {
   return {record.number(ledger_number), side_code(record.text(ledger_io)), record.number(ledger_motokin),
-          record.number(ledger_kingaku), record.number(ledger_mark), record.text(ledger_hizuke)};
+          record.number(ledger_kingaku), marks_of_stored(record.number(ledger_mark)), record.text(ledger_hizuke)};
 }
 
 bool is_balance_income(const LedgerRow& row) { return row.io == "I"; }

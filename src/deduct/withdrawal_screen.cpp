@@ -243,7 +243,9 @@ std::string edit_field_step(const EditStep& step, WithdrawalTemplate& w) {
   }
 }
 
-std::string placeholder_line() { return align_left(" 登録ﾃﾞｰﾀなし"_sj, withdrawal_line_length); }
+// Its text starts one column in, where a template line's first field starts after its blank
+// (align_left would trim that blank away).
+std::string placeholder_line() { return fit_to_width(" 登録ﾃﾞｰﾀなし"_sj, withdrawal_line_length); }
 
 }  // namespace
 

@@ -184,7 +184,12 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   close_table(data_files.*file.table);
   data_files.*file.table = nullptr;
 
-  if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == Answer::no)
+  // The file is named as the information line names the book's files, from the book folder,
+  // and cut to its tail where a long path would push the keys off the row.
+  const std::string before = "[", after = "]を保存しますか."_sj;
+  const std::string shown = name_for_message(book_relative_path(given_up),
+                                             yes_no_question_width - static_cast<int>(before.size() + after.size()));
+  if (with_backups && ask_yes_no(before + shown + after, message_row) == Answer::no)
     put_backup_back(given_up, message_row);
 
   settings.*kind.setting = chosen;
@@ -264,7 +269,7 @@ std::vector<std::string> list_switch_candidates(SwitchedFile which) {
     const std::string& name = names[i];
     if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), name) != names.begin() + static_cast<std::ptrdiff_t>(i))
       continue;
-    if (name_is_free(name) == "OK" && check_table_file(name, layout) == StoreStatus::ok) listed.push_back(name);
+    if (name_is_free(name) && check_table_file(name, layout) == StoreStatus::ok) listed.push_back(name);
   }
   // In the order of the entries the list shows, the full name deciding between equal ones.
   std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {

@@ -40,6 +40,19 @@ bool ask_file_name(std::string& name, const std::string& title) {
   return !trim_both(name).empty();
 }
 
+// The name the box offers first: the ledger's name with the form's extension, from the book
+// folder, so that it fits the field in any ordinary folder. A name longer than the field is
+// never offered cut (it would name another file): it is said, and the box opens empty.
+std::string offered_name(std::string_view extension) {
+  const std::string name = book_relative_path(exchange_default_name(data_files.ledger_file, extension));
+  if (static_cast<int>(name.size()) <= name_width) return align_left(name, name_width);
+  const std::string before = "ﾌｧｲﾙ名「"_sj, after = "」は欄に入りません."_sj;
+  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+  show_confirm_box(before + name_for_message(name, 70 - static_cast<int>(before.size() + after.size())) + after,
+                   message_row);
+  return std::string(static_cast<std::size_t>(name_width), ' ');
+}
+
 std::string line_message(int line, std::string_view text) { return std::to_string(line) + std::string(text); }
 
 // Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N and the
@@ -128,7 +141,7 @@ std::string exported_text(ExportKind kind) {
 void import_rows() {
   const int count_before = ledger_record_count();
   show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
-  std::string name = align_left(exchange_default_name(data_files.ledger_file, "CSV"), name_width);
+  std::string name = offered_name("CSV");
   while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
     if (import_file(trim_both(name))) break;
   if (ledger_record_count() != count_before) state.new_rows_flag = 1;
@@ -141,11 +154,11 @@ void export_rows(ExportKind kind) {
   const ExportForm& form = form_of(kind);
   const std::string label = cp932_literal(form.label);
   show_title("[" + label + "形式ﾃﾞｰﾀ出力]"_sj);
-  std::string name = align_left(exchange_default_name(data_files.ledger_file, form.extension), name_width);
+  std::string name = offered_name(form.extension);
   while (ask_file_name(name, "ﾌｧｲﾙ名("_sj + label + ")")) {
     const std::string file = trim_both(name);
     // A file of the book itself is never overwritten with rows of text.
-    if (name_is_free(file) == "NG") {
+    if (!name_is_free(file)) {
       show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, message_row);
       continue;
     }

@@ -217,9 +217,9 @@ bool account_table_full() {
 
 void input_kamoku(const Arguments& a) {
   accept();
-  const std::string answer = register_account(side_of(a), name(a, 0));
-  if (answer == "ARI") return refuse("同じ科目名が存在します."_sj);
-  report_write(answer == "OK");
+  const AccountRegistration registration = register_account(side_of(a), name(a, 0));
+  if (registration == AccountRegistration::name_taken) return refuse("同じ科目名が存在します."_sj);
+  report_write(registration == AccountRegistration::registered);
 }
 
 void delete_kamoku(const Arguments& a) {

@@ -127,7 +127,7 @@ Next register_new_account(AccountsScreen& s) {
   const std::string name =
       ask_account_name(std::string(name_width, ' '), "科目登録"_sj, [](const std::string&) { return false; });
   if (name.empty()) return Next::same_list;
-  if (register_account(s.side, name) == "ARI") {
+  if (register_account(s.side, name) == AccountRegistration::name_taken) {
     show_confirm_box("登録済みの科目です."_sj, message_row);
     return Next::same_list;
   }

@@ -34,6 +34,9 @@ void alarm_beep();
 // The yes/no box: RET answers yes, ESC no; keys typed ahead count as answers.
 enum class Answer { yes, no };
 Answer ask_yes_no(std::string_view question, int row);
+// The bytes of a question that fit one 80-column row beside the yes/no box's "[ " and its
+// " RET:はい ESC:いいえ ]" (24 bytes).
+inline constexpr int yes_no_question_width = 56;
 void show_wait_box(std::string_view text, int row);
 void show_confirm_box(std::string_view text, int row);
 void show_title(std::string_view title);

@@ -604,7 +604,8 @@ TEST_F(RecordStoreTest, RecordsThatDoNotFitTheLayoutAreRefused) {
   LedgerRow back;
   ASSERT_TRUE(retrieve_row(table, back));
   EXPECT_EQ(back.number, 32767);
-  EXPECT_EQ(back.mark, -32768);
+  EXPECT_EQ(current_record(table).number(ledger_mark), -32768);
+  EXPECT_EQ(back.mark, 0) << "a MARK the program never writes reads as no mark";
 }
 
 TEST_F(RecordStoreTest, TextsThatAreNotCp932SurviveTheRoundTrip) {

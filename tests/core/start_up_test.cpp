@@ -289,6 +289,52 @@ TEST_F(StartUpTest, ALedgerLockedByAnotherProgramIsSaidToBeInUseAndLeftAsItWas) 
   EXPECT_EQ(start(""), std::nullopt) << "the lock let go, the book starts";
 }
 
+// A MARK the program never writes (put there from outside) carries no mark: such a row is not
+// shown or counted as deleted or selected, the title says nothing changed, and a run without
+// edits leaves it in the file as it was, where clearing D and * at the end would have made
+// 32767 of -1.
+TEST_F(StartUpTest, AMarkOutOfRangeIsReadAsNoMarkAndNeverWrittenBackByARunWithoutEdits) {
+  ASSERT_EQ(start(""), std::nullopt);
+  const std::vector<std::int32_t> stored = {-1, -32768, 256, 32767, mark_delete | mark_selected};
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    LedgerRow row;
+    row.number = static_cast<std::int32_t>(i + 1);
+    row.hizuke = "0301";
+    row.io = "O";
+    row.kingaku = 100;
+    row.mark = stored[i];
+    ASSERT_TRUE(insert(data_files.ledger_table, to_record(row)));
+  }
+  ASSERT_TRUE(end_normally());
+  // The last row, a D and * the program itself set, is cleared by that end; the others stay.
+  std::vector<std::int32_t> expected = stored;
+  expected.back() = 0;
+  auto marks_in_file = [] {
+    std::vector<std::int32_t> marks;
+    Table* ledger = open_table("ZUMOKA.26", ledger_table_layout());
+    EXPECT_NE(ledger, nullptr);
+    if (ledger == nullptr) return marks;
+    set_index(ledger, "Hyouji");
+    for (move_first(ledger); !end_of_table(ledger); move_next(ledger))
+      marks.push_back(current_record(ledger).number(ledger_mark));
+    close_table(ledger);
+    return marks;
+  };
+  EXPECT_EQ(marks_in_file(), expected);
+
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  ASSERT_EQ(start(""), std::nullopt);
+  EXPECT_EQ(ledger_view.delete_mark_count(), 0);
+  EXPECT_EQ(ledger_view.selection_count(), 0);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 500) << "every row counts";
+  EXPECT_EQ(utf8(screen_row_text(25)).find("《変》"), std::string::npos) << utf8(screen_row_text(25));
+  for (int line = 3; line <= 7; ++line)
+    EXPECT_EQ(utf8(screen_row_text(line)).substr(0, 7), "    " + std::to_string(line - 2) + ". ") << "no D, no *";
+  ASSERT_TRUE(end_normally());
+  EXPECT_EQ(marks_in_file(), expected);
+}
+
 TEST_F(StartUpTest, ANormalEndClearsDeletionAndSelectionMarksInEveryRow) {
   ASSERT_EQ(start(""), std::nullopt);
   for (int number = 1; number <= 3; ++number) {

@@ -254,6 +254,40 @@ TEST_F(FileSwitchingTest, WithBackupsOnAFullDiskNeitherCopyIsMadeAndEachIsSaid) 
   }
 }
 
+// The question before a file is given up names it as the information line does, from the book
+// folder, and cuts a long path to its tail, so that the keys always stand on the row.
+TEST_F(FileSwitchingTest, TheQuestionWithItsKeysFitsTheRowWhateverThePath) {
+  ASSERT_TRUE(make_directory("ZUMBAK"));
+  ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+  settings.bak_at_start = "ON";
+  const std::string folder = "a-folder-whose-name-pushes-the-keys-off-the-row";
+  ASSERT_TRUE(make_directory(folder));
+  struct Case {
+    std::string in_use;    // from the book folder
+    std::string question;  // as row 24 shows it, from its start
+  };
+  const std::vector<Case> cases = {
+      {"TEST.95", "[ [TEST.95]を保存しますか. RET:はい ESC:いいえ ]"},
+      {folder + "/ZUMOKA.96", "[ [...ushes-the-keys-off-the-row/ZUMOKA.96]を保存しますか. RET:はい ESC:いいえ ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_use);
+    reset_list_windows();
+    ASSERT_TRUE(create_ledger_file(c.in_use, 24));
+    close_table(data_files.ledger_table);
+    data_files.ledger_table = open_table(c.in_use, ledger_table_layout());
+    ASSERT_NE(data_files.ledger_table, nullptr);
+    data_files.ledger_file = here + "/" + c.in_use;
+    testing::type_keys("{DOWN}{RET}");
+    EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+    std::string shown = testing::utf8(screen_row_text(24));
+    shown.erase(0, shown.find_first_not_of(' '));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, c.question);
+    if (data_files.ledger_table == nullptr) data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
+  }
+}
+
 TEST_F(FileSwitchingTest, TheNewFileDialogRefusesWhatItCannotMake) {
   ASSERT_TRUE(make_directory("SUB"));
   ASSERT_TRUE(create_ledger_file("SUB/ZUMOKA.97", 24));

@@ -137,6 +137,40 @@ TEST_F(RowExchangeTest, DefaultNamesTakeTheFirstDotOfTheLedgerFilesOwnName) {
   EXPECT_EQ(exchange_default_name("/a.b/ZUMOKA", "CSV"), "");
 }
 
+// The box offers the name from the book folder, so that in a folder of any length RET writes
+// the file beside the ledger; a name too long for the field is said and never offered cut.
+TEST_F(RowExchangeTest, TheOfferedNameIsFromTheBookFolderAndNeverCut) {
+  show_three_rows();
+  const std::string here = current_directory();
+  data_files.ledger_file = here + "/TEST.95";
+  type_keys("{RET}");
+  export_rows(ExportKind::csv);
+  EXPECT_EQ(file_text("TEST.CSV").substr(0, 3), "12,") << "RET writes beside the ledger";
+
+  const std::string far_folder = "/" + std::string(45, 'f');
+  struct Case {
+    std::string ledger;
+    const char* keys;     // up to where the screen is read
+    const char* shown;    // on the screen then
+    const char* absent;   // not on the screen then
+  };
+  const std::vector<Case> cases = {
+      {here + "/TEST.95", "", "TEST.CSV", "/TEST.CSV"},
+      {"/ZUMOKA.95", "", "/ZUMOKA.CSV", nullptr},
+      {far_folder + "/ZUMOKA.95", "", "」は欄に入りません.", nullptr},
+      {far_folder + "/ZUMOKA.95", "{RET}", "ﾌｧｲﾙ名(CSV)", "fff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ledger + " " + c.keys);
+    testing::reset_headless();
+    data_files.ledger_file = c.ledger;
+    type_keys(c.keys);
+    EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);
+    EXPECT_TRUE(testing::find_on_screen(c.shown)) << testing::screen_dump();
+    if (c.absent) EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+  }
+}
+
 TEST(ExchangeReaderTest, EncodingsAndMalformedFilesAreJudgedWhole) {
   using Outcome = ExchangeRead::Outcome;
   const std::string good = "1,0401,O,材料費,釘,,12000,10,12000,0\r\n";
