@@ -28,6 +28,7 @@
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -35,8 +36,6 @@ EntryState entry_state;
 
 namespace {
 
-constexpr int heading_row = 23;
-constexpr int entry_row = 24;
 
 // Columns of the entry line, the same as the page's.
 constexpr int new_number_column = 2;
@@ -67,7 +66,7 @@ const std::string& entry_heading() {
 void show_at(int column, std::string_view text) {
   set_text_colour(7, 0);
   set_reverse(false);
-  place_cursor(entry_row, column);
+  place_cursor(screen_row::message, column);
   show_cursor(false);
   print_text(text);
 }
@@ -93,7 +92,7 @@ std::string edit_number_here(int column, int width, std::string& text, std::stri
                              NumberFieldOpening& opening) {
   for (;;) {
     int position = 1;
-    const std::string key = edit_number_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6,
+    const std::string key = edit_number_field(screen_row::message, column, width, position, entry_state.insert_mode, 0, 6,
                                               text, exit_keys, opening);
     if (navigate_from_field(key) == 0) return key;
   }
@@ -105,7 +104,7 @@ std::string edit_text_here(int column, int width, std::string& text) {
     int position = 0;
     front_end_on();
     const std::string key =
-        edit_text_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6, text, text_keys);
+        edit_text_field(screen_row::message, column, width, position, entry_state.insert_mode, 0, 6, text, text_keys);
     front_end_off();
     if (navigate_from_field(key) == 0) return key;
   }
@@ -188,7 +187,7 @@ RowEnd write_row() {
     if (!write_edited_row(row)) return RowEnd::failed;
   }
   offer_description_registration(row, entry_state.current_account_code);
-  clear_rows(heading_row, entry_row);
+  clear_rows(screen_row::work, screen_row::message);
   draw_page();
   return RowEnd::written;
 }
@@ -377,7 +376,7 @@ RowEnd type_row() {
   return write_row();
 }
 
-void show_entry_heading() { show_message_line("10"_sj + entry_heading(), heading_row, 0, palette[2]); }
+void show_entry_heading() { show_message_line("10"_sj + entry_heading(), screen_row::work, 0, palette[2]); }
 
 std::string today_mmdd() {
   const DateTime now = current_date_time();
@@ -392,7 +391,7 @@ EntryOpenings all_offered() {
 
 void start_new_line(std::int32_t number) {
   show_entry_heading();
-  clear_rows(entry_row, entry_row);
+  clear_rows(screen_row::message, screen_row::message);
   show_at(new_number_column, align_right(std::to_string(number) + ".", 5));
   EntryTexts& texts = entry_state.texts;
   texts.date = entry_state.last_entry_date.empty() ? today_mmdd() : entry_state.last_entry_date;
@@ -409,10 +408,10 @@ void start_new_line(std::int32_t number) {
 // The end of every entry: what is pending goes to disk, the two work lines are cleared.
 void end_entry() {
   if (entry_state.new_rows_since_flush != 0) {
-    if (!flush_all_tables()) report_data_file_write_failure(entry_row);
+    if (!flush_all_tables()) report_data_file_write_failure(screen_row::message);
     entry_state.new_rows_since_flush = 0;
   }
-  clear_rows(heading_row, entry_row);
+  clear_rows(screen_row::work, screen_row::message);
   front_end_off();
 }
 
@@ -440,7 +439,7 @@ void enter_new_rows() {
   const int income_accounts = build_account_list("I", PickListKind::entry);
   const int expense_accounts = build_account_list("O", PickListKind::entry);
   if (income_accounts == 0 && expense_accounts == 0) {
-    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    show_confirm_box("科目が登録されていません."_sj, screen_row::message);
     end_entry();
     return;
   }
@@ -448,12 +447,12 @@ void enter_new_rows() {
   for (;;) {
     const AppendStop refusal = new_row_refusal();
     if (refusal == AppendStop::ledger_full) {
-      show_confirm_box("これ以上入力できません."_sj, entry_row);
+      show_confirm_box("これ以上入力できません."_sj, screen_row::message);
       break;
     }
     if (refusal != AppendStop::none) {
       // Rows were deleted from a full ledger: its numbers run out before its rows do.
-      report_append_stop(refusal, entry_row);
+      report_append_stop(refusal, screen_row::message);
       break;
     }
     start_new_line(highest_ledger_row().number + 1);
@@ -461,12 +460,12 @@ void enter_new_rows() {
     if (end == RowEnd::escaped || end == RowEnd::failed) break;
     if (end == RowEnd::refused) {
       // Nothing was written; the title line the question covered comes back.
-      clear_rows(heading_row, entry_row);
+      clear_rows(screen_row::work, screen_row::message);
       draw_status();
       continue;
     }
     if (++entry_state.new_rows_since_flush > rows_between_flushes) {
-      if (!flush_all_tables()) report_data_file_write_failure(entry_row);
+      if (!flush_all_tables()) report_data_file_write_failure(screen_row::message);
       entry_state.new_rows_since_flush = 0;
     }
   }
@@ -481,11 +480,11 @@ void edit_current_row() {
   draw_cursor_row();
   const LedgerRow row = data_files.current_row;
   if (build_account_list(row.io, PickListKind::entry) == 0) {
-    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    show_confirm_box("科目が登録されていません."_sj, screen_row::message);
     return;
   }
   show_entry_heading();
-  clear_rows(entry_row, entry_row);
+  clear_rows(screen_row::message, screen_row::message);
   show_at(edit_number_column, align_right(std::to_string(row.number) + ".", 6));
 
   EntryTexts& texts = entry_state.texts;

@@ -18,12 +18,12 @@
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int menu_message_row = 24;
 
 std::string today_text() {
   const DateTime now = current_date_time();
@@ -81,7 +81,7 @@ int insert_due_withdrawals(int row) {
   if (!inserted.empty()) state.changed_flag = 1;
 
   report_append_stop(stop, row);
-  if (row == menu_message_row) {
+  if (row == screen_row::message) {
     last_page();
     if (!inserted.empty())
       show_confirm_box(" " + std::to_string(inserted.size()) + "件の口座引落ﾃﾞｰﾀを挿入しました."_sj, row);
@@ -92,6 +92,6 @@ int insert_due_withdrawals(int row) {
   return static_cast<int>(inserted.size());
 }
 
-void insert_due_withdrawals_from_menu() { insert_due_withdrawals(menu_message_row); }
+void insert_due_withdrawals_from_menu() { insert_due_withdrawals(screen_row::message); }
 
 }  // namespace zumoka

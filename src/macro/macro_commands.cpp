@@ -26,12 +26,12 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int filter_message_row = 24;
 
 void go_on() { ++macro_run.line_number; }
 void accept() { macro_run.syntax_error = false; }
@@ -132,7 +132,7 @@ void step_to(const Arguments& a, std::size_t date_bytes, std::string_view messag
 }
 
 void show_filtered() {
-  build_view(filter_message_row);
+  build_view(screen_row::message);
   go_on();
 }
 

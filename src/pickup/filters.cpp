@@ -22,13 +22,12 @@
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int condition_line = 22;
-constexpr int wait_row = 24;
 constexpr int date_from_column = 4, date_to_column = 11, side_column = 19;
 constexpr int account_column = 27, description_column = 41, credit_column = 75;
 constexpr int account_width = 10, description_width = 30;
@@ -51,7 +50,7 @@ const std::array<CreditKind, 3> credit_kinds = {{
 }};
 
 void show_on_condition_line(int column, const std::string& text) {
-  place_cursor(condition_line, column);
+  place_cursor(screen_row::filter, column);
   set_text_colour(black, yellow);
   print_text(text);
 }
@@ -69,7 +68,7 @@ std::string four_digit_date(const std::string& field) {
 std::string edit_date(int column, std::string& date, std::string_view exit_keys) {
   for (;;) {
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_number_field(condition_line, column, 4, position, insert_mode, black, yellow,
+    const std::string exit = edit_number_field(screen_row::filter, column, 4, position, insert_mode, black, yellow,
                                                date, exit_keys);
     if (exit == exit_key::esc || exit == exit_key::left) return exit;
     if (leading_number(date) != 0) return exit;
@@ -133,12 +132,12 @@ void ask_date_filter() {
     from = four_digit_date(from);
     to = four_digit_date(to);
     if (from > to) {
-      show_confirm_box("日付指定ｴﾗｰ."_sj, wait_row);
+      show_confirm_box("日付指定ｴﾗｰ."_sj, screen_row::message);
       continue;
     }
     f.date_from = from;
     f.date_to = to;
-    build_view(wait_row);
+    build_view(screen_row::message);
     return;
   }
 }
@@ -148,7 +147,7 @@ void clear_date_filter() {
   if (f.date_from.empty() && f.date_to.empty()) return;
   f.date_from.clear();
   f.date_to.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void show_month(int month) {
@@ -159,7 +158,7 @@ void show_month(int month) {
   if (f.date_from == from && f.date_to == to) return;
   f.date_from = from;
   f.date_to = to;
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_side_filter() {
@@ -171,13 +170,13 @@ void ask_side_filter() {
                                     "01ESC:戻る "_sj, exit_key);
   if (exit_key == exit_key::esc) return;
   state.filters.side.assign(1, chosen == 2 ? 'O' : 'I');
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_side_filter() {
   if (state.filters.side.empty()) return;
   state.filters.side.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_account_filter() {
@@ -186,7 +185,7 @@ void ask_account_filter() {
   for (;;) {
     front_end_on();
     int position = 1, insert_mode = 1;
-    exit = edit_text_field(condition_line, account_column, account_width, position, insert_mode, black, yellow,
+    exit = edit_text_field(screen_row::filter, account_column, account_width, position, insert_mode, black, yellow,
                            field, "zehou");
     front_end_off();
     if (exit == exit_key::esc) return;
@@ -199,13 +198,13 @@ void ask_account_filter() {
   if (exit == exit_key::help || trim_both(field).empty()) exit = pick_account_line(field);
   if (exit != exit_key::ret) return;
   state.filters.account = trim_both(field);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_account_filter() {
   if (state.filters.account.empty()) return;
   state.filters.account.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_description_filter() {
@@ -213,7 +212,7 @@ void ask_description_filter() {
   for (;;) {
     front_end_on();
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_text_field(condition_line, description_column, description_width, position,
+    const std::string exit = edit_text_field(screen_row::filter, description_column, description_width, position,
                                              insert_mode, black, yellow, field, "zeou");
     front_end_off();
     if (exit == exit_key::esc) return;
@@ -224,13 +223,13 @@ void ask_description_filter() {
     break;
   }
   state.filters.description = trim_both(field);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_description_filter() {
   if (state.filters.description.empty()) return;
   state.filters.description.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_credit_filter() {
@@ -249,7 +248,7 @@ void ask_credit_filter() {
                                     "01ESC:戻る "_sj, exit_key);
   if (exit_key == exit_key::esc || chosen < 1 || chosen > static_cast<int>(credit_kinds.size())) return;
   state.filters.credit_mask = credit_kinds[static_cast<std::size_t>(chosen - 1)].mask;
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 int credit_mask_named(std::string_view name) {
@@ -261,13 +260,13 @@ int credit_mask_named(std::string_view name) {
 void clear_credit_filter() {
   if (state.filters.credit_mask == 0) return;
   state.filters.credit_mask = 0;
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_all_filters() {
   if (!any_filter_set(state.filters)) return;
   state.filters = PickupFilters();
-  build_full_view(wait_row);
+  build_full_view(screen_row::message);
 }
 
 void filter_like_current_row() {
@@ -278,7 +277,7 @@ void filter_like_current_row() {
   f.account = trim_both(row.kamoku);
   f.description = trim_both(row.tekiyou);
   f.credit_mask = row.mark & (mark_credit_sale | mark_credit_purchase);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 }  // namespace zumoka

@@ -21,13 +21,13 @@
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
 constexpr int dialog_first_row = 20;
-constexpr int progress_row = 24;
 
 std::string lined(std::string_view text) { return std::string(text) + std::string(line_end); }
 
@@ -126,13 +126,13 @@ void print_view() {
   if (!ledger_view.empty()) {
     for (;;) {
       if (confirm_printing() == exit_key::esc) break;
-      show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, progress_row, 7, palette[1]);
+      show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, screen_row::message, 7, palette[1]);
       if (!open_print_file("表示DATA"_sj)) {
         finish_printer_job();
         break;
       }
       const bool finished = print_view_rows(current_print_layout());
-      if (!finished) clear_rows(progress_row, progress_row);
+      if (!finished) clear_rows(screen_row::message, screen_row::message);
       close_print_file();
       finish_printer_job();
       if (finished) {
@@ -145,7 +145,7 @@ void print_view() {
 }
 
 bool print_account(std::string_view side, std::string_view name) {
-  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, progress_row, 7, palette[1]);
+  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, screen_row::message, 7, palette[1]);
   if (!open_print_file(account_file_base(name))) return true;
   const PrintLayout layout = current_print_layout();
   start_pages(layout);

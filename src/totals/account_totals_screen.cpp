@@ -32,12 +32,12 @@
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int list_top = 5, list_left = 2, list_rows = 15;
 constexpr std::string_view list_exit_keys = "zeidrlts1234";
 constexpr int name_width = 10;
@@ -120,15 +120,15 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
 
 Next register_new_account(AccountsScreen& s) {
   if (free_account_code() == 0) {
-    show_confirm_box("これ以上登録できません."_sj, message_row);
+    show_confirm_box("これ以上登録できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   const std::string name =
       ask_account_name(std::string(name_width, ' '), "科目登録"_sj, [](const std::string&) { return false; });
   if (name.empty()) return Next::same_list;
   if (register_account(s.side, name) == AccountRegistration::name_taken) {
-    show_confirm_box("登録済みの科目です."_sj, message_row);
+    show_confirm_box("登録済みの科目です."_sj, screen_row::message);
     return Next::same_list;
   }
   learn_account(s.side, name);
@@ -157,7 +157,7 @@ Next rename_account(AccountsScreen& s, int item) {
     written = scope.commit() && written;
   }
   if (!written) {
-    report_data_file_write_failure(message_row);
+    report_data_file_write_failure(screen_row::message);
     return Next::reload;
   }
   learn_account(s.side, new_name);
@@ -169,10 +169,10 @@ Next delete_account(AccountsScreen& s, int item) {
   const std::string name = selected_name(s, item);
   const AccountRecord account = find_listed_account(s.side, name);
   if (account.mgoukei != 0) {
-    show_confirm_box("入力済みの科目は削除できません."_sj, message_row);
+    show_confirm_box("入力済みの科目は削除できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != Answer::yes) return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes) return Next::same_list;
   bool written = true;
   {
     // The account and its descriptions go together or not at all.
@@ -182,7 +182,7 @@ Next delete_account(AccountsScreen& s, int item) {
     if (written) delete_descriptions_of_account(account.cd);
     written = scope.commit() && written;
   }
-  if (!written) report_data_file_write_failure(message_row);
+  if (!written) report_data_file_write_failure(screen_row::message);
   return Next::reload;
 }
 
@@ -259,9 +259,9 @@ void account_totals_screen() {
   show_title("[科目別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   AccountsScreen s;
   s.side = start_side_io();
-  show_wait_box("集計中"_sj, message_row);
+  show_wait_box("集計中"_sj, screen_row::message);
   recompute_account_totals();
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   for (;;) {
     s.items = load_account_totals_list(s.side, s.month);
     s.empty = pick_lists.account_count == 0;

@@ -28,12 +28,12 @@
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int account_list_top = 3, account_list_left = 2, account_list_rows = 14;
 constexpr std::string_view account_exit_keys = "zets";
 constexpr int description_list_top = 5, description_list_left = 11, description_list_rows = 14;
@@ -81,7 +81,7 @@ std::string chosen_description(const DescriptionsLevel& level, int item) {
   return level.items[static_cast<std::size_t>(item)].substr(0, description_width);
 }
 
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // --- the description level ---
 
@@ -95,15 +95,15 @@ std::string description_title(const DescriptionsLevel& level) {
 void draw_description_help(const DescriptionsLevel& level) {
   show_message_line(level.totals_form ? "11↑↓:移動 →:月別集計 INS:登録 RET:修正 DEL:削除 SPC:並順切替 F1:登録一覧"_sj
                                       : "11↑↓:移動 INS:登録 RET:修正 DEL:削除 F1:集計一覧"_sj,
-                    message_row, 7, palette[1]);
+                    screen_row::message, 7, palette[1]);
 }
 
 Next register_new_description(DescriptionsLevel& level, int) {
   if (pick_lists.description_count >= descriptions_per_account) {
-    show_confirm_box("これ以上登録できません."_sj, message_row);
+    show_confirm_box("これ以上登録できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   std::string name(description_width, ' ');
   std::string amount(7, ' ');
   std::string rate = "10";
@@ -155,7 +155,7 @@ Next change_description(DescriptionsLevel& level, int item) {
 Next delete_description(DescriptionsLevel& level, int item) {
   if (level.empty) return Next::same_list;
   const std::string name = chosen_description(level, item);
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != Answer::yes) return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes) return Next::same_list;
   find_listed_description(level.account, name);
   if (!delete_current(data_files.description_table)) report_write_failure();
   return Next::recompute;
@@ -198,9 +198,9 @@ void run_description_level(const OpenAccount& account) {
   Next next = Next::recompute;
   while (next != Next::leave) {
     if (next == Next::recompute) {
-      show_wait_box("集計中"_sj, message_row);
+      show_wait_box("集計中"_sj, screen_row::message);
       recompute_description_totals(account.side, account.code, account.name);
-      clear_rows(message_row, message_row);
+      clear_rows(screen_row::message, screen_row::message);
     }
     level.items = load_description_totals_list(account.side, account.code, level.totals_form);
     level.empty = pick_lists.description_count == 0;
@@ -226,7 +226,7 @@ bool run_account_window(std::string& side) {
   std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + count + 1);
   open_list_window(count, account_list_top, account_list_left, width, 1, account_exit_keys, 0, account_list_rows);
   for (;;) {
-    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, message_row, 7, palette[1]);
+    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, screen_row::message, 7, palette[1]);
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key, "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        account_footer());
@@ -270,7 +270,7 @@ void description_totals_screen() {
   if (data_files.account_table == nullptr || data_files.description_table == nullptr) return;
   show_title("[摘要別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   std::string side = start_side_io();
-  show_wait_box("準備中"_sj, message_row);
+  show_wait_box("準備中"_sj, screen_row::message);
   while (!run_account_window(side)) {
   }
   clear_rows(1, 24);
