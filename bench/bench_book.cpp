@@ -9,18 +9,20 @@
 #include <system_error>
 #include <utility>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
+#include "app/program_reset.h"
+#include "app/start_up.h"
+#include "book/book_configuration.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
-#include "ui/platform/console.h"
 #include "ui/date_number.h"
-#include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
-#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

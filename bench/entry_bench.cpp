@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/entry_write.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"
 

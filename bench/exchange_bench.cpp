@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "files/csv_rows.h"
 #include "files/row_exchange.h"
 #include "ui/platform/file_system.h"

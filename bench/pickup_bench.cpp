@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "bench_book.h"
-#include "core/data_model.h"
-#include "core/ledger_view.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
-#include "pickup/view_builder.h"
+#include "core/view_builder.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {

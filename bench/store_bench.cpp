@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_book.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bench_book.h"
-#include "core/data_model.h"
+#include "book/data_model.h"
 #include "core/menu_file.h"
 #include "deduct/deduction_file.h"
 #include "totals/monthly_totals.h"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/start_up.h"
 #include "bench_book.h"
 #include "ui/date_number.h"
 

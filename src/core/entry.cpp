@@ -9,25 +9,25 @@
 #include <string>
 #include <string_view>
 
+#include "book/data_files.h"
+#include "book/learning.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "book/new_rows.h"
-#include "core/data_files.h"
 #include "core/entry_write.h"
-#include "core/learning.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/date_number.h"
 #include "ui/exit_keys.h"
+#include "ui/field_editor.h"
+#include "ui/input_front_end.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
-#include "ui/field_editor.h"
-#include "ui/input_front_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {

@@ -9,21 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "book/data_files.h"
+#include "book/learning.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "book/new_rows.h"
-#include "core/data_files.h"
-#include "core/learning.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/fatal_end.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/fatal_end.h"
 
 namespace zumoka {
 

@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
+#include "core/description_box.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/record_store.h"
-#include "totals/description_box.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/message_box.h"
+#include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {

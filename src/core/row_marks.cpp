@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
-#include "pickup/view_builder.h"
-#include "ui/platform/cp932.h"
+#include "core/view_builder.h"
 #include "ui/message_box.h"
+#include "ui/platform/cp932.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "book/new_rows.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "deduct/withdrawal_file.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/list_selector.h"

@@ -10,11 +10,10 @@
 #include <array>
 #include <utility>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
-#include "pickup/view_builder.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "core/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
@@ -50,7 +49,7 @@ struct SwitchKind {
   bool ledger;
 };
 
-bool ledger_name(const std::string& name) { return has_number_extension(name) == "OK"; }
+bool ledger_name(const std::string& name) { return has_number_extension(name); }
 bool account_name(const std::string& name) { return extension_part(name) == "KAM"; }
 bool description_name(const std::string& name) { return extension_part(name) == "TEK"; }
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "book/new_rows.h"
-#include "core/data_files.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"
 #include "ui/date_number.h"

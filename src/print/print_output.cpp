@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
 #include "print/paper.h"
 #include "print/pdf_pages.h"
 #include "print/print_columns.h"

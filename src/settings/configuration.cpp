@@ -7,18 +7,16 @@
 #include <limits>
 #include <unordered_map>
 
-#include "core/data_files.h"
+#include "ui/date_number.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
 #include "ui/platform/file_system.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 
 namespace {
 
-const std::string configuration_file = "ZUMOKA.CFG";
 const std::string rewrite_file = "ZUMOKA.CFB";
 
 SettingKey text_key(std::string key, std::string Settings::*member, bool completed_path = false) {
@@ -159,6 +157,8 @@ std::string lookup(const std::string& key, const std::string& default_value, Tex
   return value.empty() ? default_value : value;
 }
 
+bool fits_one_line(std::string_view value) { return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
 // The directory list a key such as SUIDIR02 names, and its index from the last two
 // characters; nullptr when the index is not 01-04.
 std::string* directory_entry(std::string_view key, Settings& from) {
@@ -175,8 +175,11 @@ std::string* directory_entry(std::string_view key, Settings& from) {
 // A value as the file keeps it. The data files are kept by their path from the book folder,
 // so that a copy of the folder (a backup, another machine, next year's book) reads and writes
 // its own files, never those of the folder it was copied from.
+// A value holding a line end or a NUL, which would become lines of their own (another key's
+// setting), is never written: it counts as empty, so the line stays as it was read.
 std::string written_value(const SettingKey& key, const Settings& from) {
   const std::string value = setting_value_text(key, from);
+  if (!fits_one_line(value)) return "";
   return key.completed_path ? book_relative_path(value) : value;
 }
 
@@ -316,7 +319,7 @@ std::int64_t configuration_number(std::string_view text) {
   return negative ? -whole : whole;
 }
 
-void read_configuration_from(TextChannel& channel) {
+void read_settings_from(TextChannel& channel) {
   const Settings defaults;
   channel.position = 0;
   for (const SettingKey& key : setting_keys()) {
@@ -328,27 +331,8 @@ void read_configuration_from(TextChannel& channel) {
   for (const SettingKey& key : setting_keys())
     if (key.completed_path) key.set_text(settings, full_path(key.text(settings)));
 
-  data_files.ledger_file = settings.datafile;
-  data_files.account_file = settings.kamokufile;
-  data_files.description_file = settings.tekiyoufile;
-  data_files.ledger_year = ledger_year_of(settings.datafile);
   settings.bak_at_start = settings.bak;
   copy_settings_to_toolkit();
-}
-
-bool read_configuration_file() {
-  TextChannel channel = open_text_channel(configuration_file);
-  read_configuration_from(channel);
-  settings.configuration_unreadable = !channel.open && exists_unreadable(configuration_file);
-  return !settings.configuration_unreadable;
-}
-
-void read_configuration() {
-  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
-  read_configuration_file();
-  apply_display_mode();
-  clear_rows(25, 25);
-  if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);
 }
 
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {
@@ -369,6 +353,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
       // Only the key is upper-cased: the value is kept or replaced as it stands.
       const std::string upper_key = to_upper_ascii(key);
       const std::string* entry = directory_entry(upper_key, settings);
+      if (entry != nullptr && !fits_one_line(*entry)) entry = nullptr;
       std::string line = upper_key + " = " + (entry == nullptr ? std::string() : entry->empty() ? " " : *entry);
       // An emptied directory is saved empty; an unknown index or an empty value keeps the line.
       written.emplace_back(entry == nullptr || line.ends_with("= ") ? kept : trimmed_view(line));

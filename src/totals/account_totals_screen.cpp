@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/learning.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/learning.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "totals/account_comparison.h"
 #include "totals/month_windows.h"

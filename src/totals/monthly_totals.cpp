@@ -10,19 +10,19 @@
 #include <optional>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
 #include "totals/tax_law_file.h"
+#include "ui/date_number.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {
@@ -108,12 +108,6 @@ void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, Averagin
 }
 
 }  // namespace
-
-int month_of_date(std::string_view hizuke) {
-  if (hizuke.size() < 2 || !is_digit(hizuke[0]) || !is_digit(hizuke[1])) return 0;
-  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
-  return month >= 1 && month <= 12 ? month : 0;
-}
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;

@@ -25,9 +25,6 @@ struct MonthlyTotals {
   std::int64_t year_expense = 0, year_expense_count = 0;
 };
 
-// The month 1..12 of a date MMDD, or 0 when its first two bytes are not a month.
-int month_of_date(std::string_view hizuke);
-
 // Walks the view in order and sums the rows that count in the totals of the view, showing the
 // wait box " 4月集計中" on row 24 whenever the month of an undeleted row changes; clears row 24
 // afterwards. A row of the view that is missing ends the program (index inconsistency).

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/maintenance_book.h"
-#include "core/data_files.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/withdrawal_file.h"
 #include "deduct/withdrawal_insert.h"

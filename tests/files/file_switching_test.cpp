@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
 #include "support/file_size_limit.h"
 #include "support/ledger_book.h"
@@ -120,6 +120,15 @@ TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
     EXPECT_EQ(current_directory(), folder);
     ASSERT_TRUE(change_directory(here));
   }
+}
+
+// A name holding a control character is never offered: chosen, a line end in it would become
+// lines of the configuration.
+TEST_F(FileSwitchingTest, ANameWithAControlCharacterIsNeverListed) {
+  for (const std::string& name : {std::string("A\r\nPRINTQUEUE = pwned\r\nB.25"), std::string("C\x1b.26"),
+                                  std::string("D\t.27"), std::string("OK.28")})
+    ASSERT_NO_FATAL_FAILURE(make_ledger(name));
+  EXPECT_EQ(list_switch_candidates(SwitchedFile::ledger), std::vector<std::string>{here + "/OK.28"});
 }
 
 TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {

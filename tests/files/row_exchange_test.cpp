@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"
@@ -167,7 +167,9 @@ TEST_F(RowExchangeTest, TheOfferedNameIsFromTheBookFolderAndNeverCut) {
     type_keys(c.keys);
     EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);
     EXPECT_TRUE(testing::find_on_screen(c.shown)) << testing::screen_dump();
-    if (c.absent) EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+    if (c.absent) {
+      EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+    }
   }
 }
 

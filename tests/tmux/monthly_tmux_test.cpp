@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/menu.h"
-#include "core/record_store.h"
+#include "app/menu.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
-#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 

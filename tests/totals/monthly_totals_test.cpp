@@ -10,22 +10,22 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/ledger_view.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/menu_file.h"
-#include "core/record_store.h"
+#include "core/view_totals.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
-#include "ui/platform/keyboard.h"
-#include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
-#include "ui/message_box.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {
