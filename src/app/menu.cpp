@@ -110,8 +110,7 @@ std::string run_menu_window(int menu) {
   // the screen (two columns of row letters and two of frame around the labels).
   const int width = std::clamp(static_cast<int>(m.labels[1].size()), 0, screen_columns - 4);
   const int left = std::clamp(title_column, 1, screen_columns - (width + 3));
-  open_list_window(count, menu_window_top, left, width, 1, menu_exit_keys, screen_row::message,
-                   menu_window_rows);
+  open_list_window(count, menu_window_top, left, width, 1, menu_exit_keys, screen_row::message, menu_window_rows);
   ListWindow& window = current_list_window();
   const int item = std::clamp(m.last_item, 1, count);
   if (item > window.visible) {

@@ -24,7 +24,6 @@ namespace zumoka {
 
 namespace {
 
-
 std::int32_t held(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));

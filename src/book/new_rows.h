@@ -26,8 +26,8 @@ struct NewRowPolicy {
 
   std::int32_t mark = mark_new;  // MARK of every row
   From year = From::row;
-  std::string year_text;         // NENDO with From::year_text
-  From balance = From::row;      // From::row or From::highest_row
+  std::string year_text;     // NENDO with From::year_text
+  From balance = From::row;  // From::row or From::highest_row
   // A row for which this answers true is passed over: it takes no NUMBER and stops nothing. It
   // is asked inside the transaction, so it sees the rows this append has written before it.
   std::function<bool(const LedgerRow&)> passed_over;

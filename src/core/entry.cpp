@@ -12,8 +12,8 @@
 #include "book/data_files.h"
 #include "book/learning.h"
 #include "book/ledger_view.h"
-#include "book/record_store.h"
 #include "book/new_rows.h"
+#include "book/record_store.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
 #include "core/pickers.h"
@@ -35,7 +35,6 @@ namespace zumoka {
 EntryState entry_state;
 
 namespace {
-
 
 // Columns of the entry line, the same as the page's.
 constexpr int new_number_column = 2;
@@ -92,8 +91,8 @@ std::string edit_number_here(int column, int width, std::string& text, std::stri
                              NumberFieldOpening& opening) {
   for (;;) {
     int position = 1;
-    const std::string key = edit_number_field(screen_row::message, column, width, position, entry_state.insert_mode, 0, 6,
-                                              text, exit_keys, opening);
+    const std::string key = edit_number_field(screen_row::message, column, width, position, entry_state.insert_mode, 0,
+                                              6, text, exit_keys, opening);
     if (navigate_from_field(key) == 0) return key;
   }
 }

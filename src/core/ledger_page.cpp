@@ -151,9 +151,9 @@ std::string file_column(const std::string& path) { return fit_to_width(file_name
 
 std::string information_line() {
   const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
-  return "   "  + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
-         file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) +
-         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(ledger_record_count(), 5) + "] ";
+  return "   " + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
+         file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) + "    " +
+         " [" + fit_number(shown, 5) + "/" + fit_number(ledger_record_count(), 5) + "] ";
 }
 
 std::string filter_line() {

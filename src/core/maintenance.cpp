@@ -26,7 +26,6 @@ namespace zumoka {
 
 namespace {
 
-
 void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers

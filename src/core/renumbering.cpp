@@ -24,7 +24,6 @@ namespace zumoka {
 
 namespace {
 
-
 void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // A balance as the record holds it: a sum beyond 32 bits stops at the nearest end.

@@ -22,7 +22,6 @@ namespace zumoka {
 
 namespace {
 
-
 void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // Writes the cursor row with its new mark into the table (the row was just fetched, so it is

@@ -12,12 +12,12 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {

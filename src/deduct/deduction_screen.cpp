@@ -15,14 +15,14 @@
 #include "core/ledger_page.h"
 #include "deduct/deduction_calculators.h"
 #include "deduct/deduction_file.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/screen_rows.h"
 
 namespace zumoka {
@@ -114,7 +114,8 @@ void change_item(int item) {
 // DEL: removes an added item after asking. True when it was removed.
 bool remove_item(int item) {
   if (deductions.flags[item] == "*") return false;
-  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes)
+  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, screen_row::message) !=
+      Answer::yes)
     return false;
   for (int i = item; i < deductions.count; ++i) {
     deductions.flags[i] = deductions.flags[i + 1];

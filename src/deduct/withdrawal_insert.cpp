@@ -9,8 +9,8 @@
 #include "book/data_files.h"
 #include "book/data_model.h"
 #include "book/ledger_view.h"
-#include "book/record_store.h"
 #include "book/new_rows.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
 #include "deduct/withdrawal_file.h"
@@ -23,7 +23,6 @@
 namespace zumoka {
 
 namespace {
-
 
 std::string today_text() {
   const DateTime now = current_date_time();

@@ -219,11 +219,11 @@ std::string edit_field_step(const EditStep& step, WithdrawalTemplate& w) {
     // A number the template holds gives way to the first digit typed; a blank stays blank, so
     // that the checks can tell a field left empty.
     NumberFieldOpening opening{.offered = !trim_both(text).empty(), .blank_kept = true};
-    const std::string key =
-        step.kind == StepKind::text
-            ? edit_text_field(screen_row::work, step.column, step.width, position, insert_mode, black, yellow, text, step.exit_keys)
-            : edit_number_field(screen_row::work, step.column, step.width, position, insert_mode, black, yellow, text,
-                                step.exit_keys, opening);
+    const std::string key = step.kind == StepKind::text
+                                ? edit_text_field(screen_row::work, step.column, step.width, position, insert_mode,
+                                                  black, yellow, text, step.exit_keys)
+                                : edit_number_field(screen_row::work, step.column, step.width, position, insert_mode,
+                                                    black, yellow, text, step.exit_keys, opening);
     if (key == "e" || key == "l") return key;
     WithdrawalTemplate checked = w;
     checked.*step.field = fit_to_width(text, step.width);
@@ -258,7 +258,8 @@ int edit_withdrawal(WithdrawalTemplate& withdrawal) {
     if (current.hint.empty())
       clear_rows(screen_row::message, screen_row::message);
     else
-      show_message_line(operator""_sj(current.hint.data(), current.hint.size()), screen_row::message, white, palette[1]);
+      show_message_line(operator""_sj(current.hint.data(), current.hint.size()), screen_row::message, white,
+                        palette[1]);
     std::string key;
     if (current.kind == StepKind::account)
       key = pick_withdrawal_account(w, account_code);
@@ -288,7 +289,8 @@ void withdrawal_screen() {
       std::vector<std::string> items(1, "");
       if (empty) items.push_back(placeholder_line());
       else items.insert(items.end(), lines.begin(), lines.end());
-      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 TAB:選択ﾃﾞｰﾀを先頭へ"_sj, screen_row::message, white, palette[1]);
+      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 TAB:選択ﾃﾞｰﾀを先頭へ"_sj, screen_row::message, white,
+                        palette[1]);
       std::string exit_key;
       const int item = run_list_selector(items, {}, exit_key, "10 [口座引落ﾃﾞｰﾀ選択]"_sj, "01ESC:戻る "_sj);
       clear_rows(screen_row::work, screen_row::message);

@@ -11,8 +11,8 @@
 
 #include "book/data_files.h"
 #include "book/ledger_view.h"
-#include "book/record_store.h"
 #include "book/new_rows.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
 #include "files/csv_rows.h"
@@ -162,7 +162,8 @@ void export_rows(ExportKind kind) {
       show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, screen_row::message);
       continue;
     }
-    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, screen_row::message) == Answer::no) continue;
+    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, screen_row::message) == Answer::no)
+      continue;
     show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, screen_row::message);
     if (!write_file_bytes(file, exported_text(kind)))
       show_confirm_box(message_naming("ﾌｧｲﾙ「"_sj, file, "」への書き込みに失敗しました."_sj), screen_row::message);

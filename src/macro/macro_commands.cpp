@@ -32,7 +32,6 @@ namespace zumoka {
 
 namespace {
 
-
 void go_on() { ++macro_run.line_number; }
 void accept() { macro_run.syntax_error = false; }
 void refuse(std::string_view message) {
@@ -334,7 +333,8 @@ struct MacroCommand {
 };
 
 const MacroCommand macro_commands[] = {
-    {"/", "", [](const Arguments&) {
+    {"/", "",
+     [](const Arguments&) {
        accept();
        macro_block_prompt();
      }},
@@ -421,7 +421,9 @@ const MacroCommand macro_commands[] = {
        reset_when(state.filters.credit_mask != 0, clear_credit_filter, "掛け指定されていません."_sj);
      }},
     {"DISP_ALL_RESET", "",
-     [](const Arguments&) { reset_when(any_filter_set(state.filters), clear_all_filters, "表示指定されていません."_sj); }},
+     [](const Arguments&) {
+       reset_when(any_filter_set(state.filters), clear_all_filters, "表示指定されていません."_sj);
+     }},
     {"CALC_MONTH", "",
      [](const Arguments&) {
        if (skipped_on_empty_view()) return;

@@ -87,7 +87,8 @@ bool ask_macro_file(std::string& name) {
     place_cursor(screen_row::message, 2);
     print_text("Macro File-->" + std::string(42, ' ') + "[HELP]ﾌｧｲﾙ一覧"_sj);
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_text_field(screen_row::message, 15, name_width, position, insert_mode, 0, 6, text, "zeh");
+    const std::string exit =
+        edit_text_field(screen_row::message, 15, name_width, position, insert_mode, 0, 6, text, "zeh");
     if (exit == "e") {
       name = text;
       return false;

@@ -68,8 +68,8 @@ std::string four_digit_date(const std::string& field) {
 std::string edit_date(int column, std::string& date, std::string_view exit_keys) {
   for (;;) {
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_number_field(screen_row::filter, column, 4, position, insert_mode, black, yellow,
-                                               date, exit_keys);
+    const std::string exit =
+        edit_number_field(screen_row::filter, column, 4, position, insert_mode, black, yellow, date, exit_keys);
     if (exit == exit_key::esc || exit == exit_key::left) return exit;
     if (leading_number(date) != 0) return exit;
   }

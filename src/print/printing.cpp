@@ -145,7 +145,8 @@ void print_view() {
 }
 
 bool print_account(std::string_view side, std::string_view name) {
-  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, screen_row::message, 7, palette[1]);
+  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, screen_row::message, 7,
+                    palette[1]);
   if (!open_print_file(account_file_base(name))) return true;
   const PrintLayout layout = current_print_layout();
   start_pages(layout);

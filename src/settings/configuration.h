@@ -4,8 +4,8 @@
 // One table of keys drives both directions: the order keys are asked in, the member each key
 // fills, its kind (text, directory, month, macro, colour number, long number) and whether it is
 // written back. A key is one line of the table; a typed setting (SettingValue) reads its value
-// from its text and writes the text back as it was read. Defaults are those of a fresh Settings (DATAFILE: default_ledger_file_name()).
-// No file content makes these fail: what cannot be read takes its default.
+// from its text and writes the text back as it was read. Defaults are those of a fresh Settings (DATAFILE:
+// default_ledger_file_name()). No file content makes these fail: what cannot be read takes its default.
 #pragma once
 
 #include <cstdint>

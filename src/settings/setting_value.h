@@ -58,11 +58,7 @@ class SettingValue {
 
   Value value() const { return value_; }
   // For the settings of two values: whether it is on (ON, YES).
-  bool on() const
-    requires std::is_same_v<Value, bool>
-  {
-    return value_;
-  }
+  bool on() const requires std::is_same_v<Value, bool> { return value_; }
   void set(Value value) {
     if (const std::string_view* word = words.word_for(value)) *this = *word;
   }

@@ -27,8 +27,8 @@ using YesFlag = SettingValue<yes_when_yes>;
 
 // INOUT: the side new rows and side choices start on; anything but "OUT" is income.
 enum class StartSide { income, expense };
-inline constexpr SettingWords<StartSide, 2> start_side_words{
-    {{{"IN", StartSide::income}, {"OUT", StartSide::expense}}}, StartSide::income};
+inline constexpr SettingWords<StartSide, 2> start_side_words{{{{"IN", StartSide::income}, {"OUT", StartSide::expense}}},
+                                                             StartSide::income};
 using StartSideSetting = SettingValue<start_side_words>;
 
 // DISPLAY: the colour display only for "COLOR".
@@ -39,15 +39,15 @@ using DisplaySetting = SettingValue<display_words>;
 
 // KPAGE: where a new view opens; the first page only for "TOP".
 enum class PageStart { top, bottom };
-inline constexpr SettingWords<PageStart, 2> page_start_words{
-    {{{"TOP", PageStart::top}, {"BOTTOM", PageStart::bottom}}}, PageStart::bottom};
+inline constexpr SettingWords<PageStart, 2> page_start_words{{{{"TOP", PageStart::top}, {"BOTTOM", PageStart::bottom}}},
+                                                             PageStart::bottom};
 using PageStartSetting = SettingValue<page_start_words>;
 
 // KAMOKU_SEL, TEKIYOU_SEL: the pick lists in learning order ("NON") or kana order ("50J"); any
 // other text is neither (a list in learning order under no order's name).
 enum class PickOrder { learning, kana, other };
-inline constexpr SettingWords<PickOrder, 2> pick_order_words{
-    {{{"NON", PickOrder::learning}, {"50J", PickOrder::kana}}}, PickOrder::other};
+inline constexpr SettingWords<PickOrder, 2> pick_order_words{{{{"NON", PickOrder::learning}, {"50J", PickOrder::kana}}},
+                                                             PickOrder::other};
 using PickOrderSetting = SettingValue<pick_order_words>;
 
 // KAMOKU_BIG, TEKIYOU_BIG: the order of a totals list, in the order SPACE steps through them;

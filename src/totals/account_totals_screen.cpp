@@ -172,7 +172,8 @@ Next delete_account(AccountsScreen& s, int item) {
     show_confirm_box("入力済みの科目は削除できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes) return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes)
+    return Next::same_list;
   bool written = true;
   {
     // The account and its descriptions go together or not at all.
@@ -192,38 +193,45 @@ int month_before(int month) { return month == 1 ? 12 : month - 1; }
 int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
 const std::array<TotalsListKey<AccountsScreen, Next>, 11> list_keys{{
-    {"s", [](AccountsScreen& s, int) {
+    {"s",
+     [](AccountsScreen& s, int) {
        settings.kamoku_big.set(next_totals_order(settings.kamoku_big.value()));
        s.month = 0;
        return Next::reload;
      }},
-    {"2", [](AccountsScreen& s, int) {
+    {"2",
+     [](AccountsScreen& s, int) {
        s.month = s.month != 0 ? 0 : current_date_time().month;
        return Next::reload;
      }},
-    {"3", [](AccountsScreen& s, int) {
+    {"3",
+     [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
        s.month = month_before(s.month);
        return Next::reload;
      }},
-    {"4", [](AccountsScreen& s, int) {
+    {"4",
+     [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
        s.month = month_after(s.month);
        return Next::reload;
      }},
-    {"1", [](AccountsScreen& s, int) {
+    {"1",
+     [](AccountsScreen& s, int) {
        show_account_comparison(s.side, s.items, s.empty ? 0 : static_cast<int>(s.items.size()) - 1);
        return Next::same_list;
      }},
     {"e", [](AccountsScreen&, int) { return Next::leave; }},
-    {"t", [](AccountsScreen& s, int) {
+    {"t",
+     [](AccountsScreen& s, int) {
        s.side = other_side(s.side);
        return Next::reload;
      }},
     {"i", [](AccountsScreen& s, int) { return register_new_account(s); }},
     {"z", rename_account},
     {"d", delete_account},
-    {"r", [](AccountsScreen& s, int item) {
+    {"r",
+     [](AccountsScreen& s, int item) {
        if (!s.empty) show_account_months(s.side, selected_name(s, item), months_top, months_left);
        return Next::same_list;
      }},
@@ -249,8 +257,8 @@ std::vector<std::string> load_account_totals_list(std::string_view side, int mon
   if (month == 0 && settings.kamoku_big.value() == TotalsOrder::kana)
     sort_account_list();
   else if (month == 0)
-    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start,
-                         amount_field_width, settings.kamoku_big.value());
+    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start, amount_field_width,
+                         settings.kamoku_big.value());
   return std::vector<std::string>(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
 }
 

@@ -155,7 +155,8 @@ Next change_description(DescriptionsLevel& level, int item) {
 Next delete_description(DescriptionsLevel& level, int item) {
   if (level.empty) return Next::same_list;
   const std::string name = chosen_description(level, item);
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes) return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes)
+    return Next::same_list;
   find_listed_description(level.account, name);
   if (!delete_current(data_files.description_table)) report_write_failure();
   return Next::recompute;

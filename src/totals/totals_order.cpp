@@ -54,8 +54,8 @@ TotalsOrder next_totals_order(TotalsOrder order) {
   return orders[(static_cast<std::size_t>(found - orders.data()) + 1) % orders.size()].order;
 }
 
-void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n,
-                          int field_start, int field_width, TotalsOrder order) {
+void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n, int field_start,
+                          int field_width, TotalsOrder order) {
   const bool descending = order == TotalsOrder::largest_first;
   if (!descending && order != TotalsOrder::smallest_first) return;
   const std::size_t held = std::min(lines.size(), parallel.size());  // entries 0 .. held - 1

@@ -29,7 +29,7 @@ TotalsOrder next_totals_order(TotalsOrder order);
 // negative amount sorts next to the positive one of the same size ("*" above a blank); equal
 // amounts fall back to the line's own start, the name.
 // The lines may be the arrays of a pick list, which hold more entries than the list shows.
-void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n,
-                          int field_start, int field_width, TotalsOrder order);
+void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n, int field_start,
+                          int field_width, TotalsOrder order);
 
 }  // namespace zumoka

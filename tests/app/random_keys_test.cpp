@@ -212,7 +212,8 @@ std::string check_book() {
 // Checks that hold at every wait for a key, without touching a table.
 std::string check_state() {
   std::ostringstream fault;
-  if (ledger_view.count() < 0 || ledger_view.count() > data_files.row_limit || ledger_view.count() > ledger_record_count())
+  if (ledger_view.count() < 0 || ledger_view.count() > data_files.row_limit ||
+      ledger_view.count() > ledger_record_count())
     fault << "display_count " << ledger_view.count() << " of " << ledger_record_count() << "; ";
   if (ledger_page.cursor_row < 0 || ledger_page.cursor_row > 17) fault << "cursor_row " << ledger_page.cursor_row << "; ";
   if (ledger_page.page_top < 1) fault << "page_top " << ledger_page.page_top << "; ";

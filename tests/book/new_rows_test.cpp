@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "book/new_rows.h"
 #include "book/data_files.h"
 #include "book/ledger_view.h"
+#include "book/new_rows.h"
 #include "support/file_size_limit.h"
 #include "support/ledger_book.h"
 
@@ -39,8 +39,8 @@ struct LimitCase {
   std::vector<std::int32_t> held;  // NUMBERs in the ledger (and the view) before
   int row_limit;
   int offered;
-  bool disk_full;                  // the ledger file cannot grow
-  AppendStop refusal_before;       // new_row_refusal() before the append
+  bool disk_full;             // the ledger file cannot grow
+  AppendStop refusal_before;  // new_row_refusal() before the append
   int taken;
   AppendStop stop;
   std::vector<std::int32_t> view_after;
@@ -49,23 +49,52 @@ struct LimitCase {
 TEST_F(NewRowsTest, TheLedgerTakesRowsUpToItsLimitsAndNoneAfterAFailedWrite) {
   const std::vector<LimitCase> cases = {
       {"empty ledger", {}, row_limit_default, 3, false, AppendStop::none, 3, AppendStop::none, {1, 2, 3}},
-      {"numbered after the highest, gaps kept", {3, 8}, row_limit_default, 2, false, AppendStop::none, 2,
-       AppendStop::none, {3, 8, 9, 10}},
+      {"numbered after the highest, gaps kept",
+       {3, 8},
+       row_limit_default,
+       2,
+       false,
+       AppendStop::none,
+       2,
+       AppendStop::none,
+       {3, 8, 9, 10}},
       {"one place left", {1, 2}, 3, 3, false, AppendStop::none, 1, AppendStop::ledger_full, {1, 2, 3}},
       {"at the row limit", {1, 2}, 2, 1, false, AppendStop::ledger_full, 0, AppendStop::ledger_full, {1, 2}},
-      {"NUMBER 9999 given last", {9998}, row_limit_default, 3, false, AppendStop::none, 1,
-       AppendStop::numbers_used_up, {9998, 9999}},
-      {"at NUMBER 9999", {9999}, row_limit_default, 1, false, AppendStop::numbers_used_up, 0,
-       AppendStop::numbers_used_up, {9999}},
+      {"NUMBER 9999 given last",
+       {9998},
+       row_limit_default,
+       3,
+       false,
+       AppendStop::none,
+       1,
+       AppendStop::numbers_used_up,
+       {9998, 9999}},
+      {"at NUMBER 9999",
+       {9999},
+       row_limit_default,
+       1,
+       false,
+       AppendStop::numbers_used_up,
+       0,
+       AppendStop::numbers_used_up,
+       {9999}},
       // More rows than the file's free pages hold: a write fails in the middle of the batch.
-      {"a write failing mid-batch", {1}, row_limit_default, 400, true, AppendStop::none, 0,
-       AppendStop::write_failed, {1}},
+      {"a write failing mid-batch",
+       {1},
+       row_limit_default,
+       400,
+       true,
+       AppendStop::none,
+       0,
+       AppendStop::write_failed,
+       {1}},
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.name);
     start_again();
     std::vector<LedgerRow> held;
-    for (const std::int32_t number : c.held) held.push_back(make_row(number, "0301", "I", "売上高", "HELD", 0, 10, 500));
+    for (const std::int32_t number : c.held)
+      held.push_back(make_row(number, "0301", "I", "売上高", "HELD", 0, 10, 500));
     show_rows(held);
     data_files.row_limit = c.row_limit;
     const Totals totals_before = ledger_view.totals();

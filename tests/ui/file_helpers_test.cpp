@@ -51,9 +51,9 @@ TEST(FileNames, NumberExtension) {
     const char* path;
     bool result;
   } cases[] = {
-      {"/data/ZUMOKA.95", true}, {"ZUMOKA.00", true}, {"a.95", true}, {"dir.1/ZUMOKA.95", true},
-      {"ZUMOKA.9", false},        {"ZUMOKA.950", false}, {"ZUMOKA.0A", false}, {".95", false},
-      {"ZUMOKA", false},          {"ZUMOKA.95.X", false}, {"ZUMOKA.95/X", false}, {"", false},
+      {"/data/ZUMOKA.95", true}, {"ZUMOKA.00", true},    {"a.95", true},         {"dir.1/ZUMOKA.95", true},
+      {"ZUMOKA.9", false},       {"ZUMOKA.950", false},  {"ZUMOKA.0A", false},   {".95", false},
+      {"ZUMOKA", false},         {"ZUMOKA.95.X", false}, {"ZUMOKA.95/X", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(has_number_extension(c.path), c.result) << c.path;
 }
@@ -106,10 +106,12 @@ TEST_F(FileHelpers, FileHasTextAt) {
     const char* text;
     bool result;
   } cases[] = {
-      {"DATA", 11, "NENDO", true}, {"DATA", 1, "0123", true},  {"DATA", 10, "NENDO", false},
-      {"DATA", 12, "NENDO", false}, {"DATA", 0, "0", false},      {"DATA", -5, "0", false},
-      {"DATA", 16, "X", false},     {"DATA", 0x7fffffff, "X", false}, {"EMPTY", 1, "X", false},
-      {"MISSING", 1, "X", false},   {".", 1, "X", false},
+      {"DATA", 11, "NENDO", true},  {"DATA", 1, "0123", true},
+      {"DATA", 10, "NENDO", false}, {"DATA", 12, "NENDO", false},
+      {"DATA", 0, "0", false},      {"DATA", -5, "0", false},
+      {"DATA", 16, "X", false},     {"DATA", 0x7fffffff, "X", false},
+      {"EMPTY", 1, "X", false},     {"MISSING", 1, "X", false},
+      {".", 1, "X", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(file_has_text_at(c.file, c.position, c.text), c.result) << c.file << " @" << c.position;
