@@ -109,6 +109,7 @@ struct Settings {
   PickOrderSetting tekiyou_sel{"NON"};    // TEKIYOU_SEL "50J": the description pick list in kana order
   OnFlag io_hide{"OFF"};                  // IO_HIDE "ON": the totals line shows asterisks
   std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
+  std::string kessan = "WHITE";           // KESSAN: the year-end statement's form, "WHITE" or "BLUE"
 
   // Derived while reading: the BAK value that governs this run.
   OnFlag bak_at_start{"OFF"};
