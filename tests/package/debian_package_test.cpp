@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "build_info.h"
-#include "core/resources.h"
+#include "app/resources.h"
 #include "support/run_program.h"
 #include "support/temp_book.h"
 

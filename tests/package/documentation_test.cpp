@@ -99,6 +99,7 @@ TEST(Completion, OffersEveryOptionAndReportKindOfTheHelp) {
   EXPECT_EQ(completions("zumoka --report ''", here), help_report_kinds());
   EXPECT_EQ(completions("zumoka --report = d", here), std::set<std::string>{"descriptions"});
   EXPECT_EQ(completions("zumoka --report csv --encoding ''", here), (std::set<std::string>{"utf-8", "cp932"}));
+  EXPECT_EQ(completions("zumoka --report monthly --format ''", here), (std::set<std::string>{"screen", "csv"}));
 }
 
 class CompletionInBookTest : public testing::TempBookTest {};

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/resources.h"
+#include "app/resources.h"
 #include "support/book_in_tmux.h"
 #include "support/ledger_book.h"
 #include "support/run_program.h"

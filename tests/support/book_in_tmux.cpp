@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "core/record_store.h"
+#include "book/record_store.h"
 
 namespace zumoka::testing {
 
