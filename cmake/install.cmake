@@ -10,10 +10,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/README.ja.md
         DESTINATION share/doc/zumoka)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/zumoka DESTINATION share/bash-completion/completions)
 
-# The man pages: doc/*.1.in with the version put in, made roff by zumoka-man-page (break points
+# The man pages: docs/man/*.1.in with the version put in, made roff by zumoka-man-page (break points
 # in Japanese text), as build/man/man1/zumoka.1 and build/man/ja/man1/zumoka.1 for `man -l`,
 # and gzipped beside them for the installation.
-add_executable(zumoka-man-page ${PROJECT_SOURCE_DIR}/doc/man_page.cpp)
+add_executable(zumoka-man-page ${PROJECT_SOURCE_DIR}/docs/man/man_page.cpp)
 set(ZUMOKA_MAN_PAGES)
 foreach(page "zumoka.1.in:man/man1" "zumoka.ja.1.in:man/ja/man1")
   string(REPLACE ":" ";" page ${page})
@@ -21,7 +21,7 @@ foreach(page "zumoka.1.in:man/man1" "zumoka.ja.1.in:man/ja/man1")
   list(GET page 1 folder)
   set(configured ${PROJECT_BINARY_DIR}/doc/${source})
   set(roff ${PROJECT_BINARY_DIR}/${folder}/zumoka.1)
-  configure_file(${PROJECT_SOURCE_DIR}/doc/${source} ${configured} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${source} ${configured} @ONLY)
   add_custom_command(OUTPUT ${roff} ${roff}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/${folder}
     COMMAND zumoka-man-page ${configured} ${roff}

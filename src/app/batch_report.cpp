@@ -304,10 +304,8 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   // As the program does after its message, a configuration that cannot be read leaves every
   // setting at its default; the report says so and goes on.
   if (!read_configuration_file()) append_line(error, unreadable_file_message("ZUMOKA.CFG"), request.encoding);
-  std::string refusal;
-  if (!ledger_name_has_year_extension(data_files.ledger_file)) {
-    refusal = ledger_extension_refusal();
-  } else if (open_book_files(request.kind, refusal)) {
+  std::string refusal = ledger_name_refusal(data_files.ledger_file);
+  if (refusal.empty() && open_book_files(request.kind, refusal)) {
     try {
       data_files.record_count = record_count(data_files.ledger_table);
       read_deductions();

@@ -211,7 +211,9 @@ TEST_F(ShippedSettingsPagesTest, AValuesFileThatCannotBeWrittenIsSaidAndThePageL
     SCOPED_TRACE(c.what);
     testing::reset_headless();
     std::filesystem::remove_all("ZUMOKA.DSI");
-    if (c.directory) ASSERT_TRUE(make_directory("ZUMOKA.DSI"));
+    if (c.directory) {
+      ASSERT_TRUE(make_directory("ZUMOKA.DSI"));
+    }
     settings.datafile = current_directory() + "/ZUMOKA.95";
     settings.yagou = sj("山田工務店");
     testing::type_keys("");
