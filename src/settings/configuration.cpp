@@ -115,6 +115,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("TEKIYOU_SEL", &S::tekiyou_sel));
   keys.push_back(text_key("IO_HIDE", &S::io_hide));
   keys.push_back(text_key("ZEIHOU", &S::zeihou));
+  keys.push_back(text_key("KESSAN", &S::kessan));
   return keys;
 }
 

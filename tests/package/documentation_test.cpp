@@ -100,6 +100,7 @@ TEST(Completion, OffersEveryOptionAndReportKindOfTheHelp) {
   EXPECT_EQ(completions("zumoka --report = d", here), std::set<std::string>{"descriptions"});
   EXPECT_EQ(completions("zumoka --report csv --encoding ''", here), (std::set<std::string>{"utf-8", "cp932"}));
   EXPECT_EQ(completions("zumoka --report monthly --format ''", here), (std::set<std::string>{"screen", "csv"}));
+  EXPECT_EQ(completions("zumoka --report year-end --form ''", here), (std::set<std::string>{"white", "blue"}));
 }
 
 class CompletionInBookTest : public testing::TempBookTest {};

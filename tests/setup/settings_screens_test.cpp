@@ -123,7 +123,7 @@ class ShippedSettingsPagesTest : public testing::HeadlessTest {
 TEST_F(ShippedSettingsPagesTest, EveryPageDefinesTheFieldsOfItsSettings) {
   const std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.KAN");
   ASSERT_TRUE(lines);
-  const int field_counts[] = {18, 10, 6, 5, 7, 4};
+  const int field_counts[] = {18, 10, 6, 6, 7, 4};
   for (int page_id = 1; page_id <= 6; ++page_id) {
     SCOPED_TRACE(page_id);
     const std::optional<ScreenPage> page = parse_screen_page(*lines, page_id, nullptr);

@@ -346,6 +346,8 @@ const std::vector<Operation>& operations() {
       {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}, 1},
       {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}, 1},
       {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
+      // d: the deletion mark set on every row of the view, in one transaction.
+      {"DeletionMarkOnEveryRow", [](TmuxSession& s) { return press(s, {"d"}); }, {1, 0, 0}, 1},
       // The totals recomputed, the rename of rows and account (one transaction over both
       // files), the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3, true},
