@@ -12,11 +12,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 
@@ -31,17 +33,44 @@ using RowMaker = std::function<LedgerRow(std::int32_t position)>;
 // "MMDD" of a month and a day.
 std::string month_day(int month, int day);
 
-// Row `number` (1 .. 9999) of a working year in NUMBER order: dates the 15th of months that
-// follow NUMBER over the twelve months, five accounts with a description each in turn (every
-// fifth row income, 売上高), principals that grow with NUMBER at 7 tenths on every fourth row,
-// a remark on every third, falling balances and MARK N on every eleventh.
-LedgerRow year_row(std::int32_t number);
+// A year of a tradesman's book (a builder's: sales to clients, subcontractors, materials, fuel,
+// phone, rent of a home office), the same for the same seed on every machine. The rows are in
+// NUMBER order 1..n, mostly in date order with some typed in late; they fall on all 24 default
+// accounts, most on a few (materials, travel, sales), with the descriptions registered for
+// their account (about 370 in all, 6 to 20 bytes of kanji, kana and letters), a remark on about
+// one row in four, rates 10, 8 and 5 by account, credit marks and the marks of rows entered or
+// changed since the last renumbering, and the balance of each row as the balance run leaves
+// it. No row carries the marks a normal end clears (D, *).
+struct TradeYear {
+  std::vector<LedgerRow> rows;
+  // The registered descriptions, LN 1.. in order, KCD the default account codes.
+  std::vector<DescriptionRecord> descriptions;
+};
+inline constexpr std::uint64_t trade_year_seed = 1995;
+// `years_back` makes an earlier year of the same trade: the same registered descriptions,
+// other rows.
+TradeYear make_trade_year(std::uint64_t seed = trade_year_seed, std::int32_t rows = full_year_rows, int years_back = 0);
+// The year of trade_year_seed, made once.
+const TradeYear& trade_year();
+// Row `position` of trade_year() (1 .. 9999): the benchmarks' working year.
+LedgerRow trade_year_row(std::int32_t position);
+// The same rows as a plain-text journal (UTF-8) that ledger-cli and hledger read: each row one
+// transaction on its date in `year`, an expense moving its amount from assets:cash to
+// expenses:ACCOUNT, an income from income:ACCOUNT to assets:cash, the remark as a comment.
+std::string trade_year_journal(const TradeYear& year, std::string_view year_text);
+// Writes the year as a whole book into `folder`: the ledger `ledger_name` (whose extension
+// gives the year), the default accounts and the registered descriptions (ZUMOKA.KAM,
+// ZUMOKA.TEK, made when missing: books of several years share them), left as after a normal
+// end of the program; the reason when it could not, else "". The program state is left as it
+// was; no table stays open.
+std::string write_trade_year_book(const std::string& folder, const std::string& ledger_name, const TradeYear& year);
 
 // What a book holds.
 struct BookContents {
   std::int32_t rows = full_year_rows;
-  RowMaker make_row = year_row;
-  // The account file with the default accounts and an empty description file, both open.
+  RowMaker make_row = trade_year_row;
+  // The account file with the default accounts and the description file with the working
+  // year's registered descriptions, both open.
   bool default_accounts = false;
 };
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.h"
+#include "app/program_reset.h"
+#include "book/book_configuration.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/file_helpers.h"

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/entry_write.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"
 
@@ -27,7 +27,7 @@ LedgerRow new_row(std::int32_t number) {
   row.hizuke = "1215";
   row.io = "O";
   row.kamoku = "旅費交通費"_sj;
-  row.tekiyou = "ガソリン代"_sj;
+  row.tekiyou = "ガソリン代 携行缶"_sj;  // a description the working year never has
   row.motokin = 5000;
   row.wariai = 8;
   row.kingaku = 4000;
@@ -36,7 +36,7 @@ LedgerRow new_row(std::int32_t number) {
 
 // The near duplicates first, then the working year; no row of the year has the new row's amount.
 LedgerRow entry_row(std::int32_t position) {
-  if (position > near_duplicates) return year_row(position);
+  if (position > near_duplicates) return trade_year_row(position);
   LedgerRow row = new_row(position);
   row.motokin = 4000 + position;  // same keys, another principal: not a duplicate
   return row;

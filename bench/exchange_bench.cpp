@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "files/csv_rows.h"
 #include "files/row_exchange.h"
 #include "ui/platform/file_system.h"
@@ -41,7 +41,7 @@ void BM_ImportCsv9999(benchmark::State& bench) {
   BenchBook book({.rows = 0});
   if (!book.ready(bench)) return;
   std::vector<std::string> lines;
-  for (std::int32_t number = 1; number <= full_year_rows; ++number) lines.push_back(csv_row_text(year_row(number)));
+  for (std::int32_t number = 1; number <= full_year_rows; ++number) lines.push_back(csv_row_text(trade_year_row(number)));
   if (!write_text_lines("IN.CSV", lines)) {
     bench.SkipWithError("IN.CSV could not be written");
     return;

@@ -7,14 +7,14 @@
 #include <cstdint>
 
 #include "bench_book.h"
-#include "core/data_model.h"
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
 #include "core/renumbering.h"
 #include "core/row_marks.h"
-#include "pickup/view_builder.h"
+#include "core/view_builder.h"
 #include "settings/settings.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/keyboard.h"
@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::int32_t book_rows = full_year_rows;
 
+// Not the working year: renumbering is timed where every row changes its NUMBER (a year typed
+// in any order), and each row's rank must be known to check the result.
 // The rank of a row in date order, kept in its amount: rank r falls in month 1 + 12r/10000 on
 // a day that grows with r, so "Normal" order is rank order.
 LedgerRow ranked_row(std::int32_t number, std::int32_t rank) {

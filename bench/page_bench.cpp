@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "bench_book.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "ui/platform/console.h"
 #include "ui/platform/terminal.h"
 

@@ -5,20 +5,20 @@
 #include <cstdint>
 
 #include "bench_book.h"
-#include "core/data_model.h"
-#include "core/ledger_view.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
-#include "pickup/view_builder.h"
+#include "core/view_builder.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {
 namespace {
 
-// The working year with a credit purchase on every seventh row, which the view's totals leave
-// out.
+// The working year with a credit purchase on every seventh expense row, which the view's totals
+// leave out.
 LedgerRow pickup_row(std::int32_t number) {
-  LedgerRow row = year_row(number);
-  row.mark = number % 7 == 0 ? mark_credit_purchase : 0;
+  LedgerRow row = trade_year_row(number);
+  if (number % 7 == 0 && row.io == "O") row.mark |= mark_credit_purchase;
   return row;
 }
 
@@ -27,11 +27,11 @@ BenchBook& filter_book() {
   return book;
 }
 
-// An account filter (通信費, a fifth of the rows) over the whole book: every row read and
+// An account filter (消耗品費, about a third of the rows) over the whole book: every row read and
 // tested, the view's totals recomputed and its last page drawn.
 void BM_BuildViewFiltered9999(benchmark::State& bench) {
   if (!filter_book().resume(bench)) return;
-  state.filters.account = "通信費"_sj;
+  state.filters.account = "消耗品費"_sj;
   for (auto _ : bench) {
     build_view(24);
     benchmark::DoNotOptimize(ledger_view.count());

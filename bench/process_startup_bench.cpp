@@ -23,7 +23,7 @@
 #include <string>
 
 #include "bench_book.h"
-#include "core/record_store.h"
+#include "book/record_store.h"
 #include "ui/platform/program_location.h"
 
 namespace zumoka {

@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "app/batch_report.h"
+#include "app/program_reset.h"
+#include "app/start_up.h"
 #include "bench_book.h"
-#include "core/batch_report.h"
-#include "core/program_state.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/resources.h"
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/resources.h"
+#include "book/data_files.h"
 #include "files/file_switching.h"
-#include "settings/screen_page.h"
 #include "settings/settings.h"
-#include "settings/settings_screens.h"
+#include "setup/screen_page.h"
+#include "setup/settings_screens.h"
 #include "ui/message_box.h"
 #include "ui/platform/file_system.h"
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "app/program_reset.h"
+#include "app/start_up.h"
 #include "bench_book.h"
-#include "core/ledger_view.h"
-#include "core/program_state.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
 #include "ui/platform/fatal_end.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_book.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {
@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::int32_t kRows = full_year_rows;
 
-// Dates out of NUMBER order and 97 descriptions, so that every index has an order to make.
+// Dates out of NUMBER order and 97 descriptions, so that every index has an order to make. Not the
+// working year: its rows stand mostly in date order, which would leave "Normal" little to sort
+// and flatter the first seek on it.
 LedgerRow bench_row(std::int32_t number) {
   LedgerRow row;
   row.number = number;

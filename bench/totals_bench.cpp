@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "bench_book.h"
-#include "core/data_model.h"
+#include "book/data_model.h"
 #include "core/menu_file.h"
 #include "deduct/deduction_file.h"
 #include "totals/monthly_totals.h"
@@ -20,8 +20,9 @@ namespace {
 // The working year with rows the totals leave out (marked for deletion) and credit purchases
 // among them.
 LedgerRow totals_row(std::int32_t number) {
-  LedgerRow row = year_row(number);
-  row.mark = number % 97 == 0 ? mark_delete : number % 13 == 0 ? mark_credit_purchase : 0;
+  LedgerRow row = trade_year_row(number);
+  if (number % 97 == 0) row.mark |= mark_delete;
+  if (number % 13 == 0 && row.io == "O") row.mark |= mark_credit_purchase;
   return row;
 }
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/record_store.h"
+#include "core/view_builder.h"
 #include "deduct/withdrawal_file.h"
 #include "deduct/withdrawal_insert.h"
-#include "pickup/view_builder.h"
 #include "settings/settings.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"

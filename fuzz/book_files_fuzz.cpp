@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "scratch_folder.h"
 
 namespace {

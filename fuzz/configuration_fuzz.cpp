@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/data_files.h"
-#include "core/program_state.h"
+#include "app/program_reset.h"
+#include "book/book_configuration.h"
+#include "book/data_files.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/file_helpers.h"

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
+#include "app/program_reset.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
+#include "core/view_builder.h"
 #include "macro/macro_file.h"
 #include "macro/macro_runner.h"
-#include "pickup/view_builder.h"
 #include "scratch_folder.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"

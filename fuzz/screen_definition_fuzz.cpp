@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "settings/screen_definition.h"
-#include "settings/screen_page.h"
+#include "setup/screen_definition.h"
+#include "setup/screen_page.h"
 #include "ui/platform/console.h"
 #include "ui/platform/file_system.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/screen_definition.h"
+#include "setup/screen_definition.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zumoka;

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/menu.h"
+#include "app/program_reset.h"
 #include "core/ledger_page.h"
-#include "core/menu.h"
 #include "core/menu_file.h"
-#include "core/program_state.h"
 #include "settings/settings.h"
 #include "ui/message_box.h"
 #include "ui/platform/console.h"

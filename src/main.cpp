@@ -7,13 +7,13 @@
 #include <vector>
 #include <unistd.h>
 
+#include "app/batch_report.h"
+#include "app/main_loop.h"
+#include "app/start_up.h"
+#include "book/record_store.h"
 #include "build_info.h"
-#include "core/batch_report.h"
-#include "ui/platform/fatal_end.h"
-#include "core/main_loop.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
 #include "ui/platform/cp932.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/terminal.h"
 
 namespace {

@@ -1,68 +1,47 @@
-// zumoka-year-book DIR: writes the benchmarks' working year of 9999 rows into the folder DIR
-// twice, as the ledger ZUMOKA.95 of a book and as year.journal, a plain-text journal of the
-// same rows (UTF-8) that ledger-cli and hledger read, for the side-by-side comparison. The
-// book is left as after a normal end of the program.
-//
-// In the journal each row is one transaction on its date: an expense row moves its amount
-// from assets:cash to expenses:ACCOUNT, an income row from income:ACCOUNT to assets:cash.
+// zumoka-year-book DIR [YEARS [SEED]]: writes the benchmarks' working year of 9999 rows into
+// the folder DIR as a book (the ledger ZUMOKA.95, the default accounts and the year's
+// registered descriptions), left as after a normal end of the program, and as year.journal, a
+// plain-text journal of the same rows (UTF-8) that ledger-cli and hledger read, for the
+// side-by-side comparison. With YEARS, the book holds that many years, one ledger each
+// (ZUMOKA.95 and the years before it, each with rows of its own), all on the same
+// account and description files; the journal is the last year's.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "app/start_up.h"
 #include "bench_book.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
-#include "settings/configuration.h"
-#include "settings/settings.h"
 #include "ui/date_number.h"
-#include "ui/platform/cp932.h"
 
 using namespace zumoka;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zumoka-year-book DIR\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: zumoka-year-book DIR [YEARS [SEED]]\n");
     return 2;
   }
   const std::string folder = argv[1];
-  Table* ledger = open_table(folder + "/ZUMOKA.95", ledger_table_layout());
-  if (ledger == nullptr) {
-    std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
-    return 1;
+  const int years = argc > 2 ? std::atoi(argv[2]) : 1;
+  const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : trade_year_seed;
+  if (years < 1 || years > 50) {
+    std::fprintf(stderr, "zumoka-year-book: YEARS is 1 to 50\n");
+    return 2;
   }
-  std::ofstream journal(folder + "/year.journal", std::ios::binary);
-  {
-    StoreScope scope;
-    for (std::int32_t number = 1; number <= full_year_rows; ++number) {
-      const LedgerRow row = year_row(number);
-      if (!insert(ledger, to_record(row))) {
-        std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
-        return 1;
-      }
-      const std::string account = cp932_to_utf8(trim_both(row.kamoku));
-      const std::string amount = std::to_string(row.kingaku);
-      journal << "1995/" << row.hizuke.substr(0, 2) << '/' << row.hizuke.substr(2, 2) << ' '
-              << cp932_to_utf8(trim_both(row.tekiyou)) << '\n';
-      if (row.io == "I") {
-        journal << "    assets:cash  " << amount << "\n    income:" << account << "\n\n";
-      } else {
-        journal << "    expenses:" << account << "  " << amount << "\n    assets:cash\n\n";
-      }
-    }
-    if (!scope.commit()) {
-      std::fprintf(stderr, "zumoka-year-book: %s\n", last_store_error().c_str());
+  // The earliest year first, so that the last normal end is the current year's.
+  for (int back = years - 1; back >= 0; --back) {
+    const int year = 1995 - back;
+    const TradeYear rows = make_trade_year(seed, full_year_rows, back);
+    const std::string problem = write_trade_year_book(folder, "ZUMOKA." + zero_pad(year % 100, 2), rows);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "zumoka-year-book: %s\n", problem.c_str());
       return 1;
     }
+    if (back == 0) {
+      std::ofstream journal(folder + "/year.journal", std::ios::binary);
+      journal << trade_year_journal(rows, std::to_string(year));
+      if (!journal.good()) return 1;
+    }
   }
-  close_all_tables();
-  // The book as a normal end leaves it (run marker "OFF", the file's state beside it), as a
-  // user's book is found between runs.
-  if (::chdir(folder.c_str()) != 0) return 1;
-  settings.datafile = "ZUMOKA.95";
-  read_configuration_file();  // the files' names as the program takes them
-  record_normal_end();
-  return journal.good() ? 0 : 1;
+  return 0;
 }

@@ -9,24 +9,24 @@
 #include <string>
 #include <string_view>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/learning.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/entry_write.h"
-#include "core/learning.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
+#include "ui/date_number.h"
 #include "ui/exit_keys.h"
+#include "ui/field_editor.h"
+#include "ui/input_front_end.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
-#include "ui/field_editor.h"
-#include "ui/input_front_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 
@@ -421,7 +421,7 @@ void start_new_line(std::int32_t number) {
 // The end of every entry: what is pending goes to disk, the two work lines are cleared.
 void end_entry() {
   if (entry_state.new_rows_since_flush != 0) {
-    if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+    if (!flush_all_tables()) report_data_file_write_failure(entry_row);
     entry_state.new_rows_since_flush = 0;
   }
   clear_rows(heading_row, entry_row);
@@ -484,7 +484,7 @@ void enter_new_rows() {
       continue;
     }
     if (++entry_state.new_rows_since_flush > rows_between_flushes) {
-      if (!flush_all_tables()) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, entry_row);
+      if (!flush_all_tables()) report_data_file_write_failure(entry_row);
       entry_state.new_rows_since_flush = 0;
     }
   }

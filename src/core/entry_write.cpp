@@ -9,20 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_files.h"
-#include "core/learning.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/fatal_end.h"
+#include "book/data_files.h"
+#include "book/learning.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/fatal_end.h"
 
 namespace zumoka {
 
@@ -39,7 +39,7 @@ bool same_text(std::string_view a, std::string_view b) {
   return a == b;
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, 24); }
+void report_write_failure() { report_data_file_write_failure(24); }
 
 // The four ways to register a description: what goes into its amount and its rate.
 struct RegistrationChoice {

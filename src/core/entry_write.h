@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 
 namespace zumoka {
 

@@ -10,21 +10,21 @@
 #include <cstdint>
 #include <string>
 
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "build_info.h"
-#include "core/data_files.h"
-#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/file_helpers.h"
+#include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 

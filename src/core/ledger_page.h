@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 
 namespace zumoka {
 

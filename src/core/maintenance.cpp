@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
+#include "core/description_box.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/maintenance.h"
-#include "core/record_store.h"
-#include "totals/description_box.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/message_box.h"
+#include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 
@@ -28,7 +28,7 @@ namespace {
 constexpr int message_row = 24;
 constexpr int question_row = 23;
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers
 // true then); one transaction, with a wait box on line 24.

@@ -10,16 +10,16 @@
 #include <array>
 #include <vector>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

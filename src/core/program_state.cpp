@@ -1,39 +1,9 @@
-// The session state without another owner, and the one reset of every global of the program.
+// The session state that has no other owner: the change flags of the title line and the
+// pickup filters.
 #include "core/program_state.h"
-
-#include "core/data_files.h"
-#include "core/entry.h"
-#include "core/ledger_page.h"
-#include "core/ledger_view.h"
-#include "core/menu_file.h"
-#include "core/pickers.h"
-#include "deduct/deduction_file.h"
-#include "settings/settings.h"
-#include "ui/field_editor.h"
-#include "ui/input_front_end.h"
-#include "ui/list_selector.h"
-#include "ui/message_box.h"
-#include "ui/platform/console.h"
 
 namespace zumoka {
 
 ProgramState state;
-
-void reset_program() {
-  state = ProgramState();
-  data_files = DataFiles();
-  ledger_view.clear();
-  ledger_page = LedgerPage();
-  pick_lists = PickLists();
-  entry_state = EntryState();
-  deductions = DeductionItems();
-  menu_tables = MenuTables();
-  reset_settings();  // and the toolkit's copies of them
-  reset_console();
-  reset_list_windows();
-  reset_front_end();
-  init_key_codes("MSB");  // the key set every start-up chooses
-  apply_display_mode();
-}
 
 }  // namespace zumoka

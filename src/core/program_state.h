@@ -1,11 +1,11 @@
 // The session state that has no other owner: the change flags of the title line and the
 // pickup filters. The other program-wide state lives with its owner: the open tables, record
-// buffer and file names in data_files (core/data_files.h), the current view in ledger_view
-// (core/ledger_view.h), the page position in ledger_page (core/ledger_page.h), the pick lists in
+// buffer and file names in data_files (book/data_files.h), the current view in ledger_view
+// (book/ledger_view.h), the page position in ledger_page (core/ledger_page.h), the pick lists in
 // pick_lists (core/pickers.h), entry's in entry_state (core/entry.h).
 //
-// reset_program() brings every one of them, and the settings, screen and toolkit state, back to
-// how the program starts; tests begin with it.
+// reset_program() (app/program_reset.h) brings every one of them, and the settings, screen and
+// toolkit state, back to how the program starts; tests begin with it.
 #pragma once
 
 #include <string>
@@ -30,11 +30,5 @@ struct ProgramState {
 };
 
 extern ProgramState state;
-
-// Every global of the program back to its start: the state above, data_files, ledger_view,
-// ledger_page, pick_lists, entry_state, the settings, the deduction items, the menu tables, the
-// console, the list windows and the input front end. Open tables are not closed here: their
-// owner closes them first.
-void reset_program();
 
 }  // namespace zumoka

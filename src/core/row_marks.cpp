@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
-#include "pickup/view_builder.h"
-#include "ui/platform/cp932.h"
+#include "core/view_builder.h"
 #include "ui/message_box.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 
@@ -23,7 +23,7 @@ namespace {
 
 constexpr int message_row = 24;
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // Writes the cursor row with its new mark into the table (the row was just fetched, so it is
 // the table's current record). The buffer and the view take the mark only when the write

@@ -25,7 +25,9 @@ struct DefaultItem {
 
 const std::vector<DefaultItem>& default_items() {
   static const std::vector<DefaultItem> items = {
-      {"(25)基礎控除"_sj, 350000},
+      // Today's basic deduction (from 2025, for a total income up to 23.5 million yen); the
+      // name tells the user that the amount depends on the year and the income.
+      {"(25)基礎控除(年分と所得で確認)"_sj, 580000},
       {"(11)雑損控除"_sj, 0},
       {"(12)医療費控除"_sj, 0},
       {"(13)社会保険料控除"_sj, 0},
@@ -119,7 +121,8 @@ void save_deductions() {
   if (deductions.count == 0 || deductions.file_unreadable) return;
   std::vector<std::string> lines(deductions.count + 1);
   for (int i = 1; i <= deductions.count; ++i) lines[i] = deduction_line(deductions, i);
-  save_lines(lines, settings.koujyofile, deductions.count);
+  if (!save_lines(lines, settings.koujyofile, deductions.count))
+    show_confirm_box(unwritable_file_message(settings.koujyofile), 24);
 }
 
 }  // namespace zumoka

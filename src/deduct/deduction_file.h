@@ -35,7 +35,8 @@ int load_deductions();
 // default items, a file that cannot be read none.
 int read_deductions();
 // Writes the items back, replacing the file; nothing happens when there are none or when the
-// file could not be read.
+// file could not be read. A file that cannot be written (a full disk) stays as it was, and a
+// confirmation box on row 24 names it.
 void save_deductions();
 // The items as the file's 43-byte lines, and back (used by load/save and their tests).
 std::string deduction_line(const DeductionItems& items, int index);

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
+#include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {
@@ -65,7 +66,8 @@ void save_withdrawal_lines(const std::vector<std::string>& lines) {
   }
   std::vector<std::string> list(lines.size() + 1);
   std::copy(lines.begin(), lines.end(), list.begin() + 1);
-  save_lines(list, settings.hikifile, static_cast<int>(lines.size()));
+  if (!save_lines(list, settings.hikifile, static_cast<int>(lines.size())))
+    show_confirm_box(unwritable_file_message(settings.hikifile), 24);
 }
 
 std::vector<DueWithdrawal> due_withdrawals(const WithdrawalTemplate& withdrawal, std::string_view ledger_year,

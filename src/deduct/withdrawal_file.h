@@ -38,7 +38,9 @@ std::string withdrawal_line(const WithdrawalTemplate& withdrawal);
 // The 69-byte lines of the file named by HIKIFILE, in file order, at most 30; none when the
 // file is missing or unreadable.
 std::vector<std::string> load_withdrawal_lines();
-// Writes the lines as the whole file (replacing it); an empty list deletes the file.
+// Writes the lines as the whole file (replacing it); an empty list deletes the file. A file
+// that cannot be written (a full disk) stays as it was, and a confirmation box on row 24
+// names it.
 void save_withdrawal_lines(const std::vector<std::string>& lines);
 
 // The row a template gives for one month: its date and amount.

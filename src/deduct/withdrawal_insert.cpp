@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "deduct/withdrawal_file.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"
@@ -116,7 +116,7 @@ int insert_due_withdrawals(int row) {
   for (const LedgerRow& new_row : inserted) ledger_view.append(new_row);
   if (!inserted.empty()) state.changed_flag = 1;
 
-  if (end == RunEnd::write_failed) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, row);
+  if (end == RunEnd::write_failed) report_data_file_write_failure(row);
   if (end == RunEnd::numbers_used_up) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, row);
   if (row == menu_message_row) {
     last_page();

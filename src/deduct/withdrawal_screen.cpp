@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/list_selector.h"
@@ -243,7 +243,9 @@ std::string edit_field_step(const EditStep& step, WithdrawalTemplate& w) {
   }
 }
 
-std::string placeholder_line() { return align_left(" 登録ﾃﾞｰﾀなし"_sj, withdrawal_line_length); }
+// Its text starts one column in, where a template line's first field starts after its blank
+// (align_left would trim that blank away).
+std::string placeholder_line() { return fit_to_width(" 登録ﾃﾞｰﾀなし"_sj, withdrawal_line_length); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 
 namespace zumoka {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 
 namespace zumoka {
 

@@ -10,11 +10,10 @@
 #include <array>
 #include <utility>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
-#include "core/start_up.h"
-#include "pickup/view_builder.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "core/view_builder.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
@@ -35,6 +34,8 @@ constexpr std::size_t collected_limit = 100;
 constexpr std::size_t listed_limit = 49;
 constexpr int entry_width = 40;
 constexpr int message_row = 24;
+// A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+constexpr int confirm_text_width = 70;
 
 struct SwitchKind {
   std::string Settings::*setting;
@@ -154,13 +155,21 @@ bool make_new_file(const SwitchKind& kind) {
   }
 }
 
-// Opens the file as the kind's table in place of the closed one; false when it cannot be opened.
-bool open_switched(const SwitchKind& kind, const std::string& name) {
+// Opens the file as the kind's table in place of the closed one; "" when it is open, otherwise
+// the message that refuses it (a file that is not the kind's table, a ledger past the row
+// limit), and nothing is open.
+std::string open_switched(const SwitchKind& kind, const std::string& name) {
   const BookDataFile& file = kind.data_file();
   Table* table = check_table_file(name, file.table_layout()) == StoreStatus::ok ? open_table(name, file.table_layout())
                                                                                  : nullptr;
+  if (table == nullptr) return file.refusal + name + "]";
+  const std::string too_long = kind.ledger ? ledger_row_limit_refusal(table, name, confirm_text_width) : "";
+  if (!too_long.empty()) {
+    close_table(table);
+    return too_long;
+  }
   data_files.*file.table = table;
-  return table != nullptr;
+  return "";
 }
 
 void switch_to(const SwitchKind& kind, const std::string& chosen) {
@@ -174,25 +183,33 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   close_table(data_files.*file.table);
   data_files.*file.table = nullptr;
 
-  if (with_backups && ask_yes_no("[" + given_up + "]を保存しますか."_sj, message_row) == "NO")
-    copy_file(backup_name(given_up), given_up);
+  // The file is named as the information line names the book's files, from the book folder,
+  // and cut to its tail where a long path would push the keys off the row.
+  const std::string before = "[", after = "]を保存しますか."_sj;
+  const std::string shown = name_for_message(book_relative_path(given_up),
+                                             yes_no_question_width - static_cast<int>(before.size() + after.size()));
+  if (with_backups && ask_yes_no(before + shown + after, message_row) == "NO")
+    put_backup_back(given_up, message_row);
 
   settings.*kind.setting = chosen;
   in_use = chosen;
   if (kind.ledger) data_files.ledger_year = ledger_year_of(chosen);
 
-  if (open_switched(kind, chosen)) {
+  const std::string refusal = open_switched(kind, chosen);
+  if (refusal.empty()) {
     // Taken once the file is open, so that any journal a crash left beside it has been played
     // back and the copy is the file as last committed.
-    if (with_backups) copy_file(chosen, backup_name(chosen));
+    if (with_backups) take_backup(chosen, message_row);
   } else {
-    // The chosen file changed since it was listed: the file given up is taken up again.
-    show_confirm_box(file.refusal + chosen + "]", message_row);
+    // The chosen file changed since it was listed, or holds more rows than a ledger may: the
+    // file given up is taken up again.
+    show_confirm_box(refusal, message_row);
     settings.*kind.setting = given_up;
     in_use = given_up;
     if (kind.ledger) data_files.ledger_year = ledger_year_of(given_up);
-    if (!open_switched(kind, given_up)) {
-      show_confirm_box(file.refusal + given_up + "]", message_row);
+    const std::string again = open_switched(kind, given_up);
+    if (!again.empty()) {
+      show_confirm_box(again, message_row);
       throw FatalEnd{1};
     }
   }

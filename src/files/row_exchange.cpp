@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"
 #include "ui/date_number.h"
@@ -37,6 +37,19 @@ bool ask_file_name(std::string& name, const std::string& title) {
                         "ESC:戻る"_sj) == "e")
     return false;
   return !trim_both(name).empty();
+}
+
+// The name the box offers first: the ledger's name with the form's extension, from the book
+// folder, so that it fits the field in any ordinary folder. A name longer than the field is
+// never offered cut (it would name another file): it is said, and the box opens empty.
+std::string offered_name(std::string_view extension) {
+  const std::string name = book_relative_path(exchange_default_name(data_files.ledger_file, extension));
+  if (static_cast<int>(name.size()) <= name_width) return align_left(name, name_width);
+  const std::string before = "ﾌｧｲﾙ名「"_sj, after = "」は欄に入りません."_sj;
+  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
+  show_confirm_box(before + name_for_message(name, 70 - static_cast<int>(before.size() + after.size())) + after,
+                   message_row);
+  return std::string(static_cast<std::size_t>(name_width), ' ');
 }
 
 std::string line_message(int line, std::string_view text) { return std::to_string(line) + std::string(text); }
@@ -80,7 +93,7 @@ void append_rows(std::vector<LedgerRow>& rows) {
     written = scope.commit() && written;
   }
   if (!written) {
-    show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+    report_data_file_write_failure(message_row);
     return;
   }
   for (std::size_t i = 0; i < taken; ++i) ledger_view.append(rows[i]);
@@ -164,7 +177,7 @@ std::string exported_text(ExportKind kind) {
 void import_rows() {
   const int count_before = data_files.record_count;
   show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
-  std::string name = align_left(exchange_default_name(data_files.ledger_file, "CSV"), name_width);
+  std::string name = offered_name("CSV");
   while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
     if (import_file(trim_both(name))) break;
   if (data_files.record_count != count_before) state.new_rows_flag = 1;
@@ -177,7 +190,7 @@ void export_rows(ExportKind kind) {
   const ExportForm& form = form_of(kind);
   const std::string label = cp932_literal(form.label);
   show_title("[" + label + "形式ﾃﾞｰﾀ出力]"_sj);
-  std::string name = align_left(exchange_default_name(data_files.ledger_file, form.extension), name_width);
+  std::string name = offered_name(form.extension);
   while (ask_file_name(name, "ﾌｧｲﾙ名("_sj + label + ")")) {
     const std::string file = trim_both(name);
     // A file of the book itself is never overwritten with rows of text.
@@ -188,7 +201,7 @@ void export_rows(ExportKind kind) {
     if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == "NO") continue;
     show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
     if (!write_file_bytes(file, exported_text(kind)))
-      show_confirm_box("ﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+      show_confirm_box(message_naming("ﾌｧｲﾙ「"_sj, file, "」への書き込みに失敗しました."_sj), message_row);
     break;
   }
   clear_rows(1, message_row);

@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/learning.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/learning.h"
-#include "core/ledger_view.h"
 #include "core/maintenance.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
+#include "core/view_builder.h"
 #include "macro/macro_file.h"
 #include "pickup/filters.h"
-#include "pickup/view_builder.h"
 #include "print/printing.h"
 #include "totals/monthly_totals.h"
 #include "ui/date_number.h"
@@ -181,7 +181,7 @@ std::optional<DescriptionRecord> find_description(const std::string& side, std::
 
 void report_write(bool written) {
   if (written) return go_on();
-  ask_continue_macro("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj);
+  ask_continue_macro(data_file_write_failure_message());
 }
 
 // A rename of a record and of the ledger rows that name it: one transaction, so that a failure

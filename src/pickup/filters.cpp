@@ -7,21 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
-#include "pickup/view_builder.h"
+#include "core/view_builder.h"
 #include "settings/settings.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
 
 namespace zumoka {
 

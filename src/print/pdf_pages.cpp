@@ -163,7 +163,8 @@ bool PdfPages::write(std::string_view file_name, const PaperSize& paper) const {
   const ZumokaPdfDocument document{family.c_str(), size, paper.width_points, paper.height_points, sheets.data(),
                                    sheets.size(), append_to_string, &bytes};
   if (draw(&document) != pdf_drawn) return false;
-  return write_file_bytes(file_name, bytes);
+  // As a print file: put in place whole, a link under the name replaced, never written through.
+  return replace_file_bytes(file_name, bytes);
 }
 
 }  // namespace zumoka

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "core/ledger_view.h"
+#include "book/ledger_view.h"
 #include "ui/date_number.h"
 #include "ui/platform/cp932.h"
 

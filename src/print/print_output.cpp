@@ -7,13 +7,14 @@
 #include <memory>
 #include <optional>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
 #include "print/paper.h"
 #include "print/pdf_pages.h"
 #include "print/print_columns.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
+#include "ui/file_helpers.h"
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
@@ -34,7 +35,8 @@ constexpr std::string_view printer_line_end = "\r\n";
 
 struct PrintRun {
   std::unique_ptr<PrinterStream> printer;  // the spooler job, when the run has one
-  std::unique_ptr<PrinterStream> file;     // the print file of paper "FILE"
+  std::unique_ptr<FileInPlace> file;       // the print file of paper "FILE", in place once closed
+  std::string file_name;
   std::string file_pending;                // bytes for `file` not yet handed to it
   std::optional<PdfPages> pdf;             // the pages of PRINTER "PDF"
   std::string pdf_name;
@@ -118,12 +120,17 @@ void finish_printer_job() {
   if (!delivered) say_job_refused();
 }
 
+// A print file is written as a new file beside the old one and put in its place when it is
+// whole: the old print stays until then (a full disk keeps it), and a symbolic link under the
+// name is replaced, never written through to a file outside the folder.
 bool open_print_file(std::string_view base_name) {
   run.file_pending.clear();
   if (prints_to_file()) {
-    run.file = open_printer_path(std::string(base_name) + ".ZUM", false);
-    if (run.file == nullptr) {
-      say("印刷ﾌｧｲﾙを作れません."_sj);
+    run.file_name = std::string(base_name) + ".ZUM";
+    run.file = std::make_unique<FileInPlace>(run.file_name);
+    if (!run.file->is_open()) {
+      run.file.reset();
+      say(message_naming("印刷ﾌｧｲﾙ「"_sj, run.file_name, "」を作れません."_sj));
       return false;
     }
   }
@@ -138,9 +145,9 @@ void close_print_file() {
   if (run.file != nullptr) {
     if (!run.file_pending.empty()) run.file->write(run.file_pending);
     run.file_pending.clear();
-    const bool written = run.file->close();
+    const bool written = run.file->commit();
     run.file.reset();
-    if (!written) say("印刷ﾌｧｲﾙに書き込めませんでした."_sj);
+    if (!written) say(message_naming("印刷ﾌｧｲﾙ「"_sj, run.file_name, "」に書き込めませんでした."_sj));
   }
   if (run.pdf.has_value()) {
     const bool written = run.pdf->write(run.pdf_name, pdf_paper());
@@ -150,7 +157,7 @@ void close_print_file() {
     else if (!pdf_drawing_available())
       say("PDF出力ﾓｼﾞｭｰﾙ(zumoka-pdf.so)を読込めません."_sj);
     else
-      say("PDFﾌｧｲﾙを書き込めませんでした."_sj);
+      say(message_naming("PDFﾌｧｲﾙ「"_sj, run.pdf_name, "」を書き込めませんでした."_sj));
   }
 }
 

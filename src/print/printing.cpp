@@ -4,11 +4,11 @@
 // at, since every printed row counts.
 #include "print/printing.h"
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "print/paper.h"
 #include "print/print_columns.h"

@@ -7,18 +7,16 @@
 #include <limits>
 #include <unordered_map>
 
-#include "core/data_files.h"
+#include "ui/date_number.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
 #include "ui/platform/file_system.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 
 namespace {
 
-const std::string configuration_file = "ZUMOKA.CFG";
 const std::string rewrite_file = "ZUMOKA.CFB";
 
 SettingKey text_key(std::string key, std::string Settings::*member, bool completed_path = false) {
@@ -116,6 +114,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("KAMOKU_SEL", &S::kamoku_sel));
   keys.push_back(text_key("TEKIYOU_SEL", &S::tekiyou_sel));
   keys.push_back(text_key("IO_HIDE", &S::io_hide));
+  keys.push_back(text_key("ZEIHOU", &S::zeihou));
   return keys;
 }
 
@@ -305,7 +304,7 @@ std::int64_t configuration_number(std::string_view text) {
   return negative ? -whole : whole;
 }
 
-void read_configuration_from(TextChannel& channel) {
+void read_settings_from(TextChannel& channel) {
   const Settings defaults;
   channel.position = 0;
   for (const SettingKey& key : setting_keys()) {
@@ -317,27 +316,8 @@ void read_configuration_from(TextChannel& channel) {
   for (const SettingKey& key : setting_keys())
     if (key.completed_path) key.text(settings) = full_path(key.text(settings));
 
-  data_files.ledger_file = settings.datafile;
-  data_files.account_file = settings.kamokufile;
-  data_files.description_file = settings.tekiyoufile;
-  data_files.ledger_year = ledger_year_of(settings.datafile);
   settings.bak_at_start = settings.bak;
   copy_settings_to_toolkit();
-}
-
-bool read_configuration_file() {
-  TextChannel channel = open_text_channel(configuration_file);
-  read_configuration_from(channel);
-  settings.configuration_unreadable = !channel.open && exists_unreadable(configuration_file);
-  return !settings.configuration_unreadable;
-}
-
-void read_configuration() {
-  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
-  read_configuration_file();
-  apply_display_mode();
-  clear_rows(25, 25);
-  if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);
 }
 
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines) {

@@ -18,15 +18,10 @@
 
 namespace zumoka {
 
-// Shows the wait line on row 25, reads ZUMOKA.CFG of the current directory (all defaults when
-// it is missing), completes the five file names, sets the derived values (ledger, account and
-// description file names, ledger_year, bak_at_start, the palette) and clears row 25.
-// DATAFILE is not read when it is already set (the command line named the ledger). A file that
-// stands there but cannot be read gives the defaults and one confirmation box that says so.
-void read_configuration();
-// The same reading without the screen: false when ZUMOKA.CFG exists but cannot be read, and
-// every setting then has its default (configuration_unreadable is set).
-bool read_configuration_file();
+// The configuration file of the book folder. Reading it for a run (the settings and the data
+// files' names they give) is book/book_configuration.h.
+inline const std::string configuration_file = "ZUMOKA.CFG";
+
 // Rewrites ZUMOKA.CFG from `settings` through ZUMOKA.CFB, which exists only during the rewrite.
 // A missing ZUMOKA.CFG is written whole from the key table, so that the settings persist. When
 // it cannot be written, ZUMOKA.CFG stays as it was, ZUMOKA.CFB is removed and the confirmation
@@ -44,7 +39,7 @@ struct SettingKey {
   bool written_back = true;                          // month and macro keys are not
   bool completed_path = false;                       // passed through full_path when read
 };
-// Every key in the order read_configuration asks for it.
+// Every key in the order reading the configuration asks for it.
 const std::vector<SettingKey>& setting_keys();
 // The value a key holds, as a text ("" for an empty text). The file keeps it so, except that
 // the data file names are written by their path from the book folder when they lie in it.
@@ -58,9 +53,10 @@ std::string default_ledger_file_name();
 // saturated to the 64-bit range; 0 when the text does not begin with a number.
 std::int64_t configuration_number(std::string_view text);
 
-// The reading steps without the screen: fills `settings` and the derived values from an open
-// (or closed: all defaults) channel.
-void read_configuration_from(TextChannel& channel);
+// The reading steps without the screen: fills `settings` and the derived settings (the five
+// file names completed, bak_at_start, the toolkit's copies) from an open (or closed: all
+// defaults) channel. DATAFILE is not read when it is already set.
+void read_settings_from(TextChannel& channel);
 // The lines of a rewritten file, from the lines of the old one and the current `settings`.
 std::vector<std::string> rewrite_configuration_lines(const std::vector<std::string>& lines);
 // A complete file for a directory that has none: every key with its current value.

@@ -60,6 +60,7 @@ struct Settings {
   std::string kamoku_sel = "NON";         // KAMOKU_SEL "50J": the account pick list in kana order
   std::string tekiyou_sel = "NON";        // TEKIYOU_SEL "50J": the description pick list in kana order
   std::string io_hide = "OFF";            // IO_HIDE "ON": the totals line shows asterisks
+  std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
 
   // Derived while reading: the BAK value that governs this run.
   std::string bak_at_start = "OFF";

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "ui/date_number.h"
 #include "ui/field_editor.h"
 #include "ui/message_box.h"

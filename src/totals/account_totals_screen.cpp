@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/learning.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/learning.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "totals/account_comparison.h"
 #include "totals/month_windows.h"
@@ -157,7 +157,7 @@ Next rename_account(AccountsScreen& s, int item) {
     written = scope.commit() && written;
   }
   if (!written) {
-    show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+    report_data_file_write_failure(message_row);
     return Next::reload;
   }
   learn_account(s.side, new_name);
@@ -182,7 +182,7 @@ Next delete_account(AccountsScreen& s, int item) {
     if (written) delete_descriptions_of_account(account.cd);
     written = scope.commit() && written;
   }
-  if (!written) show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row);
+  if (!written) report_data_file_write_failure(message_row);
   return Next::reload;
 }
 

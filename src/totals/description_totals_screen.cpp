@@ -10,16 +10,16 @@
 #include <array>
 #include <string>
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/learning.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/learning.h"
+#include "book/record_store.h"
+#include "core/description_box.h"
 #include "core/ledger_page.h"
 #include "core/maintenance.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
-#include "totals/description_box.h"
 #include "totals/month_windows.h"
 #include "totals/totals_list_window.h"
 #include "totals/totals_order.h"
@@ -81,7 +81,7 @@ std::string chosen_description(const DescriptionsLevel& level, int item) {
   return level.items[static_cast<std::size_t>(item)].substr(0, description_width);
 }
 
-void report_write_failure() { show_confirm_box("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj, message_row); }
+void report_write_failure() { report_data_file_write_failure(message_row); }
 
 // --- the description level ---
 

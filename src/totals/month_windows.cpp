@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
 #include "ui/date_number.h"
 #include "ui/message_box.h"
 #include "ui/platform/console.h"

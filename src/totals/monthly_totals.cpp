@@ -6,20 +6,23 @@
 #include "totals/monthly_totals.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "deduct/deduction_file.h"
 #include "totals/income_tax.h"
+#include "totals/tax_law_file.h"
+#include "ui/date_number.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
-#include "ui/date_number.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 
@@ -83,7 +86,7 @@ void add_table(std::vector<PlacedText>& page, const MonthlyTotals& totals, Avera
 }
 
 // The labels carry "予想" wherever a projected value stands behind them.
-void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, AveragingMonths months) {
+void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, AveragingMonths months, const TaxLaw& law) {
   const bool income_projected = months.income != 12;
   const bool expense_projected = months.expense != 12;
   const bool any_projected = income_projected || expense_projected;
@@ -96,20 +99,16 @@ void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, Averagin
   page.push_back({estimate_row, right_block_column, 7, 0, "     控除額:"_sj + money(e.deductions)});
   const std::string taxable = " 課税対象額:"_sj + money(e.taxable);
   page.push_back({estimate_row + 1, right_block_column, 7, 0, taxable});
-  // Directly above the bracketed reduced tax of the next row.
-  page.push_back({estimate_row + 1, right_block_column + static_cast<int>(taxable.size()), 0, 7, "  減税後 "_sj});
+  // Directly above the bracketed tax of the next row, saying what it holds ("  減税後 ",
+  // " 復興税込").
+  page.push_back({estimate_row + 1, right_block_column + static_cast<int>(taxable.size()), 0, 7,
+                  fit_to_width(law.label, tax_law_label_width)});
   page.push_back({estimate_row + 2, right_block_column, 7, 0,
                   (any_projected ? " 予想納税額:"_sj : "     納税額:"_sj) + fit_amount(e.tax, 10, 0) + "[" +
-                      fit_amount(e.tax - e.reduction, 9, 0) + "]"});
+                      fit_amount(e.payable, 9, 0) + "]"});
 }
 
 }  // namespace
-
-int month_of_date(std::string_view hizuke) {
-  if (hizuke.size() < 2 || !is_digit(hizuke[0]) || !is_digit(hizuke[1])) return 0;
-  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
-  return month >= 1 && month <= 12 ? month : 0;
-}
 
 MonthlyTotals collect_monthly_totals() {
   MonthlyTotals t;
@@ -189,17 +188,24 @@ std::int64_t deduction_total() {
   return sum;
 }
 
-YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, std::int64_t deductions) {
+YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, std::int64_t deductions,
+                           const TaxLaw& law, int year) {
   YearEstimate e;
   e.income = months.income != 12 ? totals.year_income / months.income * 12 : totals.year_income;
   e.expense = months.expense != 12 ? totals.year_expense / months.expense * 12 : totals.year_expense;
   e.profit = e.income - e.expense;
   e.deductions = deductions;
   e.taxable = e.profit - deductions;
-  const TaxEstimate tax = estimate_income_tax(e.taxable);
+  const TaxEstimate tax = estimate_income_tax(law, e.taxable, year);
   e.tax = tax.tax;
-  e.reduction = tax.reduction;
+  e.payable = remaining_tax(law, tax.total, 0);
   return e;
+}
+
+int ledger_year_number() {
+  const std::string& year = data_files.ledger_year;
+  if (year.size() != 4 || !std::all_of(year.begin(), year.end(), is_digit)) return 0;
+  return std::stoi(year);
 }
 
 std::vector<PlacedText> monthly_totals_page() {
@@ -208,7 +214,8 @@ std::vector<PlacedText> monthly_totals_page() {
       months_of_averaging(totals, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   std::vector<PlacedText> page;
   add_table(page, totals, months);
-  add_estimate(page, estimate_year(totals, months, deduction_total()), months);
+  const TaxLaw& law = chosen_tax_law();
+  add_estimate(page, estimate_year(totals, months, deduction_total(), law, ledger_year_number()), months, law);
   return page;
 }
 
@@ -224,6 +231,38 @@ std::vector<std::string> monthly_totals_report() {
     line.replace(at, text.text.size(), text.text);
   }
   for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
+  return lines;
+}
+
+std::vector<std::string> monthly_totals_csv() {
+  const MonthlyTotals t = collect_monthly_totals();
+  const AveragingMonths months =
+      months_of_averaging(t, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
+  const YearEstimate e =
+      estimate_year(t, months, deduction_total(), chosen_tax_law(), ledger_year_number());
+  // Each line: its label, then the eleven figures, an absent one as an empty field.
+  auto line = [](std::string label, std::initializer_list<std::optional<std::int64_t>> figures) {
+    for (const std::optional<std::int64_t>& figure : figures) {
+      label += ',';
+      if (figure) label += std::to_string(*figure);
+    }
+    return label;
+  };
+  const std::optional<std::int64_t> none;
+  std::vector<std::string> lines = {
+      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,"
+      "TAX_AFTER_REDUCTION"};
+  for (int m = 1; m <= 12; ++m)
+    lines.push_back(line(std::to_string(m), {t.income[m], t.income_count[m], t.principal[m], t.expense[m],
+                                             t.expense_count[m], t.income[m] - t.expense[m], none, none, none, none}));
+  lines.push_back(line("TOTAL", {t.year_income, t.year_income_count, t.year_principal, t.year_expense,
+                                 t.year_expense_count, t.year_income - t.year_expense, none, none, none, none}));
+  lines.push_back(line("AVERAGE", {t.year_income / months.income, t.year_income_count / months.income,
+                                   t.year_principal / months.expense, t.year_expense / months.expense,
+                                   t.year_expense_count / months.expense, none, none, none, none, none}));
+  const bool projected = months.income != 12 || months.expense != 12;
+  lines.push_back(line(projected ? "PROJECTED" : "YEAR", {e.income, none, none, e.expense, none, e.profit,
+                                                          e.deductions, e.taxable, e.tax, e.payable}));
   return lines;
 }
 

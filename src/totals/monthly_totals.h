@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "totals/income_tax.h"
+
 namespace zumoka {
 
 // The sums of one screen, indexed by month 1..12 (index 0 unused); the year_ values cover every
@@ -22,9 +24,6 @@ struct MonthlyTotals {
   std::int64_t year_income = 0, year_income_count = 0, year_principal = 0;
   std::int64_t year_expense = 0, year_expense_count = 0;
 };
-
-// The month 1..12 of a date MMDD, or 0 when its first two bytes are not a month.
-int month_of_date(std::string_view hizuke);
 
 // Walks the view in order and sums the rows that count in the totals of the view, showing the
 // wait box " 4月集計中" on row 24 whenever the month of an undeleted row changes; clears row 24
@@ -48,13 +47,18 @@ AveragingMonths months_of_averaging(const MonthlyTotals& totals, bool year_over)
 std::int64_t deduction_total();
 
 // The estimate block: income and expense for the year (projected to twelve months when
-// averaged over fewer), their difference, the deductions, the taxable amount and its tax.
+// averaged over fewer), their difference, the deductions, the taxable amount and its tax
+// under `law` in `year`: the tax by the table, and in brackets what is paid (after the
+// reduction, with the surtax, cut as the law cuts it).
 struct YearEstimate {
   std::int64_t income = 0, expense = 0, profit = 0, deductions = 0, taxable = 0;
-  std::int64_t tax = 0, reduction = 0;
+  std::int64_t tax = 0, payable = 0;
 };
-YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months,
-                           std::int64_t deductions);
+YearEstimate estimate_year(const MonthlyTotals& totals, AveragingMonths months, std::int64_t deductions,
+                           const TaxLaw& law, int year);
+
+// The year of the ledger as a number (0 when ledger_year is not four digits).
+int ledger_year_number();
 
 // One text of the screen, where it stands and in which colours.
 struct PlacedText {
@@ -68,6 +72,14 @@ std::vector<PlacedText> monthly_totals_page();
 // The same figures as text lines, one per screen row from the heading on, each from the
 // heading's column, without trailing blanks (CP932): what the batch report prints.
 std::vector<std::string> monthly_totals_report();
+// The same figures as comma-separated lines for a script, every figure a plain integer with a
+// minus sign: a heading line naming the eleven columns, one line per month 1-12, TOTAL,
+// AVERAGE (no difference, as on the screen), and the estimate as one line labelled PROJECTED
+// when any figure behind it is projected, YEAR otherwise (income, expense and their difference,
+// the deductions, the taxable amount, the tax and the bracketed figure of the screen: after the
+// reduction under the table of 1995, with the surtax and cut under today's law). Fields a line
+// has no figure for are empty.
+std::vector<std::string> monthly_totals_csv();
 
 // The screen itself: totals the view, draws the table and the estimate, waits for ESC (other
 // keys are ignored), then clears rows 1-24 and redraws the ledger page.

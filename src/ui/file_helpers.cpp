@@ -107,11 +107,23 @@ std::string name_for_message(std::string_view name, int width) {
 
 bool exists_unreadable(std::string_view name) { return path_exists(name) && !read_file_bytes(name); }
 
+std::string message_naming(std::string_view before, std::string_view name, std::string_view after, int width) {
+  const int room = width - static_cast<int>(before.size() + after.size());
+  return std::string(before) + name_for_message(name, room) + std::string(after);
+}
+
 std::string unreadable_file_message(std::string_view name) {
-  const std::string before = "「"_sj, after = "」を読込めません.標準の値で続け,書戻しません."_sj;
-  // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
-  const int room = 70 - static_cast<int>(before.size() + after.size());
-  return before + name_for_message(name, room) + after;
+  return message_naming("「"_sj, name, "」を読込めません.標準の値で続け,書戻しません."_sj);
+}
+
+std::string unwritable_file_message(std::string_view name) {
+  return message_naming("「"_sj, book_relative_path(name), "」に書き込めません."_sj);
+}
+
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after) {
+  const std::string after = "」"_sj + std::to_string(line) + "行目:"_sj + std::string(reason);
+  const int room = 70 - room_after - static_cast<int>(2 + after.size());
+  return "「"_sj + name_for_message(name, room < 4 ? 4 : room) + after;
 }
 
 TextChannel open_text_channel(std::string_view file_name) {
@@ -241,21 +253,21 @@ int load_lines(std::vector<std::string>& list, std::string_view file_name, std::
   return next - lower;
 }
 
-void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index, int lower) {
+bool save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index, int lower) {
   // No lines to write leaves the file as it was.
-  if (last_index <= 0) return;
+  if (last_index <= 0) return true;
   if (lower < 0) lower = 0;
   const int last = std::min(last_index, upper_bound_of(list.size()));
   std::vector<std::string> lines;
   for (int i = lower; i <= last; ++i) lines.push_back(list[static_cast<std::size_t>(i)]);
-  write_text_lines(file_name, lines);
+  return write_text_lines(file_name, lines);
 }
 
-void copy_file(std::string_view source, std::string_view target) {
-  if (file_exists(source) == 0) return;
+bool copy_file(std::string_view source, std::string_view target) {
+  if (file_exists(source) == 0) return true;
   // The copy goes to a temporary name beside the target and replaces it whole, so a failed
   // copy leaves the old target instead of a deleted or half-written one.
-  copy_file_bytes(source, target, 20480);
+  return copy_file_bytes(source, target, 20480);
 }
 
 void delete_if_present(std::string_view name) {

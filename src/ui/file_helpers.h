@@ -25,12 +25,25 @@ std::string file_has_text_at(std::string_view file_name, std::int64_t position, 
 // and as much of its end as fits, cut at a character boundary, so that the file's own name
 // stays visible however long the folder before it.
 std::string name_for_message(std::string_view name, int width);
+// The width of text a confirmation box holds beside its "[RET:確認]".
+inline constexpr int confirm_text_width = 70;
+// `before` + the name + `after` in at most `width` bytes, the name cut to its tail
+// (name_for_message) when the whole would not fit: a message that names a file, 「NAME」.
+std::string message_naming(std::string_view before, std::string_view name, std::string_view after,
+                           int width = confirm_text_width);
 // True when something stands under the name but cannot be read as a text file (a directory,
 // a file without read permission). Such a file is never written back over: its bytes are
 // the user's, whatever they hold.
 bool exists_unreadable(std::string_view name);
 // "「NAME」を読込めません." and what the program does instead, for a file that exists_unreadable.
 std::string unreadable_file_message(std::string_view name);
+// "「NAME」に書き込めません.", for a text file that could not be rewritten (a full disk); the
+// name as the book folder names it.
+std::string unwritable_file_message(std::string_view name);
+// "「NAME」N行目:" and the reason, for a line of a file the program refused to read; the name
+// shortened as name_for_message does so that the reason and `room_after` bytes still fit
+// the 70 bytes of a confirmation box.
+std::string file_line_message(std::string_view name, int line, std::string_view reason, int room_after);
 
 // The text of a setting line before its first "=" (the whole line when it has none).
 inline std::string_view text_before_equals(std::string_view line) {
@@ -74,9 +87,12 @@ bool channel_names(TextChannel& channel, std::string_view key);
 // Line lists are 1-based: list[lower .. upper] with lower = 1 unless given.
 int load_lines(std::vector<std::string>& list, std::string_view file_name, std::string_view fill,
                int required_length, int lower = 1);
-void save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
+// False when the file could not be written (it then stays as it was).
+bool save_lines(const std::vector<std::string>& list, std::string_view file_name, int last_index,
                 int lower = 1);
-void copy_file(std::string_view source, std::string_view target);
+// A missing source copies nothing; false only when the source is there and the copy could not
+// be made (a full disk), the target then as it was.
+bool copy_file(std::string_view source, std::string_view target);
 void delete_if_present(std::string_view name);
 int file_exists(std::string_view name_or_pattern);   // 1 when a regular file matches
 // A name as the directory list shows it: the base name before the first "." in 8 columns, ".",

@@ -16,23 +16,23 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
+#include "core/view_totals.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
-#include "totals/view_totals.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 namespace {
@@ -461,7 +461,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   // A directory where the ledger's journal would go: no change can be committed, even by root.
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
-  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(ledger_view.count(), 0);
   EXPECT_EQ(data_files.record_count, 0);
   EXPECT_EQ(ledger_view.totals(), Totals{});
@@ -473,7 +473,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   const Totals before = ledger_view.totals();
   ASSERT_EQ(::mkdir("TEST.95-journal", 0755), 0);
   EXPECT_FALSE(run(edit_current_row, "{RET}{RET}{RET}{RET}{HOME}900{RET}{RET}"));
-  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_EQ(stored_rows(), std::vector<std::string>{"1 0301 O 雑費 A 100x10=100 m0"});
   EXPECT_EQ(ledger_view.totals(), before);

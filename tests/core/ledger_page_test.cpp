@@ -9,21 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "build_info.h"
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
+#include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
-#include "ui/message_box.h"
 
 namespace zumoka {
 namespace {

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "support/ledger_book.h"
 
 namespace zumoka::testing {

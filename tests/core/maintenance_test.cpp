@@ -2,8 +2,8 @@
 // a full recomputation), deleting marked and highlighted rows, renumbering with balances, the
 // learning order, cached totals, names carried through the ledger, the free account code,
 // dropping an account's descriptions and registering the view's descriptions.
-#include "core/cached_totals.h"
-#include "core/learning.h"
+#include "book/cached_totals.h"
+#include "book/learning.h"
 #include "core/maintenance.h"
 
 #include <algorithm>
@@ -14,20 +14,20 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
+#include "core/ledger_page.h"
 #include "core/renumbering.h"
 #include "core/row_marks.h"
-#include "ui/platform/fatal_end.h"
-#include "core/ledger_page.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "core/view_builder.h"
+#include "core/view_totals.h"
 #include "maintenance_book.h"
 #include "pickup/filters.h"
-#include "pickup/view_builder.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "totals/view_totals.h"
 #include "ui/platform/console.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {

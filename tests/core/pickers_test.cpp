@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/record_store.h"
 #include "maintenance_book.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

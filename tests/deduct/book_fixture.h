@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 #include "support/ledger_book.h"
 
 namespace zumoka::testing {

@@ -1,14 +1,19 @@
 // The deduction items file: the fifteen default items of a new book, which lines a damaged or
-// hand-edited file gives, the limit of fifty, and the round trip through save and load.
+// hand-edited file gives, the limit of fifty, the round trip through save and load, and a
+// rewrite (of it and of the withdrawal file) that the disk cannot take.
 #include "deduct/deduction_file.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "deduct/withdrawal_file.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/headless.h"
+#include "support/screen.h"
 #include "support/temp_book.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {
@@ -30,11 +35,11 @@ class DeductionFileTest : public testing::HeadlessTest {
   testing::TempBook book;
 };
 
-TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTheBasicDeduction) {
+TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTodaysBasicDeduction) {
   EXPECT_EQ(load_deductions(), 15);
   ASSERT_TRUE(book.exists("ZUMOKA.KOU"));
   const std::string file = book.read("ZUMOKA.KOU");
-  EXPECT_EQ(file.substr(0, 90), sj("*(25)基礎控除                        350000\r\n"
+  EXPECT_EQ(file.substr(0, 90), sj("*(25)基礎控除(年分と所得で確認)      580000\r\n"
                                   "*(11)雑損控除                             0\r\n"));
   EXPECT_EQ(file.size(), 15u * 45u) << "fifteen lines of 43 bytes with CR LF";
   std::int64_t total = 0;
@@ -43,7 +48,7 @@ TEST_F(DeductionFileTest, ANewBookGetsTheFifteenFixedItemsWithTheBasicDeduction)
     EXPECT_EQ(deductions.names[i].size(), 34u);
     total += deductions.amounts[i];
   }
-  EXPECT_EQ(total, 350000);
+  EXPECT_EQ(total, 580000);
   EXPECT_EQ(utf8(deductions.names[6]).substr(0, 4), "(15)");
   EXPECT_EQ(utf8(deductions.names[12]).substr(0, 4), "(22)");
   EXPECT_EQ(utf8(deductions.names[13]).substr(0, 4), "(23)");
@@ -111,6 +116,36 @@ TEST_F(DeductionFileTest, SavedItemsLoadBackTheSameAndAnEmptyListLeavesTheFile) 
   deductions = DeductionItems();
   save_deductions();
   EXPECT_EQ(book.read("ZUMOKA.KOU"), before);
+}
+
+// The deduction and withdrawal files are rewritten whole: on a full disk each stays as it was
+// and the message names it.
+TEST_F(DeductionFileTest, ARewriteTheDiskCannotTakeKeepsTheFileAndNamesIt) {
+  load_deductions();
+  const std::string withdrawals = std::string(69, 'w') + "\r\n";
+  book.write("ZUMOKA.HIK", withdrawals);
+  struct Case {
+    const char* file;
+    void (*rewrite)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ZUMOKA.KOU", [] { save_deductions(); }, "「ZUMOKA.KOU」に書き込めません."},
+      {"ZUMOKA.HIK", [] { save_withdrawal_lines({std::string(69, 'x'), std::string(69, 'y')}); },
+       "「ZUMOKA.HIK」に書き込めません."},
+  };
+  deductions.amounts[6] = 50000;  // a change, so the items must be written
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = book.read(c.file);
+    testing::type_keys("");
+    {
+      testing::FileSizeLimit full(64);
+      EXPECT_THROW(c.rewrite(), ScriptExhausted);  // the message waits for RET
+    }
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    EXPECT_EQ(book.read(c.file), before);
+  }
 }
 
 TEST_F(DeductionFileTest, AnAmountTheFileCannotHoldIsWrittenAsTheNearestItCan) {

@@ -50,8 +50,8 @@ TEST_F(DeductionScreenTest, TheListShowsEachItemAndTheTotal) {
   EXPECT_THROW(deduction_items_screen(), ScriptExhausted);
   EXPECT_TRUE(testing::find_on_screen("[控除項目ﾒﾝﾃﾅﾝｽ]"));
   EXPECT_TRUE(testing::find_on_screen("控除選択（*印は固定項目）"));
-  EXPECT_TRUE(testing::find_on_screen("控除合計:   350,000   ESC:戻る")) << testing::screen_dump();
-  const std::string first = "*(25)基礎控除" + std::string(22, ' ') + "    350,000 ";
+  EXPECT_TRUE(testing::find_on_screen("控除合計:   580,000   ESC:戻る")) << testing::screen_dump();
+  const std::string first = "*(25)基礎控除(年分と所得で確認)" + std::string(4, ' ') + "    580,000 ";
   EXPECT_TRUE(testing::find_on_screen(first)) << testing::screen_dump();
   EXPECT_TRUE(testing::find_on_screen("↑↓:移動 INS:登録 RET:修正 DEL:削除 HELP:計算"));
 }
@@ -162,7 +162,7 @@ TEST_F(DeductionScreenTest, HelpRunsTheCalculatorOfItsItemAndFillsItsItems) {
     reset_settings();  // each calculator starts from empty figures
     testing::type_keys(downs(c.downs) + "{HELP}" + c.calculator_keys + "{ESC}");
     deduction_items_screen();
-    EXPECT_EQ(deductions.amounts[1], 350000);
+    EXPECT_EQ(deductions.amounts[1], 580000);
     EXPECT_EQ(deductions.amounts[6], c.life);
     EXPECT_EQ(deductions.amounts[12], c.spouse);
     EXPECT_EQ(deductions.amounts[13], c.special);

@@ -13,6 +13,7 @@
 #include "settings/settings.h"
 #include "support/screen.h"
 #include "ui/file_helpers.h"
+#include "ui/list_selector.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/keyboard.h"
@@ -124,9 +125,20 @@ TEST_F(WithdrawalScreenTest, AThirtyFirstTemplateIsRefused) {
 }
 
 TEST_F(WithdrawalScreenTest, AnEmptyListShowsItsPlaceholder) {
+  // The placeholder's text starts in the column where a template's first field does.
+  write_lines({line_with("9501", "0000", "10", "A", "事務所家賃", "   1000", "10")});
+  testing::type_keys("");
+  EXPECT_THROW(withdrawal_screen(), ScriptExhausted);
+  const auto template_start = testing::find_on_screen("9501 0000");
+  ASSERT_TRUE(template_start) << testing::screen_dump();
+  reset_list_windows();
+  write_lines({});
+
   testing::type_keys("{RET}{DEL}{TAB}");  // nothing to change, remove or move
   EXPECT_THROW(withdrawal_screen(), ScriptExhausted);
-  EXPECT_TRUE(testing::find_on_screen("登録ﾃﾞｰﾀなし")) << testing::screen_dump();
+  const auto placeholder = testing::find_on_screen("登録ﾃﾞｰﾀなし");
+  ASSERT_TRUE(placeholder) << testing::screen_dump();
+  EXPECT_EQ(*placeholder, *template_start);
   EXPECT_TRUE(testing::find_on_screen("[口座引落ﾃﾞｰﾀﾒﾝﾃﾅﾝｽ]"));
   EXPECT_TRUE(testing::find_on_screen("↑↓:移動 INS:登録 RET:修正 DEL:削除 TAB:選択ﾃﾞｰﾀを先頭へ"));
 }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/maintenance_book.h"
-#include "core/data_files.h"
-#include "core/ledger_view.h"
 #include "core/program_state.h"
 #include "deduct/withdrawal_file.h"
 #include "deduct/withdrawal_insert.h"
@@ -203,7 +203,7 @@ TEST_F(WithdrawalInsertTest, ARunTheFileCannotTakeLeavesTheLedgerAndTheViewAsThe
     testing::FileSizeLimit full(static_cast<rlim_t>(std::filesystem::file_size(data_files.ledger_file)));
     EXPECT_THROW(insert_due_withdrawals(24), ScriptExhausted);
   }
-  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(rows().size(), 1U);
   EXPECT_EQ(record_count(data_files.ledger_table), 1);
   EXPECT_EQ(data_files.record_count, 1);

@@ -5,16 +5,19 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "settings/settings.h"
+#include "support/file_size_limit.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/list_selector.h"
@@ -36,6 +39,19 @@ class FileSwitchingTest : public testing::LedgerBook {
     data_files.description_file = here + "/ZUMOKA.TEK";
   }
   static void make_ledger(const std::string& name) { ASSERT_TRUE(create_ledger_file(name, 24)) << name; }
+  // ZUMOKA.03 with `rows` rows, made in one transaction and closed again.
+  static void make_other_ledger(int rows) {
+    ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+    Table* other = open_table("ZUMOKA.03", ledger_table_layout());
+    ASSERT_NE(other, nullptr);
+    {
+      StoreScope scope;
+      for (int n = 1; n <= rows; ++n)
+        ASSERT_TRUE(insert(other, to_record(testing::make_row(n, "0201", "O", "雑費", "B", 10, 10, 10))));
+      ASSERT_TRUE(scope.commit());
+    }
+    close_table(other);
+  }
   static void make_account_file(const std::string& name) { ASSERT_TRUE(create_account_file(name, 24)) << name; }
   static void write_file(const std::string& name, const std::string& bytes) { ASSERT_TRUE(write_file_bytes(name, bytes)); }
 
@@ -108,11 +124,7 @@ TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
 
 TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
-  ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
-  Table* other = open_table("ZUMOKA.03", ledger_table_layout());
-  ASSERT_NE(other, nullptr);
-  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(insert(other, to_record(testing::make_row(n, "0201", "O", "雑費", "B", 10, 10, 10))));
-  close_table(other);
+  ASSERT_NO_FATAL_FAILURE(make_other_ledger(3));
 
   testing::type_keys("{DOWN}{RET}");
   switch_ledger_file();
@@ -130,6 +142,28 @@ TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   EXPECT_EQ(data_files.ledger_file, here + "/TEST.95");
   EXPECT_EQ(data_files.ledger_year, "1995");
   EXPECT_EQ(ledger_view.count(), 1);
+}
+
+// A ledger filled from outside past the 9999 rows a book holds is not taken up, as start-up
+// does not open it: the file in use stays, with its view.
+TEST_F(FileSwitchingTest, ALedgerPastTheRowLimitIsRefusedAndTheFileInUseStays) {
+  insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
+  show_rows({testing::make_row(2, "0106", "I", "売上高", "A", 1000, 10, 1000)});
+  ASSERT_NO_FATAL_FAILURE(make_other_ledger(10'000));
+
+  testing::type_keys("{DOWN}{RET}{RET}");
+  switch_ledger_file();
+  EXPECT_EQ(data_files.ledger_file, here + "/TEST.95");
+  EXPECT_EQ(settings.datafile, here + "/TEST.95");
+  EXPECT_EQ(data_files.ledger_year, "1995");
+  ASSERT_NE(data_files.ledger_table, nullptr);
+  EXPECT_EQ(record_count(data_files.ledger_table), 2);
+  EXPECT_EQ(ledger_view.count(), 2);
+
+  testing::type_keys("{DOWN}{RET}");
+  EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+  EXPECT_TRUE(testing::find_on_screen("ZUMOKA.03」は10000件あり,9999件を超えています."))
+      << testing::screen_dump();
 }
 
 TEST_F(FileSwitchingTest, AListedPathTooLongForItsEntryStillOpensItsOwnFile) {
@@ -180,6 +214,77 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     switch_ledger_file();
     ASSERT_EQ(data_files.ledger_file, here + "/TEST.95");
     for (move_first(data_files.ledger_table); !end_of_table(data_files.ledger_table);) delete_current(data_files.ledger_table);
+  }
+}
+
+// With backups on and a full disk, "do not save" cannot put the start-up copy back and the file
+// taken up cannot be backed up: each is said, naming its file, and every file stays as it was,
+// the rows typed since start-up and the earlier backup of the file taken up among them.
+TEST_F(FileSwitchingTest, WithBackupsOnAFullDiskNeitherCopyIsMadeAndEachIsSaid) {
+  struct Case {
+    const char* keys;     // up to the message the script stops at
+    const char* message;  // UTF-8
+  };
+  const Case cases[] = {
+      {"{DOWN}{RET}{ESC}", "「TEST.95」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."},
+      {"{DOWN}{RET}{ESC}{RET}", "「ZUMOKA.03」のﾊﾞｯｸｱｯﾌﾟに失敗しました."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    start_again();
+    std::filesystem::remove_all("ZUMBAK");
+    std::filesystem::remove("ZUMOKA.03");
+    ASSERT_TRUE(make_directory("ZUMBAK"));
+    ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+    write_file("ZUMBAK/ZUMOKA.03", "an earlier backup");
+    settings.bak_at_start = "ON";
+    flush_all_tables();
+    ASSERT_TRUE(copy_file_bytes("TEST.95", "ZUMBAK/TEST.95"));
+    insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
+    flush_all_tables();
+    const std::optional<std::string> typed = read_file_bytes("TEST.95");
+    testing::type_keys(c.keys);
+    {
+      testing::FileSizeLimit full(1024);
+      EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+    }
+    EXPECT_TRUE(testing::find_on_screen(c.message)) << testing::screen_dump();
+    EXPECT_EQ(read_file_bytes("TEST.95"), typed) << "the rows typed since start-up stay";
+    EXPECT_EQ(read_file_bytes("ZUMBAK/ZUMOKA.03"), "an earlier backup");
+  }
+}
+
+// The question before a file is given up names it as the information line does, from the book
+// folder, and cuts a long path to its tail, so that the keys always stand on the row.
+TEST_F(FileSwitchingTest, TheQuestionWithItsKeysFitsTheRowWhateverThePath) {
+  ASSERT_TRUE(make_directory("ZUMBAK"));
+  ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
+  settings.bak_at_start = "ON";
+  const std::string folder = "a-folder-whose-name-pushes-the-keys-off-the-row";
+  ASSERT_TRUE(make_directory(folder));
+  struct Case {
+    std::string in_use;    // from the book folder
+    std::string question;  // as row 24 shows it, from its start
+  };
+  const std::vector<Case> cases = {
+      {"TEST.95", "[ [TEST.95]を保存しますか. RET:はい ESC:いいえ ]"},
+      {folder + "/ZUMOKA.96", "[ [...ushes-the-keys-off-the-row/ZUMOKA.96]を保存しますか. RET:はい ESC:いいえ ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in_use);
+    reset_list_windows();
+    ASSERT_TRUE(create_ledger_file(c.in_use, 24));
+    close_table(data_files.ledger_table);
+    data_files.ledger_table = open_table(c.in_use, ledger_table_layout());
+    ASSERT_NE(data_files.ledger_table, nullptr);
+    data_files.ledger_file = here + "/" + c.in_use;
+    testing::type_keys("{DOWN}{RET}");
+    EXPECT_THROW(switch_ledger_file(), ScriptExhausted);
+    std::string shown = testing::utf8(screen_row_text(24));
+    shown.erase(0, shown.find_first_not_of(' '));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, c.question);
+    if (data_files.ledger_table == nullptr) data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
   }
 }
 

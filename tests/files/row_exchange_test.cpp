@@ -7,11 +7,12 @@
 
 #include <string>
 
-#include "core/data_files.h"
-#include "core/ledger_view.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/program_state.h"
 #include "files/csv_rows.h"
 #include "files/exchange_reader.h"
+#include "support/file_size_limit.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
 #include "ui/platform/file_system.h"
@@ -116,11 +117,58 @@ TEST_F(RowExchangeTest, ExportsOfAnEmptyViewAndOfTheShownFormAndTheirQuestions) 
   EXPECT_EQ(file_text(data_files.ledger_file), ledger);
 }
 
+// An export the disk cannot take keeps the file it was to replace and names it.
+TEST_F(RowExchangeTest, AnExportTheDiskCannotTakeKeepsTheOldFileAndNamesIt) {
+  show_three_rows();
+  put_file("OLD.CSV", "kept");
+  type_keys("{HOME}OLD.CSV{RET}{RET}");
+  {
+    testing::FileSizeLimit full(16);
+    EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);  // the message waits for RET
+  }
+  EXPECT_TRUE(testing::find_on_screen("ﾌｧｲﾙ「OLD.CSV」への書き込みに失敗しました.")) << testing::screen_dump();
+  EXPECT_EQ(file_text("OLD.CSV"), "kept");
+}
+
 TEST_F(RowExchangeTest, DefaultNamesTakeTheFirstDotOfTheLedgerFilesOwnName) {
   EXPECT_EQ(exchange_default_name("/BOOKS/ZUMOKA.95", "CSV"), "/BOOKS/ZUMOKA.CSV");
   EXPECT_EQ(exchange_default_name("/BOOKS/ZUMOKA.95", "PRT"), "/BOOKS/ZUMOKA.PRT");
   EXPECT_EQ(exchange_default_name("/home/a.b/ZUMOKA.95", "K3"), "/home/a.b/ZUMOKA.K3");
   EXPECT_EQ(exchange_default_name("/a.b/ZUMOKA", "CSV"), "");
+}
+
+// The box offers the name from the book folder, so that in a folder of any length RET writes
+// the file beside the ledger; a name too long for the field is said and never offered cut.
+TEST_F(RowExchangeTest, TheOfferedNameIsFromTheBookFolderAndNeverCut) {
+  show_three_rows();
+  const std::string here = current_directory();
+  data_files.ledger_file = here + "/TEST.95";
+  type_keys("{RET}");
+  export_rows(ExportKind::csv);
+  EXPECT_EQ(file_text("TEST.CSV").substr(0, 3), "12,") << "RET writes beside the ledger";
+
+  const std::string far_folder = "/" + std::string(45, 'f');
+  struct Case {
+    std::string ledger;
+    const char* keys;     // up to where the screen is read
+    const char* shown;    // on the screen then
+    const char* absent;   // not on the screen then
+  };
+  const std::vector<Case> cases = {
+      {here + "/TEST.95", "", "TEST.CSV", "/TEST.CSV"},
+      {"/ZUMOKA.95", "", "/ZUMOKA.CSV", nullptr},
+      {far_folder + "/ZUMOKA.95", "", "」は欄に入りません.", nullptr},
+      {far_folder + "/ZUMOKA.95", "{RET}", "ﾌｧｲﾙ名(CSV)", "fff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ledger + " " + c.keys);
+    testing::reset_headless();
+    data_files.ledger_file = c.ledger;
+    type_keys(c.keys);
+    EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);
+    EXPECT_TRUE(testing::find_on_screen(c.shown)) << testing::screen_dump();
+    if (c.absent) EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+  }
 }
 
 TEST(ExchangeReaderTest, EncodingsAndMalformedFilesAreJudgedWhole) {

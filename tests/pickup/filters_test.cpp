@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/pickers.h"
 #include "core/program_state.h"
 #include "pickup/pickup_book.h"
 #include "settings/settings.h"
 #include "support/screen.h"
-#include "ui/platform/console.h"
 #include "ui/date_number.h"
-#include "ui/platform/keyboard.h"
 #include "ui/list_selector.h"
+#include "ui/platform/console.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {

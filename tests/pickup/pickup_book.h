@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "pickup/view_builder.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "core/view_builder.h"
 #include "support/ledger_book.h"
 
 namespace zumoka::testing {

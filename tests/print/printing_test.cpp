@@ -11,6 +11,7 @@
 #include "print/print_columns.h"
 #include "settings/settings.h"
 #include "print/print_book.h"
+#include "support/file_size_limit.h"
 #include "support/screen.h"
 #include "ui/date_number.h"
 #include "ui/platform/keyboard.h"
@@ -210,6 +211,20 @@ TEST_F(PrintingTest, AReportOfManyPagesReachesItsFileWholeAndInOrder) {
   const std::int64_t expense_sum = std::int64_t{count} * (count + 1) / 2;
   EXPECT_TRUE(bytes.ends_with(sj("  差額:") + fit_amount(-expense_sum, 10, 1) + crlf + "\f" + crlf))
       << bytes.substr(bytes.size() - 200);
+}
+
+// On a full disk the print file's new bytes never reach the disk whole: the print of the run
+// before stays as it was, and the message names the file.
+TEST_F(PrintingTest, AFullDiskKeepsThePreviousPrintAndNamesTheFile) {
+  show_numbered_rows(200);  // some 12 KB, past what the disk takes
+  book.write(view_file, "the print of the run before\r\n");
+  testing::type_keys("{RET}");
+  {
+    testing::FileSizeLimit full(4096);
+    EXPECT_THROW(print_view(), ScriptExhausted);  // the message waits for RET
+  }
+  EXPECT_TRUE(testing::find_on_screen("印刷ﾌｧｲﾙ「表示DATA.ZUM」に書き込めませんでした.")) << testing::screen_dump();
+  EXPECT_EQ(book.read(view_file), "the print of the run before\r\n");
 }
 
 TEST_F(PrintingTest, EscStopsBetweenRowsAndTheDialogIsAskedAgain) {

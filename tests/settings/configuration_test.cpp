@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data_files.h"
+#include "book/book_configuration.h"
+#include "book/data_files.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
@@ -336,6 +337,11 @@ TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
     });
     EXPECT_TRUE(in_file);
     if (key.key == "DATAFILE") continue;
+    // A book without the key keeps the table of 1995; a new book takes today's law.
+    if (key.key == "ZEIHOU") {
+      EXPECT_EQ(value_of(key.key), "R07");
+      continue;
+    }
     const std::string expected = setting_value_text(key, defaults);
     EXPECT_EQ(value_of(key.key), key.completed_path ? full_path(expected) : expected);
   }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/record_store.h"
+#include "book/record_store.h"
 
 namespace zumoka::testing {
 

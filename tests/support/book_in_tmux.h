@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
+#include "book/data_model.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 

@@ -3,15 +3,15 @@
 
 #include <stdexcept>
 
-#include "core/program_state.h"
+#include "app/program_reset.h"
 #include "settings/settings.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
-#include "ui/platform/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka::testing {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/data_files.h"
+#include "book/data_files.h"
+#include "book/ledger_view.h"
 #include "core/ledger_page.h"
-#include "core/ledger_view.h"
 #include "core/menu_file.h"
 #include "ui/platform/clock.h"
 

@@ -50,10 +50,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/program_state.h"
-#include "core/record_store.h"
+#include "app/program_reset.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "deduct/withdrawal_file.h"
 #include "files/csv_rows.h"
 #include "support/headless.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"

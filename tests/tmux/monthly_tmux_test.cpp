@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/menu.h"
-#include "core/record_store.h"
+#include "app/menu.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
-#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 
@@ -58,12 +58,13 @@ TEST_F(MonthlyTmuxTest, TheTotalsMenuOpensTheMonthlyTotalsOfASmallBook) {
   EXPECT_TRUE(row_has(15, " 12月: 1,000,000 (    1)          0           0 (    0)  1,000,000 ")) << rows[14];
   EXPECT_TRUE(row_has(16, " 合計: 1,500,000 (    2)    100,000     100,000 (    1)  1,400,000 ")) << rows[15];
   EXPECT_TRUE(row_has(17, " 平均:   125,000 (    0)      8,333       8,333 (    0)")) << rows[16];
-  // An earlier year is not projected; the fifteen deduction items of a new book total 350,000.
+  // An earlier year is not projected; the fifteen deduction items of a new book total 580,000
+  // and its configuration takes today's law: 5 % of 820,000, no surtax in 1995.
   EXPECT_TRUE(row_has(19, "     収入額: 1,500,000 ")) << rows[18];
-  EXPECT_TRUE(row_has(19, "     控除額:   350,000 ")) << rows[18];
-  EXPECT_TRUE(row_has(20, " 課税対象額: 1,050,000   減税後")) << rows[19];
+  EXPECT_TRUE(row_has(19, "     控除額:   580,000 ")) << rows[18];
+  EXPECT_TRUE(row_has(20, " 課税対象額:   820,000  復興税込")) << rows[19];
   EXPECT_TRUE(row_has(21, "       差額: 1,400,000 ")) << rows[20];
-  EXPECT_TRUE(row_has(21, "     納税額:   105,000[   89,250]")) << rows[20];
+  EXPECT_TRUE(row_has(21, "     納税額:    41,000[   41,000]")) << rows[20];
   EXPECT_TRUE(row_has(22, "ESC:戻る")) << rows[21];
 
   session.send_keys({"Enter"});  // ignored: only ESC leaves

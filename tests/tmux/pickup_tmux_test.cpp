@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/main_loop.h"
-#include "core/record_store.h"
+#include "app/main_loop.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
+#include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
-#include "support/book_in_tmux.h"
 #include "support/temp_book.h"
 #include "support/tmux_session.h"
 

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
@@ -93,10 +93,10 @@ TEST_F(ReportTmuxTest, HelpListsTheReportsAndAMistakeEndsWithStatusTwo) {
   const auto [mistake, mistake_status] = run_binary(book.path(), "--report weekly");
   EXPECT_EQ(mistake_status, 2);
   EXPECT_NE(mistake.find("unknown report: weekly"), std::string::npos) << mistake;
-  // A folder without a book: the start-up message and status 1, and nothing made.
+  // A folder without a book: the ledger is said to be missing, status 1, and nothing made.
   const auto [refusal, refusal_status] = run_binary(book.path(), "--report csv ZUMOKA.95");
   EXPECT_EQ(refusal_status, 1);
-  EXPECT_NE(refusal.find("出納ﾃﾞｰﾀﾌｧｲﾙ不正["), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("出納ﾃﾞｰﾀﾌｧｲﾙ「" + book.path() + "/ZUMOKA.95」がありません."), std::string::npos) << refusal;
   EXPECT_FALSE(book.exists("ZUMOKA.95"));
   EXPECT_FALSE(book.exists("ZUMOKA.CFG"));
 }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "settings/configuration.h"
 #include "support/book_in_tmux.h"
 #include "support/ledger_book.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_model.h"
-#include "core/record_store.h"
+#include "book/data_model.h"
+#include "book/record_store.h"
 #include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/tmux_session.h"

@@ -8,13 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/cached_totals.h"
-#include "core/data_files.h"
+#include "book/cached_totals.h"
+#include "book/data_files.h"
+#include "book/record_store.h"
 #include "core/ledger_page.h"
-#include "ui/platform/fatal_end.h"
 #include "core/maintenance_book.h"
 #include "core/pickers.h"
-#include "core/record_store.h"
 #include "settings/settings.h"
 #include "support/screen.h"
 #include "totals/month_windows.h"
@@ -22,6 +21,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {

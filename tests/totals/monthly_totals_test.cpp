@@ -10,22 +10,22 @@
 
 #include <gtest/gtest.h>
 
-#include "core/data_files.h"
-#include "core/data_model.h"
-#include "core/ledger_view.h"
+#include "book/data_files.h"
+#include "book/data_model.h"
+#include "book/ledger_view.h"
+#include "book/record_store.h"
 #include "core/menu_file.h"
-#include "core/record_store.h"
+#include "core/view_totals.h"
 #include "deduct/deduction_file.h"
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
-#include "ui/platform/keyboard.h"
-#include "totals/view_totals.h"
 #include "ui/platform/cp932.h"
-#include "ui/message_box.h"
+#include "ui/platform/keyboard.h"
 
 namespace zumoka {
 namespace {
@@ -130,16 +130,16 @@ TEST(EstimateYear, ProjectsOnlyWhatIsAveragedOverFewerThanTwelveMonths) {
   MonthlyTotals t;
   t.year_income = 300'001;
   t.year_expense = 1'100;
-  const YearEstimate both = estimate_year(t, {3, 11}, 0);
+  const YearEstimate both = estimate_year(t, {3, 11}, 0, law_h07(), 1995);
   EXPECT_EQ(both.income, 100'000 * 12);  // 300,001 div 3, then times 12
   EXPECT_EQ(both.expense, 100 * 12);
   EXPECT_EQ(both.profit, 1'200'000 - 1'200);
-  const YearEstimate income_only = estimate_year(t, {3, 12}, 500'000);
+  const YearEstimate income_only = estimate_year(t, {3, 12}, 500'000, law_h07(), 1995);
   EXPECT_EQ(income_only.expense, 1'100);
   EXPECT_EQ(income_only.taxable, 1'200'000 - 1'100 - 500'000);
   EXPECT_EQ(income_only.tax, 69'890);
-  EXPECT_EQ(income_only.reduction, 10'483);
-  const YearEstimate none = estimate_year(t, {12, 12}, 0);
+  EXPECT_EQ(income_only.payable, 69'890 - 10'483);
+  const YearEstimate none = estimate_year(t, {12, 12}, 0, law_h07(), 1995);
   EXPECT_EQ(none.income, 300'001);
   EXPECT_EQ(none.profit, 298'901);
 }
@@ -220,7 +220,7 @@ TEST_F(MonthlyTotalsTest, AYearOfTheLargestAmountsSumsExactly) {
   EXPECT_EQ(t.income[12], 12LL * big);
   EXPECT_EQ(t.year_income, 24LL * big);
   EXPECT_EQ(t.year_expense, 24LL * low);
-  const YearEstimate e = estimate_year(t, months_of_averaging(t, false), 0);
+  const YearEstimate e = estimate_year(t, months_of_averaging(t, false), 0, law_h07(), 1995);
   EXPECT_EQ(e.profit, 24LL * big - 12 * (24LL * low / 6));
   EXPECT_EQ(e.tax, (e.taxable / 2) - 6'030'000);
 }
@@ -268,6 +268,35 @@ TEST_F(MonthlyTotalsTest, TheScreenOfASmallBookInTheCurrentYear) {
   EXPECT_TRUE(testing::row_has_attribute(16, 8, 74, black, white, false));
   EXPECT_TRUE(testing::row_has_attribute(17, 8, 74, black, white, false));
   EXPECT_TRUE(testing::row_has_attribute(20, 56, 64, black, white, false));  // "  減税後 "
+}
+
+TEST_F(MonthlyTotalsTest, TodaysLawShowsTheTaxWithTheSurtaxInTheSameLayout) {
+  set_test_clock(DateTime{2026, 6, 15});
+  data_files.ledger_year = "2026";
+  fill_book({{"0110", "I", 0, 300'000}, {"0120", "O", 20'000, 20'000}, {"0210", "O", 1'000, 1'000},
+             {"0305", "I", 0, 200'000}, {"0315", "O", 10'000, 5'000}});
+  deductions.count = 1;
+  deductions.amounts[1] = 480'000;
+  struct Case {
+    const char* zeihou;
+    const char* label;
+    const char* tax;
+  };
+  // T = 1,416,000 as on the screen of 1995. Today's: 5 % is 70,800, with 2.1 % of it 72,286,
+  // paid as 72,200. A name no law has keeps the table of 1995.
+  const std::vector<Case> cases = {
+      {"R07", " 課税対象額: 1,416,000  復興税込", " 予想納税額:    70,800[   72,200]"},
+      {"H07", " 課税対象額: 1,416,000   減税後 ", " 予想納税額:   141,600[  120,360]"},
+      {"R99", " 課税対象額: 1,416,000   減税後 ", " 予想納税額:   141,600[  120,360]"},
+  };
+  for (const Case& c : cases) {
+    settings.zeihou = c.zeihou;
+    show_and_stay();
+    EXPECT_EQ(screen_text(20, 33, 32), c.label) << c.zeihou;
+    EXPECT_EQ(screen_text(21, 33, 33), c.tax) << c.zeihou;
+    EXPECT_TRUE(testing::row_has_attribute(20, 56, 64, black, white, false)) << c.zeihou;
+  }
+  settings.zeihou.clear();
 }
 
 TEST_F(MonthlyTotalsTest, SumsTooWideForTheirColumnsShowAsMarks) {

@@ -84,6 +84,35 @@ bool sync_directory(const std::string& os_directory) {
   return ok;
 }
 
+// A hidden temporary file beside the target, named after it and this process, so that a start
+// after a crash knows whose it was (remove_abandoned_replacements). -1 when none can be made.
+int open_temporary_beside(const std::string& target, std::string& temporary) {
+  const std::string directory = os_directory_of(target);
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = (directory == "/" ? std::string("/") : directory + "/") + "." + os_base_of(target) + "." +
+                std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Puts the filled temporary file in the target's place: waited for on the disk when `durable`,
+// closed and renamed over the target. `ok` false (a write failed) or any failure here removes
+// the temporary file and leaves the target as it was.
+bool finish_replacement(int fd, bool ok, const std::string& temporary, const std::string& target, bool durable) {
+  if (ok && durable) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (durable) sync_directory(os_directory_of(target));
+  return true;
+}
+
 // A new file written beside its target under a hidden temporary name, then renamed over it.
 // `fill` writes the contents into the open descriptor and says whether all of it went. A
 // durable replacement is on disk when it returns; any replacement is whole or not there.
@@ -102,29 +131,13 @@ bool replace_file(std::string_view name, Fill fill, bool durable = true) {
     }
   }
   if (exists && S_ISDIR(existing.st_mode)) return false;
-  const std::string directory = os_directory_of(target);
-  static std::atomic<unsigned> counter{0};
   std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = (directory == "/" ? std::string("/") : directory + "/") + "." + os_base_of(target) +
-                "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  const int fd = open_temporary_beside(target, temporary);
   if (fd < 0) return false;
   bool ok = fill(fd);
   // The new file keeps the permissions of the one it replaces.
   if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0 || errno == EPERM;
-  if (ok && durable) ok = ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (durable) sync_directory(directory);
-  return true;
+  return finish_replacement(fd, ok, temporary, target, durable);
 }
 
 // "." + target + "." + pid + "." + number + ".tmp", as replace_file names its temporaries; the
@@ -456,6 +469,39 @@ bool write_all_bytes(int fd, std::string_view bytes) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+FileInPlace::FileInPlace(std::string_view name) {
+  if (name.empty() || holds_nul(name)) return;
+  target_ = os_name(name);
+  struct stat existing;
+  // A directory under the name stays; anything else there (a file, a link) is replaced.
+  if (::lstat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return;
+  fd_ = open_temporary_beside(target_, temporary_);
+}
+
+FileInPlace::~FileInPlace() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temporary_.c_str());
+}
+
+bool FileInPlace::write(std::string_view bytes) {
+  if (fd_ < 0 || failed_) return false;
+  if (!write_all_bytes(fd_, bytes)) failed_ = true;
+  return !failed_;
+}
+
+bool FileInPlace::commit() {
+  if (fd_ < 0) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  return finish_replacement(fd, !failed_, temporary_, target_, true);
+}
+
+bool replace_file_bytes(std::string_view name, std::string_view bytes) {
+  FileInPlace file(name);
+  return file.write(bytes) && file.commit();
 }
 
 int remove_abandoned_replacements(std::string_view directory) {

@@ -66,6 +66,31 @@ bool write_scratch_text_lines(std::string_view name, const std::vector<std::stri
 // its name in its directory; false when the disk does not take it.
 bool sync_file(std::string_view name);
 
+// A file made anew under a name: written beside it under a hidden temporary name and renamed
+// over whatever stands there at commit(), so until then the old file is there whole, after it
+// the whole new one. Unlike the replacements above it does not follow a symbolic link: the link
+// itself is replaced by the file, never written through, so a file meant for the folder (a
+// print file) cannot reach outside it. Without a commit that succeeds (a failed write, a full
+// disk) the temporary file goes and the old one stays. A directory under the name is never
+// replaced: nothing can be written then.
+class FileInPlace {
+ public:
+  explicit FileInPlace(std::string_view name);
+  ~FileInPlace();
+  FileInPlace(const FileInPlace&) = delete;
+  FileInPlace& operator=(const FileInPlace&) = delete;
+  bool is_open() const { return fd_ >= 0; }  // false when the file cannot be made at all
+  bool write(std::string_view bytes);         // false once a write failed
+  bool commit();                              // on disk and in place; false: the old file stays
+
+ private:
+  std::string target_, temporary_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+// The same in one call for bytes already made.
+bool replace_file_bytes(std::string_view name, std::string_view bytes);
+
 // Writes all the bytes to an open descriptor, going on after interrupted writes; false when the
 // descriptor refused some of them.
 bool write_all_bytes(int fd, std::string_view bytes);

@@ -1,0 +1,37 @@
+// Start-up, recovery and shutdown: the run marker ZUMOKA.PWR, the backups in ZUMBAK/, creating
+// and checking the three data files, opening them, and the exit dialog that ends the program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "book/data_files.h"
+#include "book/record_store.h"
+
+namespace zumoka {
+
+// Makes this run the only one on the book folder (the current directory) until the process
+// ends: when another running program holds it, shows a message naming the folder and ends
+// (FatalEnd, status 1) with nothing of the book touched. Where the folder cannot be locked at
+// all the run goes on. Start-up calls it first; programs that only read the book do not.
+void claim_book_folder();
+// The state each data file was closed in at the last normal end (ZUMOKA.CHK), by name; empty
+// unless the run marker says "OFF". Only reads: a report trusts what start-up would trust.
+using FilesLeftNormally = std::vector<std::pair<std::string, TableFileState>>;
+FilesLeftNormally files_left_at_normal_end();
+// The state `name` was left in, among `files`; nullopt when it is not there.
+std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name);
+// Records a normal end in the run marker ("OFF", with the state each data file was closed in)
+// once the tables are closed; says so when the marker cannot be written.
+void record_normal_end();
+// Runs once before the main loop. `command_line` names the ledger file when not blank.
+// Ends the program by throwing FatalEnd after a refusal (status 1).
+void start_up(std::string_view command_line);
+// Asks how to end. Returns when the user does not end the program; otherwise saves, records
+// the normal end and throws NormalEnd.
+void exit_dialog();
+
+}  // namespace zumoka

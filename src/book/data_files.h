@@ -1,0 +1,111 @@
+// The book's data files: their names and open tables with the ledger's record buffer, the rules
+// of their names and backups, making them, seeding the account table, choosing the ledger's
+// index, telling whether a name is one of the files in use, the message of a failed write and
+// the fatal screen of a failed search.
+#pragma once
+
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/data_model.h"
+#include "book/record_store.h"
+
+namespace zumoka {
+
+inline constexpr int row_limit_default = 9999;
+
+// The three data files of the book as this run uses them.
+struct DataFiles {
+  // The open tables; nullptr when closed.
+  Table* ledger_table = nullptr;
+  Table* account_table = nullptr;
+  Table* description_table = nullptr;
+  // The record buffer of the ledger: the row last fetched for the cursor line.
+  LedgerRow current_row;
+  // The file names as configured (DATAFILE, KAMOKUFILE, TEKIYOUFILE), and the ledger's year
+  // (four digits) that its name gives.
+  std::string ledger_file, account_file, description_file;
+  std::string ledger_year;
+  int record_count = 0;                // rows in the ledger table
+  int row_limit = row_limit_default;   // the most rows the ledger may hold
+};
+extern DataFiles data_files;
+
+// The data files' names (DATAFILE, KAMOKUFILE, TEKIYOUFILE) and the ledger's year as the
+// settings give them; reading the configuration ends with it.
+void take_file_names_from_settings();
+
+// One of the book's three data files (ledger, accounts, descriptions), in the order start-up
+// checks and opens them: where its name and its open table are kept, its layout, what the
+// messages call it ("出納ﾃﾞｰﾀﾌｧｲﾙ") and the start of the message that refuses it
+// ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[" + name + "]").
+struct BookDataFile {
+  std::string DataFiles::*name;
+  Table* DataFiles::*table;
+  const TableLayout& (*table_layout)();
+  const std::string& kind;
+  const std::string& refusal;
+};
+const std::vector<BookDataFile>& book_data_files();
+
+// The message for a data file that could not be opened, by what the store found: a file
+// another program holds ("出納ﾃﾞｰﾀﾌｧｲﾙ「NAME」は他のﾌﾟﾛｸﾞﾗﾑが使用中です."), a missing one
+// ("...「NAME」がありません."), and otherwise the refusal ("出納ﾃﾞｰﾀﾌｧｲﾙ不正[NAME]"). A file
+// that is only in use is never called invalid: that would invite restoring a backup over it.
+// The name is cut to its tail where the whole would not fit in `width` bytes.
+std::string data_file_refusal(const BookDataFile& file, std::string_view name, StoreStatus status,
+                              int width = std::numeric_limits<int>::max());
+
+// The folder of the start-up backups, and the backup of a data file in it: "ZUMBAK/" and its
+// bare name as it stands.
+inline const std::string backup_directory = "ZUMBAK";
+std::string backup_name(const std::string& path);
+// Takes the backup of a data file, or puts it back over the file (a missing backup puts back
+// nothing). When the copy cannot be made (a full disk) both files stay as they were and a
+// confirmation box on `row` says so, naming the data file: "「NAME」のﾊﾞｯｸｱｯﾌﾟに失敗しました."
+// or "「NAME」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです.". False after such a message.
+bool take_backup(const std::string& name, int row);
+bool put_backup_back(const std::string& name, int row);
+
+// Whether the ledger file's bare name ends in "." and the two last digits of its year, with
+// at least one byte before the dot; and the message that refuses a name that does not.
+bool ledger_name_has_year_extension(const std::string& path);
+const std::string& ledger_extension_refusal();
+
+// A ledger holds at most `data_files.row_limit` rows: every count, total and report of the
+// program covers that many, so a table filled past it from outside is refused rather than
+// counted in part. "" when `ledger` is within the limit; otherwise the message naming the file
+// and its row count, the name cut to its tail to fit `width` bytes (0: the whole name).
+std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width);
+
+// Each creates its table with its indexes when no file of that name exists, showing the
+// wait message on `message_row` meanwhile; an existing file is left untouched. False when the
+// file could not be made.
+bool create_ledger_file(std::string_view file_name, int message_row);
+bool create_account_file(std::string_view file_name, int message_row);
+bool create_description_file(std::string_view file_name, int message_row);
+// With the account table open: the 24 default accounts in their order.
+void seed_default_accounts();
+// "ARI" when the side already has the name, else registers it and answers "OK".
+std::string register_account(std::string_view side, std::string_view name);
+// Selects the ledger index only when it differs; rewind also moves to the first record.
+void select_ledger_index(std::string_view index_name);
+void rewind_ledger(std::string_view index_name);
+// "NG" when the name is empty or names a file in use (the ledger, account and description
+// files, the deduction and withdrawal lists), as given or completed to a full path; else "OK".
+std::string name_is_free(std::string_view name);
+// The confirmation box on `row` for a change or commit the store could not write (a full
+// disk): "ﾃﾞｰﾀﾌｧｲﾙ「NAME」への書き込みに失敗しました.", NAME the file that refused it as the
+// book folder names it, its tail when the whole would not fit.
+void report_data_file_write_failure(int row);
+std::string data_file_write_failure_message();  // its text
+// The fatal screen of a search that found nothing: always beeps, names the account and the
+// description tables when they have no current record, and keeps the lines for main to print
+// after the terminal is restored. The caller then ends the program (throw FatalEnd).
+void report_search_failure();
+// report_search_failure, then the end of the program (throws FatalEnd).
+[[noreturn]] void end_on_search_failure();
+
+}  // namespace zumoka
