@@ -12,6 +12,7 @@
 #include "app/start_up.h"
 #include "book/record_store.h"
 #include "build_info.h"
+#include "statement/statement_batch.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/terminal.h"
@@ -53,7 +54,21 @@ int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(usage, stdout);
     std::fputs(zumoka::report_usage(), stdout);
+    std::fputs(zumoka::statement_import_usage(), stdout);
     return 0;
+  }
+  const zumoka::StatementImportArguments statement =
+      zumoka::parse_statement_import_arguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (statement.asked) {
+    if (!statement.request) {
+      std::fprintf(stderr, "zumoka: %s\n(zumoka --help tells how)\n", statement.error.c_str());
+      return 2;
+    }
+    std::string out, error;
+    const int status = zumoka::run_statement_import(*statement.request, out, error);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    return std::fflush(stdout) == 0 ? status : 1;
   }
   const zumoka::ReportArguments report = zumoka::parse_report_arguments(std::vector<std::string>(argv + 1, argv + argc));
   if (report.asked) {

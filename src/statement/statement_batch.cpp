@@ -54,6 +54,15 @@ void close_book() {
   data_files.ledger_table = data_files.account_table = data_files.description_table = nullptr;
 }
 
+// The book folder is this run's until the run ends, however it ends.
+struct FolderClaim {
+  FolderLock lock;
+  explicit FolderClaim(std::string_view folder) : lock(lock_folder(folder)) {}
+  ~FolderClaim() {
+    if (lock == FolderLock::taken) release_folder_lock();
+  }
+};
+
 }  // namespace
 
 StatementImportArguments parse_statement_import_arguments(const std::vector<std::string>& arguments) {
@@ -96,16 +105,18 @@ StatementImportArguments parse_statement_import_arguments(const std::vector<std:
 }
 
 const char* statement_import_usage() {
-  return "       zumoka --import-statement FILE --rules RULES [--dry-run] [LEDGER-FILE]\n"
-         "\n"
-         "  --import-statement FILE --rules RULES\n"
-         "                reads the bank or card statement FILE (CSV) through the rules\n"
-         "                file RULES (*.RUL, see the README) and adds the rows a rule\n"
-         "                matches to the ledger, in one transaction, with the new mark N;\n"
-         "                rows no rule matches are listed and not stored, rows taken from\n"
-         "                a statement before are not stored again; prints the rows stored\n"
-         "  --dry-run     with --import-statement: print what would be stored, write nothing\n"
-         "\n";
+  return "Bank and card statements, imported without the review list:\n"
+         "  zumoka --import-statement FILE --rules RULES [--dry-run] [LEDGER-FILE]\n"
+         "  --import-statement FILE  the statement (CSV) downloaded from the bank or card\n"
+         "                         company\n"
+         "  --rules RULES          the rules file (*.RUL) that reads it: its layout and the\n"
+         "                         match lines that give each row its account and\n"
+         "                         description\n"
+         "  --dry-run              print what would be stored and write nothing\n"
+         "  The rows a rule matches are added in one transaction with the mark N and\n"
+         "  printed; rows no rule matches are listed and not stored, rows taken from a\n"
+         "  statement before are not stored again. Runs in the book folder, not beside the\n"
+         "  program; a bad line or file gives its message on standard error and status 1.\n";
 }
 
 int run_statement_import(const StatementImportRequest& request, std::string& out, std::string& error) {
@@ -113,7 +124,8 @@ int run_statement_import(const StatementImportRequest& request, std::string& out
   error.clear();
   use_scripted_input("");  // no keyboard: nothing waits for a key
   const std::string folder = current_directory();
-  if (lock_folder(folder) == FolderLock::held_elsewhere) {
+  const FolderClaim claim(folder);
+  if (claim.lock == FolderLock::held_elsewhere) {
     add_line(error, "ﾌｫﾙﾀﾞ「"_sj + folder + "」は他のズモカナが使用中です."_sj);
     return 1;
   }
