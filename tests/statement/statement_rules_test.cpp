@@ -11,6 +11,7 @@
 #include "statement/rule_matching.h"
 #include "statement/statement_reader.h"
 #include "ui/platform/cp932.h"
+#include "ui/platform/file_system.h"
 
 namespace zumoka {
 namespace {
@@ -167,6 +168,32 @@ TEST(StatementRules, ARuleMadeForARowReadsBackAndMatchesIt) {
   EXPECT_EQ(matching_rule(read.rules.rules, row), 0);
   EXPECT_EQ(cp932_to_utf8(read.rules.rules[0].description), "田中 材木");
   EXPECT_EQ(read.rules.rules[0].rate, 7);
+}
+
+TEST(StatementRules, TheExamplesOfTheReadmeRead) {
+  const std::string readme = read_file_bytes(std::string(ZUMOKA_SOURCE_DIR) + "/README.md").value_or("");
+  // The fenced blocks that hold match lines.
+  std::vector<std::string> blocks;
+  std::string block;
+  bool inside = false;
+  for (const std::string& line : split_text_lines(readme)) {
+    if (line.starts_with("```")) {
+      if (inside && block.find("\nmatch ") != std::string::npos) blocks.push_back(block);
+      inside = !inside;
+      block.clear();
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  int examples = 0;
+  for (const std::string& example : blocks) {
+    SCOPED_TRACE(example);
+    const RulesRead read = read_rules(example);
+    EXPECT_TRUE(read.ok) << cp932_to_utf8(read.message);
+    EXPECT_FALSE(read.rules.rules.empty());
+    ++examples;
+  }
+  EXPECT_GE(examples, 2);
 }
 
 }  // namespace
