@@ -86,8 +86,8 @@ std::optional<std::vector<std::int32_t>> register_names(const std::vector<const 
     if (found == codes.end()) {
       std::optional<AccountRecord> account = find_account(line->row.side, line->account);
       if (!account) {
-        if (register_account(line->row.side, line->account) != "OK" ||
-            !(account = find_account(line->row.side, line->account))) {
+        register_account(line->row.side, line->account);
+        if (!(account = find_account(line->row.side, line->account))) {
           message = "科目「"_sj + line->account + "」を登録できません."_sj;
           return std::nullopt;
         }

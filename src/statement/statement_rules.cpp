@@ -223,10 +223,10 @@ class RulesReader {
     return true;
   }
 
-  // A ledger text of a rule: no comma (the exchange files' separator, which a text field never
-  // takes) and no more bytes than its field holds.
+  // A ledger text of a rule: neither a comma nor a double quote (the exchange files' separator
+  // and quote, which a text field never takes) and no more bytes than its field holds.
   bool read_ledger_text(const std::string& field, int width, const std::string& what, std::string& into) {
-    if (field.find(',') != std::string::npos) return fail(what + "に「,」は使えません."_sj);
+    if (field.find_first_of(",\"") != std::string::npos) return fail(what + "に「,」や「\"」は使えません."_sj);
     into = trim_blanks(field);
     if (static_cast<int>(into.size()) > width)
       return fail(what + "が長すぎます("_sj + std::to_string(width) + "ﾊﾞｲﾄまで)."_sj);
