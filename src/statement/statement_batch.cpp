@@ -105,18 +105,13 @@ StatementImportArguments parse_statement_import_arguments(const std::vector<std:
 }
 
 const char* statement_import_usage() {
-  return "Bank and card statements, imported without the review list:\n"
+  return "Bank and card statements, without the review list of menu 5:\n"
          "  zumoka --import-statement FILE --rules RULES [--dry-run] [LEDGER-FILE]\n"
-         "  --import-statement FILE  the statement (CSV) downloaded from the bank or card\n"
-         "                         company\n"
-         "  --rules RULES          the rules file (*.RUL) that reads it: its layout and the\n"
-         "                         match lines that give each row its account and\n"
-         "                         description\n"
-         "  --dry-run              print what would be stored and write nothing\n"
-         "  The rows a rule matches are added in one transaction with the mark N and\n"
-         "  printed; rows no rule matches are listed and not stored, rows taken from a\n"
-         "  statement before are not stored again. Runs in the book folder, not beside the\n"
-         "  program; a bad line or file gives its message on standard error and status 1.\n";
+         "  adds the rows of the statement FILE (CSV) that a rule of RULES (*.RUL)\n"
+         "  matches, in one transaction, and prints them; rows no rule matches are listed\n"
+         "  and not stored, rows taken before are not stored again. --dry-run prints\n"
+         "  what would be stored and writes nothing. Not beside the running program; a\n"
+         "  bad line or file gives its message on standard error and status 1.\n";
 }
 
 int run_statement_import(const StatementImportRequest& request, std::string& out, std::string& error) {
