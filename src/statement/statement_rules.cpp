@@ -3,6 +3,7 @@
 // does not is refused with its first faulty line, and adding a rule never loses what was there.
 #include "statement/statement_rules.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "files/exchange_reader.h"
@@ -106,6 +107,42 @@ std::optional<MatchParts> split_match(std::string_view rest) {
     return MatchParts{before, rest.substr(arrow + 2), false};
   }
   return std::nullopt;
+}
+
+// Whether the numbers of a regex stay small: each repeat count ({n}, {n,m}) at most 100, all of
+// them together (as if nested) at most 10,000, and a back-reference (\n) of at most two digits.
+// The regex library builds states for every repeat and does not guard its own reading of long
+// numbers, so larger ones are refused as unreadable.
+bool regex_numbers_small(std::wstring_view pattern) {
+  constexpr int largest_repeat = 100;
+  constexpr std::int64_t largest_repeats = 10'000;
+  std::int64_t repeats = 1;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] == L'\\') {
+      std::size_t digits = 0;
+      while (at + 1 + digits < pattern.size() && pattern[at + 1 + digits] >= L'0' && pattern[at + 1 + digits] <= L'9') ++digits;
+      if (digits > 2) return false;
+      at += digits > 0 ? digits : 1;
+      continue;
+    }
+    if (pattern[at] != L'{') continue;
+    int value = 0, largest = 0;
+    for (std::size_t next = at + 1; next < pattern.size(); ++next) {
+      const wchar_t c = pattern[next];
+      if (c >= L'0' && c <= L'9') {
+        value = value * 10 + (c - L'0');
+        if (value > largest_repeat) return false;
+        largest = std::max(largest, value);
+      } else if (c == L',') {
+        value = 0;
+      } else {
+        break;
+      }
+    }
+    repeats *= std::max(largest, 1);
+    if (repeats > largest_repeats) return false;
+  }
+  return true;
 }
 
 class RulesReader {
@@ -259,6 +296,7 @@ class RulesReader {
       if (parts->pattern.empty()) return fail("ﾊﾟﾀｰﾝがありません."_sj);
       const std::wstring pattern = folded_regex_pattern(parts->pattern);
       if (pattern.size() > longest_regex) return fail("正規表現が長すぎます."_sj);
+      if (!regex_numbers_small(pattern)) return fail("正規表現が読めません."_sj);
       try {
         rule.regex = std::make_shared<const std::wregex>(pattern, std::regex::ECMAScript | std::regex::icase);
       } catch (const std::regex_error&) {
