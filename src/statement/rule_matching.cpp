@@ -8,8 +8,15 @@ namespace zumoka {
 
 namespace {
 
+// A regex looks at the first characters of the text only: the regex library's search goes one
+// call deeper for each character it takes, and a bank's text is far shorter than this anyway.
+constexpr std::size_t regex_text_length = 256;
+
 bool pattern_found(const MatchRule& rule, const std::wstring& text) {
-  if (rule.regex) return std::regex_search(text, *rule.regex);
+  if (rule.regex) {
+    const std::wstring_view head = std::wstring_view(text).substr(0, regex_text_length);
+    return std::regex_search(head.begin(), head.end(), *rule.regex);
+  }
   for (const std::wstring& word : rule.words)
     if (text.find(word) == std::wstring::npos) return false;
   return true;

@@ -1,6 +1,6 @@
 // Which rule of a rules file a statement row falls under: the first, in the order of the file,
-// whose pattern the row's folded text holds (every word somewhere, or the regex found) and
-// whose side is the way the row's money went.
+// whose pattern the row's folded text holds (every word somewhere, or the regex found within
+// its first 256 characters) and whose side is the way the row's money went.
 #pragma once
 
 #include <string>

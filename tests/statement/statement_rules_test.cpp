@@ -159,6 +159,16 @@ TEST(StatementRules, TheFirstRuleWhosePatternAndSideFitTheRowMatches) {
   }
 }
 
+TEST(StatementRules, ARegexOnTheLongestTextEndsWithoutRunningTheStackDry) {
+  const RulesRead read = read_rules("date 1\namount 2\nmatch /(a|b)*x/ -> O a b\nmatch /^a+$/ -> O a c\n");
+  ASSERT_TRUE(read.ok) << cp932_to_utf8(read.message);
+  StatementRow row;
+  row.text = std::string(longest_statement_line, 'a');
+  row.side = "O";
+  // The regex sees the text's first characters: the second rule finds them all a's.
+  EXPECT_EQ(matching_rule(read.rules.rules, row), 1);
+}
+
 TEST(StatementRules, ARuleMadeForARowReadsBackAndMatchesIt) {
   StatementRow row;
   row.text = sj("ｶ)ﾀﾅｶｻﾞｲﾓｸ ->ﾌﾘｺﾐ");
