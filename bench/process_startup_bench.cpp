@@ -8,116 +8,18 @@
 // the same count and ending.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "bench_book.h"
 #include "book/record_store.h"
+#include "program_on_terminal.h"
 #include "ui/platform/program_location.h"
 
 namespace zumoka {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// The program running on the controlling side of a pseudo-terminal, all it wrote kept.
-class ProgramOnTerminal {
- public:
-  ProgramOnTerminal(const std::string& binary, const std::string& ledger_file) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    started_ = Clock::now();
-    pid_ = ::forkpty(&terminal_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      ::setenv("TERM", "xterm-256color", 1);
-      ::execl(binary.c_str(), "zumoka", ledger_file.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~ProgramOnTerminal() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (terminal_ >= 0) ::close(terminal_);
-  }
-  ProgramOnTerminal(const ProgramOnTerminal&) = delete;
-  ProgramOnTerminal& operator=(const ProgramOnTerminal&) = delete;
-
-  bool started() const { return pid_ > 0 && terminal_ >= 0; }
-  const std::string& output() const { return output_; }
-  Clock::time_point started_at() const { return started_; }
-
-  // Reads until `done(output)` holds; false when the program ends or is silent for
-  // `silence_ms` first.
-  template <typename Done>
-  bool read_until(Done done, int silence_ms = 10'000) {
-    char buffer[65536];
-    while (!done(output_)) {
-      pollfd ready{terminal_, POLLIN, 0};
-      if (::poll(&ready, 1, silence_ms) <= 0) return false;
-      const ssize_t got = ::read(terminal_, buffer, sizeof buffer);
-      if (got <= 0) return false;
-      output_.append(buffer, static_cast<std::size_t>(got));
-    }
-    return true;
-  }
-
-  // Everything the program writes until it is silent for `silence_ms`.
-  void read_until_silent(int silence_ms) {
-    read_until([](const std::string&) { return false; }, silence_ms);
-  }
-
-  // The program's time on the processor so far (ns), from the kernel's scheduler figures.
-  double cpu_seconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/schedstat");
-    double on_cpu_ns = 0;
-    stat >> on_cpu_ns;
-    return on_cpu_ns / 1e9;
-  }
-
-  void type(std::string_view keys) { (void)!::write(terminal_, keys.data(), keys.size()); }
-
-  // ESC, then RET on the first choice of the exit dialog; true when the program ended with
-  // status 0.
-  bool end_normally() {
-    type("\x1b");
-    if (!read_until([](const std::string& out) { return out.find("[終了]") != std::string::npos; })) return false;
-    type("\r");
-    read_until_silent(10'000);  // until the terminal closes
-    int status = 0;
-    const bool ended = ::waitpid(pid_, &status, 0) == pid_;
-    pid_ = -1;
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int terminal_ = -1;
-  Clock::time_point started_;
-  std::string output_;
-};
-
-// The first page as the untimed run drew it: how many bytes, and the last of them.
-struct FirstPage {
-  std::size_t bytes = 0;
-  std::string ending;
-  bool drawn_by(const std::string& output) const {
-    return output.size() >= bytes && output.compare(bytes - ending.size(), ending.size(), ending) == 0;
-  }
-};
 
 void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
   const std::string binary = executable_directory() + "/zumoka";
@@ -133,7 +35,7 @@ void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
   // The first start makes the book whole (resources, description file) and its normal end
   // leaves the run marker and file states a usual start finds; the second shows the page as
   // every start after it draws it.
-  FirstPage page;
+  DrawnScreen page;
   for (int run = 0; run < 2; ++run) {
     ProgramOnTerminal program(binary, ledger_file);
     if (!program.started()) {
@@ -141,8 +43,7 @@ void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
       return;
     }
     program.read_until_silent(1'000);
-    page.bytes = program.output().size();
-    page.ending = program.output().substr(page.bytes - std::min<std::size_t>(page.bytes, 32));
+    page.learn(program.output(), 0);
     if (page.bytes < 2000 || !program.end_normally()) {
       bench.SkipWithError(("the program did not show its first page and end normally:\n" + program.output()).c_str());
       return;
@@ -156,7 +57,7 @@ void BM_WholeProcessStartupToFirstPage(benchmark::State& bench) {
     // from the start) does not take in their interrupts.
     ::sync();
     ProgramOnTerminal program(binary, ledger_file);
-    const bool drawn = program.started() && program.read_until([&](const std::string& out) { return page.drawn_by(out); });
+    const bool drawn = program.started() && program.read_until([&](const std::string& out) { return page.drawn_by(out, 0); });
     const Clock::time_point shown = Clock::now();
     cpu_seconds += program.cpu_seconds();
     bench.SetIterationTime(std::chrono::duration<double>(shown - program.started_at()).count());

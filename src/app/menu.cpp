@@ -35,6 +35,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "yearend/statement_screen.h"
 
 namespace zumoka {
 
@@ -57,6 +58,7 @@ const MenuCommand menu_commands[] = {
     {2, 1, "show_monthly_totals", show_monthly_totals},
     {2, 2, "account_totals_screen", account_totals_screen},
     {2, 3, "description_totals_screen", description_totals_screen},
+    {2, 4, "year_end_statement_screen", year_end_statement_screen},
     {3, 1, "print_view", print_view},
     {3, 2, "print_all_accounts", print_all_accounts},
     {4, 1, "ask_date_filter", ask_date_filter},

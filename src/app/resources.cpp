@@ -22,7 +22,7 @@ bool holds_resources(const std::string& directory) {
 
 const std::vector<std::string>& resource_file_names() {
   static const std::vector<std::string> names = {"ZUMOKA.MEN", "ZUMOKA.HP1", "ZUMOKA.HP2", "ZUMOKA.CFG",
-                                                 "ZUMOKA.KAN", "ZUMOKA.ZEI"};
+                                                 "ZUMOKA.KAN", "ZUMOKA.ZEI", "ZUMOKA.KSN"};
   return names;
 }
 

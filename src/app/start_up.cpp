@@ -245,8 +245,7 @@ void start_up(std::string_view command_line) {
   read_configuration();
   apply_display_mode();
 
-  if (!ledger_name_has_year_extension(data_files.ledger_file))
-    refuse(ledger_extension_refusal());
+  if (const std::string refusal = ledger_name_refusal(data_files.ledger_file); !refusal.empty()) refuse(refusal);
 
   create_missing_data_files();
   load_deductions();

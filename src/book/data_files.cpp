@@ -104,6 +104,11 @@ bool ledger_name_has_year_extension(const std::string& path) {
   return digit(name[dot + 1]) && digit(name[dot + 2]);
 }
 
+std::string ledger_name_refusal(const std::string& path) {
+  if (holds_control_character(path)) return "出納ﾃﾞｰﾀﾌｧｲﾙ名に制御文字は使えません."_sj;
+  return ledger_name_has_year_extension(path) ? "" : ledger_extension_refusal();
+}
+
 std::string ledger_row_limit_refusal(Table* ledger, std::string_view name, int width) {
   const int rows = record_count(ledger);
   if (rows <= data_files.row_limit) return "";

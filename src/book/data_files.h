@@ -73,6 +73,10 @@ bool put_backup_back(const std::string& name, int row);
 // at least one byte before the dot; and the message that refuses a name that does not.
 bool ledger_name_has_year_extension(const std::string& path);
 const std::string& ledger_extension_refusal();
+// "" when start-up takes `path` as a ledger name; otherwise why not: a name holding a control
+// character (a line end in it would end up as lines of the configuration), or a name without
+// the year's two digits.
+std::string ledger_name_refusal(const std::string& path);
 
 // A ledger holds at most `data_files.row_limit` rows: every count, total and report of the
 // program covers that many, so a table filled past it from outside is refused rather than

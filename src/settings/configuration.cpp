@@ -115,6 +115,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("TEKIYOU_SEL", &S::tekiyou_sel));
   keys.push_back(text_key("IO_HIDE", &S::io_hide));
   keys.push_back(text_key("ZEIHOU", &S::zeihou));
+  keys.push_back(text_key("KESSAN", &S::kessan));
   return keys;
 }
 
@@ -146,6 +147,8 @@ std::string lookup(const std::string& key, const std::string& default_value, Tex
   return value.empty() ? default_value : value;
 }
 
+bool fits_one_line(std::string_view value) { return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+
 // The directory list a key such as SUIDIR02 names, and its index from the last two
 // characters; nullptr when the index is not 01-04.
 std::string* directory_entry(std::string_view key, Settings& from) {
@@ -162,8 +165,11 @@ std::string* directory_entry(std::string_view key, Settings& from) {
 // A value as the file keeps it. The data files are kept by their path from the book folder,
 // so that a copy of the folder (a backup, another machine, next year's book) reads and writes
 // its own files, never those of the folder it was copied from.
+// A value holding a line end or a NUL, which would become lines of their own (another key's
+// setting), is never written: it counts as empty, so the line stays as it was read.
 std::string written_value(const SettingKey& key, const Settings& from) {
   const std::string value = setting_value_text(key, from);
+  if (!fits_one_line(value)) return "";
   return key.completed_path ? book_relative_path(value) : value;
 }
 
@@ -338,6 +344,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
       // Only the key is upper-cased: the value is kept or replaced as it stands.
       const std::string upper_key = to_upper_ascii(key);
       const std::string* entry = directory_entry(upper_key, settings);
+      if (entry != nullptr && !fits_one_line(*entry)) entry = nullptr;
       std::string line = upper_key + " = " + (entry == nullptr ? std::string() : entry->empty() ? " " : *entry);
       // An emptied directory is saved empty; an unknown index or an empty value keeps the line.
       written.emplace_back(entry == nullptr || line.ends_with("= ") ? kept : trimmed_view(line));

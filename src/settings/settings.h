@@ -61,6 +61,7 @@ struct Settings {
   std::string tekiyou_sel = "NON";        // TEKIYOU_SEL "50J": the description pick list in kana order
   std::string io_hide = "OFF";            // IO_HIDE "ON": the totals line shows asterisks
   std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
+  std::string kessan = "WHITE";           // KESSAN: the year-end statement's form, "WHITE" or "BLUE"
 
   // Derived while reading: the BAK value that governs this run.
   std::string bak_at_start = "OFF";

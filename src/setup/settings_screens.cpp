@@ -75,6 +75,7 @@ const std::vector<PageField>& page_fields() {
       {4, 3, "KAMOKU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 4, "TEKIYOU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 5, "ZEIHOU", ListKind::longer_unwritten_outside, {"H07", "R07"}},
+      {4, 6, "KESSAN", ListKind::longer_unwritten_outside, {"WHITE", "BLUE"}},
 
       {5, 1, "PRINTER", ListKind::longer_unwritten_outside, {"PCPR", "ESCP", "PDF"}},
       {5, 2, "YOUSHI", ListKind::longer, {"A4T", "A4Y", "B5T", "B5Y", "A3T", "A3Y", "R11", "R15", "FILE"}},

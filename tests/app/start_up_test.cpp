@@ -218,15 +218,20 @@ TEST_F(StartUpTest, WithHikiinOnTheDueWithdrawalsAreInsertedBeforeTheViewIsBuilt
   EXPECT_EQ(utf8(screen_row_text(25)).find("口座引落"), std::string::npos);  // no result message here
 }
 
-TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
+TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearOrWithAControlCharacterIsRefused) {
   struct Case {
     const char* name;
     bool accepted;
     const char* year;
+    const char* refusal = "出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください.";
   };
+  // A control character would reach the configuration with the name (a line end as lines).
+  const char* control = "出納ﾃﾞｰﾀﾌｧｲﾙ名に制御文字は使えません.";
   for (const Case& c : {Case{"ZUMOKA.1995", false, ""}, Case{"ZUMOKA.0A", false, ""}, Case{"ZUMOKA", false, ""},
                         Case{".95", false, ""}, Case{"ZUMOKA.9", false, ""}, Case{"ZUMOKA.00", true, "2000"},
-                        Case{"ZUMOKA.49", true, "2049"}, Case{"ZUMOKA.50", true, "1950"}}) {
+                        Case{"ZUMOKA.49", true, "2049"}, Case{"ZUMOKA.50", true, "1950"},
+                        Case{"A\r\nPRINTQUEUE = pwned\r\nB.25", false, "", control},
+                        Case{"ZUMO\tKA.26", false, "", control}, Case{"ZUMOKA\x1b.26", false, "", control}}) {
     SCOPED_TRACE(c.name);
     testing::reset_headless();
     menu_tables = MenuTables();
@@ -236,8 +241,7 @@ TEST_F(StartUpTest, ALedgerNameWithoutATwoDigitYearIsRefused) {
       close_all_tables();
       std::remove("ZUMOKA.PWR");
     } else {
-      EXPECT_NE(line_25_when_refused(c.name).find("出納ﾃﾞｰﾀﾌｧｲﾙ名の拡張子は西暦の下2桁にしてください."),
-                std::string::npos);
+      EXPECT_NE(line_25_when_refused(c.name).find(c.refusal), std::string::npos) << line_25_when_refused(c.name);
       EXPECT_EQ(start(c.name, "{RET}"), 1);
       EXPECT_FALSE(book.exists(c.name));
     }

@@ -122,6 +122,15 @@ TEST_F(FileSwitchingTest, TheListOffersEachTableOfTheKindOnceWhereverItLies) {
   }
 }
 
+// A name holding a control character is never offered: chosen, a line end in it would become
+// lines of the configuration.
+TEST_F(FileSwitchingTest, ANameWithAControlCharacterIsNeverListed) {
+  for (const std::string& name : {std::string("A\r\nPRINTQUEUE = pwned\r\nB.25"), std::string("C\x1b.26"),
+                                  std::string("D\t.27"), std::string("OK.28")})
+    ASSERT_NO_FATAL_FAILURE(make_ledger(name));
+  EXPECT_EQ(list_switch_candidates(SwitchedFile::ledger), std::vector<std::string>{here + "/OK.28"});
+}
+
 TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   insert_rows({testing::make_row(1, "0105", "I", "売上高", "A", 1000, 10, 1000)});
   ASSERT_NO_FATAL_FAILURE(make_other_ledger(3));

@@ -167,7 +167,9 @@ TEST_F(RowExchangeTest, TheOfferedNameIsFromTheBookFolderAndNeverCut) {
     type_keys(c.keys);
     EXPECT_THROW(export_rows(ExportKind::csv), ScriptExhausted);
     EXPECT_TRUE(testing::find_on_screen(c.shown)) << testing::screen_dump();
-    if (c.absent) EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+    if (c.absent) {
+      EXPECT_FALSE(testing::find_on_screen(c.absent)) << testing::screen_dump();
+    }
   }
 }
 

@@ -255,6 +255,38 @@ TEST_F(ConfigurationTest, RewriteReplacesTheFileThroughCfb) {
   EXPECT_FALSE(book.exists("ZUMOKA.CFB"));
 }
 
+// A value holding CR, LF or NUL (a file name from outside) never reaches the file, where it
+// would stand as lines of its own: its line stays as it was read, in the fresh file too.
+TEST_F(ConfigurationTest, NoValueHoldingALineEndOrNulIsWritten) {
+  struct Case {
+    const char* what;
+    void (*change)();
+  };
+  const std::vector<Case> cases = {
+      {"a ledger name with CR LF", [] { settings.datafile = "A\r\nPRINTQUEUE = pwned\r\nB.25"; }},
+      {"a trade name with LF", [] { settings.yagou = "X\nPRINTQUEUE = pwned"; }},
+      {"a directory with CR", [] { settings.suidir[0] = "/old\rPRINTQUEUE = pwned"; }},
+      {"a queue with NUL", [] { settings.printqueue = std::string("q\0PRINTQUEUE = pwned", 21); }},
+  };
+  const std::string old_file = "DATAFILE = ZUMOKA.25\r\nYAGOU = 山田\r\nSUIDIR01 = /books\r\nPRINTQUEUE = office\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool file_there : {true, false}) {
+      testing::reset_headless();
+      std::remove("ZUMOKA.CFG");
+      if (file_there) book.write("ZUMOKA.CFG", sj(old_file));
+      read_configuration();
+      c.change();
+      write_configuration();
+      const std::string written = book.read("ZUMOKA.CFG");
+      if (file_there) {
+        EXPECT_EQ(written, sj(old_file));
+      }
+      EXPECT_EQ(written.find("pwned"), std::string::npos) << written;
+    }
+  }
+}
+
 TEST_F(ConfigurationTest, FailedRewriteLeavesTheFileAndSaysSo) {
   const std::string old_file = "KPAGE = TOP\r\n";
   book.write("ZUMOKA.CFG", old_file);

@@ -123,7 +123,7 @@ class ShippedSettingsPagesTest : public testing::HeadlessTest {
 TEST_F(ShippedSettingsPagesTest, EveryPageDefinesTheFieldsOfItsSettings) {
   const std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.KAN");
   ASSERT_TRUE(lines);
-  const int field_counts[] = {18, 10, 6, 5, 7, 4};
+  const int field_counts[] = {18, 10, 6, 6, 7, 4};
   for (int page_id = 1; page_id <= 6; ++page_id) {
     SCOPED_TRACE(page_id);
     const std::optional<ScreenPage> page = parse_screen_page(*lines, page_id, nullptr);
@@ -211,7 +211,9 @@ TEST_F(ShippedSettingsPagesTest, AValuesFileThatCannotBeWrittenIsSaidAndThePageL
     SCOPED_TRACE(c.what);
     testing::reset_headless();
     std::filesystem::remove_all("ZUMOKA.DSI");
-    if (c.directory) ASSERT_TRUE(make_directory("ZUMOKA.DSI"));
+    if (c.directory) {
+      ASSERT_TRUE(make_directory("ZUMOKA.DSI"));
+    }
     settings.datafile = current_directory() + "/ZUMOKA.95";
     settings.yagou = sj("山田工務店");
     testing::type_keys("");

@@ -79,7 +79,7 @@ TEST_F(CopiedBookTmuxTest, ATypedRateIsStoredAndACopiedFolderKeepsToItsOwnFiles)
   testing::TempBook copy;
   std::filesystem::copy(book.path(), copy.path(), std::filesystem::copy_options::recursive);
   {
-    TmuxSession session({ZUMOKA_BINARY}, {.working_directory = copy.path()});
+    TmuxSession session({ZUMOKA_BINARY}, {.working_directory = copy.path(), .environment = {}});
     ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
     ASSERT_TRUE(session.wait_for_text("[    1/    1]")) << session.capture();
     enter_expense(session, "2000", "");  // the offered rate kept by RET alone

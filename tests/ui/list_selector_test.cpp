@@ -18,7 +18,7 @@ namespace zumoka {
 namespace {
 
 constexpr std::array<int, 10> start_colours{0, 2, 0, 2, 2, 0, 7, 0, 0, 6};
-constexpr int item_fg = 7, item_bg = 0, cursor_bg = 6, edge_fg = 2, mark_fg = 4;
+constexpr int item_bg = 0, cursor_bg = 6, edge_fg = 2, mark_fg = 4;
 constexpr int width = 7;
 
 // items[1..count] = "ITEM 01" ...; items[0] is unused.

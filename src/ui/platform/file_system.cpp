@@ -296,6 +296,13 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return false;
 }
 
+bool holds_control_character(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
 std::vector<std::string> list_matching(std::string_view pattern) {
   std::vector<std::string> names;
   if (pattern.empty() || holds_nul(pattern)) return names;
@@ -315,7 +322,7 @@ std::vector<std::string> list_matching(std::string_view pattern) {
     // temporary files of a replacement in progress.
     if (os_entry[0] == '.' && !hidden_wanted) continue;
     std::string name = name_from_os(os_entry);
-    if (!wildcard_match(name_pattern, name)) continue;
+    if (holds_control_character(name) || !wildcard_match(name_pattern, name)) continue;
     struct stat info;
     if (::fstatat(dir_fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
     names.push_back(std::move(name));

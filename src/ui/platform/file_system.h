@@ -25,9 +25,15 @@ bool rename_file(std::string_view from, std::string_view to);  // replaces an ex
 // Byte copy; false when the source could not be read or the target not written.
 bool copy_file_bytes(std::string_view from, std::string_view to, std::size_t block_size = 20480);
 
+// Whether a text holds a control character (a byte below 0x20, or 0x7F; no byte of a CP932
+// character is one): such a name can be neither shown nor typed, and a line end in it would
+// become lines of the text files that name it.
+bool holds_control_character(std::string_view text);
+
 // Regular files of a directory whose names match a DOS wildcard pattern ("*.MAC", "ZUMOKA.?9")
 // without regard to ASCII case. The pattern may carry a directory part. Names come back as the
-// directory gives them (CP932, without the directory), in directory order.
+// directory gives them (CP932, without the directory), in directory order; a name holding a
+// control character is never listed.
 std::vector<std::string> list_matching(std::string_view pattern);
 bool wildcard_match(std::string_view pattern, std::string_view name);  // case-insensitive ASCII
 

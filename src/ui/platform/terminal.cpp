@@ -423,7 +423,7 @@ std::string render_changes(const Screen& before, const Screen& after) {
 }
 std::string render_full(const Screen& after) { return render(nullptr, after); }
 
-TerminalSession::TerminalSession(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {
+TerminalSession::TerminalSession(int input_fd, int output_fd) : output_fd_(output_fd) {
   if (live_session) throw std::logic_error("a terminal session is already open");
   live_session = this;
 

@@ -56,7 +56,7 @@ class TerminalSession : public ConsoleBackend {
   void read_size();
   void write_all(const std::string& bytes);
 
-  int input_fd_, output_fd_;
+  int output_fd_;
   Screen last_{};
   bool full_redraw_ = true;
   bool notice_shown_ = false;
