@@ -251,13 +251,13 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
       scope.abandon();
     }
   }
+  data_files.record_count = record_count(ledger);
   if (!written) {
     // The view may have taken rows the store then gave back: it is built again from the table.
     build_view(24);
     if (result.message.empty()) result.message = "ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj;
     return result;
   }
-  data_files.record_count = record_count(ledger);
   state.new_rows_flag = 1;
   result.ok = true;
   result.stored = static_cast<int>(taken.size());
