@@ -224,7 +224,7 @@ void claim_book_folder() {
   refuse(message_naming("ﾌｫﾙﾀﾞ「"_sj, folder, "」は他のズモカナが使用中です."_sj));
 }
 
-void start_up(std::string_view command_line) {
+void start_up(std::string_view command_line, std::string_view first_message) {
   reset_console();
   set_text_colour(white, black);
   show_message_line("11"_sj + title_text(), 1, black, white);
@@ -264,6 +264,7 @@ void start_up(std::string_view command_line) {
   const std::string marker_refusal = "「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj;
   if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(marker_refusal);
   build_full_view(25);
+  if (!first_message.empty()) show_message_line(first_message, 24, white, black);
   refresh_screen();
   if (!sync_file(run_marker)) refuse(marker_refusal);
 }

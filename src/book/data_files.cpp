@@ -4,6 +4,7 @@
 // every index at once by the store, so a crash never leaves half a file.
 #include "book/data_files.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -80,13 +81,19 @@ std::string data_file_refusal(const BookDataFile& file, std::string_view name, S
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
 
 bool take_backup(const std::string& name, int row) {
-  if (copy_file(name, backup_name(name))) return true;
+  std::vector<std::string>& not_taken = data_files.backups_not_taken;
+  const std::string backup = backup_name(name);
+  not_taken.erase(std::remove(not_taken.begin(), not_taken.end(), backup), not_taken.end());
+  if (copy_file(name, backup)) return true;
+  not_taken.push_back(backup);
   show_confirm_box(message_naming("「"_sj, book_relative_path(name), "」のﾊﾞｯｸｱｯﾌﾟに失敗しました."_sj), row);
   return false;
 }
 
 bool put_backup_back(const std::string& name, int row) {
-  if (copy_file(backup_name(name), name)) return true;
+  const std::vector<std::string>& not_taken = data_files.backups_not_taken;
+  const bool taken = std::find(not_taken.begin(), not_taken.end(), backup_name(name)) == not_taken.end();
+  if (taken && copy_file(backup_name(name), name)) return true;
   show_confirm_box(
       message_naming("「"_sj, book_relative_path(name), "」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."_sj), row);
   return false;

@@ -30,6 +30,9 @@ struct DataFiles {
   std::string ledger_year;
   int record_count = 0;                // rows in the ledger table
   int row_limit = row_limit_default;   // the most rows the ledger may hold
+  // The backups (ZUMBAK/ names) this run could not take: what stands under such a name is an
+  // older run's copy, which is never put back in place of this run's start.
+  std::vector<std::string> backups_not_taken;
 };
 extern DataFiles data_files;
 
@@ -66,6 +69,8 @@ std::string backup_name(const std::string& path);
 // nothing). When the copy cannot be made (a full disk) both files stay as they were and a
 // confirmation box on `row` says so, naming the data file: "「NAME」のﾊﾞｯｸｱｯﾌﾟに失敗しました."
 // or "「NAME」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです.". False after such a message.
+// A backup this run failed to take is not put back either (the same message): the copy under
+// its name is older than the start the user would be taken back to.
 bool take_backup(const std::string& name, int row);
 bool put_backup_back(const std::string& name, int row);
 

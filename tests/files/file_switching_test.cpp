@@ -261,6 +261,13 @@ TEST_F(FileSwitchingTest, WithBackupsOnAFullDiskNeitherCopyIsMadeAndEachIsSaid) 
     EXPECT_EQ(read_file_bytes("TEST.95"), typed) << "the rows typed since start-up stay";
     EXPECT_EQ(read_file_bytes("ZUMBAK/ZUMOKA.03"), "an earlier backup");
   }
+  // The backup of ZUMOKA.03 was not taken: the older copy under its name is never put back.
+  const std::optional<std::string> taken_up = read_file_bytes("ZUMOKA.03");
+  testing::type_keys("");
+  EXPECT_THROW(put_backup_back("ZUMOKA.03", 24), ScriptExhausted);
+  EXPECT_TRUE(testing::find_on_screen("「ZUMOKA.03」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."))
+      << testing::screen_dump();
+  EXPECT_EQ(read_file_bytes("ZUMOKA.03"), taken_up);
 }
 
 // The question before a file is given up names it as the information line does, from the book

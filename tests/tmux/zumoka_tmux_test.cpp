@@ -90,12 +90,12 @@ TEST_F(ZumokaTmuxTest, ALedgerNameWithoutAYearExtensionIsRefused) {
 }
 
 TEST_F(ZumokaTmuxTest, HelpAndVersionPrintAndEnd) {
-  // The help runs longer than a screen: a pane tall enough to hold all of it.
+  // A pane tall enough for the whole text.
   TmuxSession::Options tall = in_book();
   tall.rows = 60;
   TmuxSession help({ZUMOKA_BINARY, "--help"}, tall);
   EXPECT_EQ(help.wait_for_exit(), 0);
-  EXPECT_NE(help.capture().find("Usage: zumoka [LEDGER-FILE]"), std::string::npos) << help.capture();
+  EXPECT_NE(help.capture().find("Usage: zumoka [--book DIR] [LEDGER-FILE]"), std::string::npos) << help.capture();
   EXPECT_NE(help.capture().find("zumoka --import-statement FILE --rules RULES [--dry-run]"), std::string::npos)
       << help.capture();
   TmuxSession version({ZUMOKA_BINARY, "--version"}, in_book());
