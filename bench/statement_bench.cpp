@@ -87,7 +87,6 @@ void BM_ImportStatement5000(benchmark::State& bench) {
       change_side_table(ledger, "DROP TABLE IF EXISTS {}.MEISAI", {});
       scope.commit();
     }
-    data_files.record_count = record_count(data_files.ledger_table);
     std::vector<std::int32_t> numbers;
     for (std::int32_t number = 1; number <= ledger_rows; ++number) numbers.push_back(number);
     ledger_view.replace(numbers);

@@ -119,25 +119,25 @@ void learn_records(Table* table, const std::vector<std::vector<FieldValue>>& nor
 }  // namespace
 
 void learn_account(std::string_view side, std::string_view account_name) {
-  if (settings.kamoku_learn == "OFF" || data_files.account_table == nullptr) return;
+  if (!settings.kamoku_learn.on() || data_files.account_table == nullptr) return;
   learn_records(data_files.account_table, {{FieldValue{std::string(side)}, FieldValue{std::string(account_name)}}});
 }
 
 void learn_description(std::string_view side, std::int32_t account_code, std::string_view description) {
-  if (settings.tekiyou_learn == "OFF" || data_files.description_table == nullptr) return;
+  if (!settings.tekiyou_learn.on() || data_files.description_table == nullptr) return;
   learn_records(data_files.description_table,
                 {{FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}}});
 }
 
 void learn_accounts(const std::vector<std::pair<std::string, std::string>>& used) {
-  if (settings.kamoku_learn == "OFF" || data_files.account_table == nullptr) return;
+  if (!settings.kamoku_learn.on() || data_files.account_table == nullptr) return;
   std::vector<std::vector<FieldValue>> keys;
   for (const auto& [side, name] : used) keys.push_back({FieldValue{side}, FieldValue{name}});
   learn_records(data_files.account_table, keys);
 }
 
 void learn_descriptions(const std::vector<std::tuple<std::string, std::int32_t, std::string>>& used) {
-  if (settings.tekiyou_learn == "OFF" || data_files.description_table == nullptr) return;
+  if (!settings.tekiyou_learn.on() || data_files.description_table == nullptr) return;
   std::vector<std::vector<FieldValue>> keys;
   for (const auto& [side, code, name] : used) keys.push_back({FieldValue{side}, FieldValue{code}, FieldValue{name}});
   learn_records(data_files.description_table, keys);

@@ -12,10 +12,7 @@
 
 #include "book/data_files.h"
 #include "book/learning.h"
-#if __has_include("book/new_rows.h")
 #include "book/new_rows.h"
-#define ROWS_LANDED 1
-#endif
 #include "book/record_store.h"
 #include "core/entry_write.h"
 #include "core/pickers.h"
@@ -219,12 +216,10 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
                      std::to_string(data_files.row_limit) + "行)を超えます."_sj;
     return result;
   }
-#ifdef ROWS_LANDED
   if (highest_ledger_row().number + static_cast<std::int64_t>(taken.size()) > highest_row_number) {
     result.message = "番号が9999を超えます. HOME/CLRで番号を整理してください."_sj;
     return result;
   }
-#endif
 
   std::vector<LedgerRow> rows;
   rows.reserve(taken.size());
@@ -237,13 +232,10 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
   {
     StoreScope scope;
     bool ok = register_names(taken, result.message).has_value();
-#ifdef ROWS_LANDED
     NewRowPolicy policy;
     policy.year = policy.balance = NewRowPolicy::From::highest_row;
     ok = ok && append_ledger_rows(rows, policy).taken == static_cast<int>(taken.size());
-#else
-    ok = false;
-#endif
+
     ok = ok && record_taken(ledger, digests);
     if (ok) {
       written = scope.commit();
@@ -251,7 +243,6 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
       scope.abandon();
     }
   }
-  data_files.record_count = record_count(ledger);
   if (!written) {
     // The view may have taken rows the store then gave back: it is built again from the table.
     build_view(24);

@@ -207,7 +207,7 @@ bool review(std::vector<ImportLine>& lines, const std::string& rules_file, const
     if (exit_key == "1") {
       int taken = 0;
       for (const ImportLine& each : lines) taken += is_stored(each) ? 1 : 0;
-      if (ask_yes_no(std::to_string(taken) + "件を書込みます. よろしいですか."_sj, question_row) != "YES") continue;
+      if (ask_yes_no(std::to_string(taken) + "件を書込みます. よろしいですか."_sj, question_row) != Answer::yes) continue;
       show_wait_box("ﾃﾞｰﾀ書込み中"_sj, question_row);
       const StoredImport result = store_statement_lines(lines);
       clear_rows(question_row, question_row);

@@ -183,7 +183,6 @@ class BatchReportTest : public testing::HeadlessTest {
   void expect_the_monthly_screen(const std::vector<std::string>& lines) {
     data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
     ASSERT_NE(data_files.ledger_table, nullptr);
-    data_files.record_count = record_count(data_files.ledger_table);
     build_full_view(25);
     testing::type_keys("");
     EXPECT_THROW(show_monthly_totals(), ScriptExhausted);

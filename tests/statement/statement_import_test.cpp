@@ -143,7 +143,7 @@ TEST_F(StatementImportTest, EachLayoutStoresTheRowsItsRulesMatch) {
     expect_rows_from(8, c.rows);
     // The new rows join the view at its end and the count follows the ledger.
     EXPECT_EQ(ledger_view.count(), 2 + c.stored);
-    EXPECT_EQ(data_files.record_count, 2 + c.stored);
+    EXPECT_EQ(ledger_record_count(), 2 + c.stored);
   }
 }
 
