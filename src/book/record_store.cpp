@@ -466,6 +466,11 @@ const std::vector<KeptCell>* kept_sums(const Table* table) {
   return open && open->kept_layout ? &open->kept : nullptr;
 }
 
+bool sums_from_file(const Table* table) {
+  const Table* open = registered(table);
+  return open && open->kept_layout && !open->records_read;
+}
+
 bool flush_all_tables() {
   const bool ok = commit_changes();
   // Inside an operation a commit that failed undoes the rest of it too.

@@ -210,6 +210,9 @@ int record_count(const Table* table);
 // The sums the table keeps over all its records, one per cell (nullptr when its layout keeps
 // none): those of the records read, or of a file opened sums_only, as the file holds them.
 const std::vector<KeptCell>* kept_sums(const Table* table);
+// Whether those sums came from the file, trusted, with no record read (a table opened
+// sums_only whose records have not been asked for).
+bool sums_from_file(const Table* table);
 // Commits whatever is pending on every open table.
 bool flush_all_tables();
 // What went wrong last (for messages and tests).
