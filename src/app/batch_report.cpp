@@ -331,7 +331,6 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   std::string refusal = ledger_name_refusal(data_files.ledger_file);
   if (refusal.empty() && open_book_files(request.kind, refusal)) {
     try {
-      data_files.record_count = record_count(data_files.ledger_table);
       read_deductions();
       build_full_view(25);
       std::vector<std::string> lines;
