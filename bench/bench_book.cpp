@@ -80,7 +80,6 @@ std::string make_book(const std::filesystem::path& directory, const BookContents
     if (!scope.commit()) return "the ledger rows were not committed: " + last_store_error();
   }
   ledger_view.replace(numbers);
-  data_files.record_count = contents.rows;
 
   if (contents.default_accounts) {
     if (create_account_file(data_files.account_file, 25))

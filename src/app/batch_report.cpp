@@ -33,6 +33,8 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
+#include "yearend/statement_text.h"
+#include "yearend/year_end_statement.h"
 
 namespace zumoka {
 
@@ -45,11 +47,12 @@ struct KindName {
   ReportKind kind;
   std::size_t files_read;
 };
-constexpr std::array<KindName, 4> report_kinds = {{
+constexpr std::array<KindName, 5> report_kinds = {{
     {"monthly", ReportKind::monthly, 1},
     {"accounts", ReportKind::accounts, 2},
     {"descriptions", ReportKind::descriptions, 3},
     {"csv", ReportKind::csv, 1},
+    {"year-end", ReportKind::year_end, 2},
 }};
 
 // A word of the command line and what it chooses.
@@ -68,6 +71,10 @@ constexpr std::array<Named<ReportEncoding>, 5> report_encodings = {{
 constexpr std::array<Named<ReportFormat>, 2> report_formats = {{
     {"screen", ReportFormat::screen},
     {"csv", ReportFormat::csv},
+}};
+constexpr std::array<Named<StatementForm>, 2> report_forms = {{
+    {"white", StatementForm::white},
+    {"blue", StatementForm::blue},
 }};
 
 std::string lower_ascii(std::string_view text) {
@@ -234,6 +241,15 @@ void append_line(std::string& out, const std::string& line, ReportEncoding encod
   out += '\n';
 }
 
+// The year-end statement of the form asked for (else KESSAN's), its lines LABEL,NAME,AMOUNT.
+// A law or account-to-line file that was refused is said on standard error first.
+std::vector<std::string> year_end_report(const ReportRequest& request, std::string& error) {
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) append_line(error, refusal, request.encoding);
+  const StatementBook book = read_statement_book();
+  if (!book.table_message.empty()) append_line(error, book.table_message, request.encoding);
+  return statement_report_lines(make_statement(request.form.value_or(configured_form()), book));
+}
+
 }  // namespace
 
 ReportArguments parse_report_arguments(const std::vector<std::string>& arguments) {
@@ -247,7 +263,7 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
     if (is_option(argument, "--report")) {
       const std::optional<std::string> value = option_value(arguments, i, "--report");
       if (!value) {
-        parsed.error = "--report needs a report: monthly, accounts, descriptions or csv";
+        parsed.error = "--report needs a report: monthly, accounts, descriptions, csv or year-end";
         return parsed;
       }
       have_kind = false;
@@ -258,7 +274,7 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
         }
       }
       if (!have_kind) {
-        parsed.error = "unknown report: " + *value + " (monthly, accounts, descriptions or csv)";
+        parsed.error = "unknown report: " + *value + " (monthly, accounts, descriptions, csv or year-end)";
         return parsed;
       }
     } else if (is_option(argument, "--encoding")) {
@@ -271,6 +287,13 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
         parsed.error = "--format takes screen or csv";
         return parsed;
       }
+    } else if (is_option(argument, "--form")) {
+      StatementForm form = StatementForm::white;
+      if (!choose_named(arguments, i, "--form", report_forms, form)) {
+        parsed.error = "--form takes white or blue";
+        return parsed;
+      }
+      request.form = form;
     } else if (argument.size() > 1 && argument[0] == '-') {
       parsed.error = "unknown option: " + argument;
       return parsed;
@@ -293,6 +316,7 @@ const char* report_usage() {
          "  --report accounts      each account's totals, for the year and by month\n"
          "  --report descriptions  each registered description's totals, the same way\n"
          "  --report csv           every row of the ledger in the CSV exchange form\n"
+         "  --report year-end      the year-end statement and tax, --form white or blue\n"
          "  --format F             screen (the default), or csv: monthly in plain integers\n"
          "  --encoding E           utf-8 (the default) or cp932\n"
          "  A report only reads the book and may run beside the program; a missing or\n"
@@ -310,7 +334,6 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   std::string refusal = ledger_name_refusal(data_files.ledger_file);
   if (refusal.empty() && open_book_files(request.kind, refusal)) {
     try {
-      data_files.record_count = record_count(data_files.ledger_table);
       read_deductions();
       // Every row is in the view: the monthly totals of the view are those of the ledger.
       const std::vector<KeptCell>* ledger_sums = kept_sums(data_files.ledger_table);
@@ -332,6 +355,9 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
           break;
         case ReportKind::csv:
           lines = csv_report();
+          break;
+        case ReportKind::year_end:
+          lines = year_end_report(request, error);
           break;
       }
       for (const std::string& line : lines) append_line(out, line, request.encoding);

@@ -6,7 +6,8 @@
 // Kinds: "monthly" (the monthly totals screen's figures), "accounts" and "descriptions" (the
 // totals of each registered account or description of both sides, for the year and by month,
 // as comma-separated lines under a heading line), "csv" (the view of every row in the CSV
-// exchange form). `--format screen` (the default) prints the monthly figures as the screen
+// exchange form), "year-end" (the year-end statement of `--form white|blue`, else of KESSAN:
+// LABEL,NAME,AMOUNT lines of the form, its second page and the estimate). `--format screen` (the default) prints the monthly figures as the screen
 // lays them out; `--format csv` prints them as comma-separated plain integers under a heading
 // line, as the other kinds always are. Output is UTF-8 unless cp932 is asked for; lines end in
 // LF.
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "yearend/statement_forms.h"
+
 namespace zumoka {
 
-enum class ReportKind { monthly, accounts, descriptions, csv };
+enum class ReportKind { monthly, accounts, descriptions, csv, year_end };
 enum class ReportEncoding { utf8, cp932 };
 enum class ReportFormat { screen, csv };
 
@@ -26,6 +29,7 @@ struct ReportRequest {
   ReportKind kind = ReportKind::monthly;
   ReportEncoding encoding = ReportEncoding::utf8;
   ReportFormat format = ReportFormat::screen;
+  std::optional<StatementForm> form;  // year-end: --form; none for KESSAN of the configuration
   std::string ledger_file;  // CP932; "" for DATAFILE of the configuration
 };
 

@@ -30,6 +30,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "yearend/statement_screen.h"
 
 namespace zumoka {
 
@@ -40,13 +41,13 @@ void roll_down() { roll_page(false); }
 
 // → : the balance layout and the principal layout take turns.
 void toggle_balance_layout() {
-  settings.zankin = settings.zankin == "OFF" ? "ON" : "OFF";
+  settings.zankin.set(!settings.zankin.on());
   draw_status();
   draw_page();
 }
 
 // "L": the totals line shows the sums or hides them behind asterisks.
-void toggle_totals_hiding() { settings.io_hide = settings.io_hide == "ON" ? "OFF" : "ON"; }
+void toggle_totals_hiding() { settings.io_hide.set(!settings.io_hide.on()); }
 
 // "W": everything written so far goes to disk now. A failure is said, never passed over.
 void save_tables() {
@@ -89,6 +90,7 @@ const std::vector<KeyBinding>& key_bindings() {
       split(key_roll_down, {"previous_page", roll_down, flush}, {"last_page", last_page, flush}),
       both(key_ctrl_k, "show_cursor_row_account_months", show_cursor_row_account_months, flush),
       both(key_ctrl_t, "show_cursor_row_description_months", show_cursor_row_description_months, flush),
+      both(key_ctrl_n, "year_end_statement_screen", year_end_statement_screen),
       both("W", "save_tables", save_tables, flush),
       both(key_right, "toggle_balance_layout", toggle_balance_layout),
       both("C", "toggle_selection", toggle_selection),

@@ -11,7 +11,8 @@ namespace zumoka {
 // The resource files a book folder should hold.
 const std::vector<std::string>& resource_file_names();
 // Where the shipped copies are: $ZUMOKA_SHARE_DIR, else share/zumoka beside the binary (the
-// build) or ../share/zumoka (an installation), else the install prefix. "" when none holds them.
+// build) or ../share/zumoka (an installation under any prefix, moved or not). "" when none
+// holds them.
 std::string resource_directory();
 // Copies each resource missing from the current directory; returns how many were copied.
 int copy_missing_resources();

@@ -75,6 +75,7 @@ const std::vector<PageField>& page_fields() {
       {4, 3, "KAMOKU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 4, "TEKIYOU_BIG", ListKind::longer_unwritten_outside, {"NON", "BIG", "SMA", "50J"}},
       {4, 5, "ZEIHOU", ListKind::longer_unwritten_outside, {"H07", "R07"}},
+      {4, 6, "KESSAN", ListKind::longer_unwritten_outside, {"WHITE", "BLUE"}},
 
       {5, 1, "PRINTER", ListKind::longer_unwritten_outside, {"PCPR", "ESCP", "PDF"}},
       {5, 2, "YOUSHI", ListKind::longer, {"A4T", "A4Y", "B5T", "B5Y", "A3T", "A3Y", "R11", "R15", "FILE"}},
@@ -190,11 +191,11 @@ void take_back_settings_values(int page_id, const ScreenValues& values) {
       continue;
     } else if (field.list != ListKind::none) {
       if (const std::optional<std::string_view> word = chosen_word(field, leading_number(value)))
-        key.text(settings) = std::string(*word);
+        key.set_text(settings, *word);
     } else if (key.completed_path) {
-      key.text(settings) = full_path(trim_both(value));
+      key.set_text(settings, full_path(trim_both(value)));
     } else {
-      key.text(settings) = trim_both(value);
+      key.set_text(settings, trim_both(value));
     }
   }
 }

@@ -24,14 +24,13 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int wait_row = 24;
 constexpr int heading_row = 3, heading_column = 7;
-constexpr int footer_row = 22;
 constexpr int table_column = 8;   // month, total and average lines
 constexpr int total_row = 16, average_row = 17, rule_row = 18;
 constexpr int estimate_row = 19;  // rows 19-21
@@ -143,14 +142,14 @@ MonthlyTotals collect_monthly_totals() {
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
       // A date without a month 01-12 has no month to name; the box of the last month stays.
-      if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, wait_row);
+      if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, screen_row::message);
       previous_month.assign(month_text);
       first = false;
     }
     if (row_counts_in_totals(row)) add_counted(t, !is_totals_income(row), m, 1, row.motokin, row.kingaku);
     return true;
   });
-  clear_rows(wait_row, wait_row);
+  clear_rows(screen_row::message, screen_row::message);
   return t;
 }
 
@@ -288,7 +287,7 @@ void show_monthly_totals() {
     print_text(text.text);
   }
   set_text_colour(0, palette[6]);
-  place_cursor(footer_row, heading_column);
+  place_cursor(screen_row::filter, heading_column);
   print_text("                                                            ESC:戻る "_sj);
   while (wait_key() != key_esc) {
   }

@@ -20,14 +20,23 @@
 // written beside its target and renamed over it, so the renames are its commit points, and each
 // file of the book, the backups included, must again be found before or after; the backups the
 // start after a kill takes must hold what their data files hold once their journals are played
-// back.
+// back. Text files (print files, the PDF, exports, the configuration, the deduction and
+// withdrawal files) are made the same way and judged by their bytes. The end of a run (the
+// marks cleared, the configuration and deduction items written back) ends the program itself;
+// a kill after its run marker says "OFF" leaves a run that ended normally.
+//
+// A text file's content goes in write() calls, which strace cannot tell from the terminal's
+// output (their count varies from run to run); a kill inside them leaves what the kill at the
+// new file's fsync leaves (a hidden half-made file, the target as it was), so that fsync, the
+// rename and the folder's fsync are the kills aimed at.
 //
 // Operations are rows of a table; one that lands later is one more row with its keys and its
 // files.
 //
 // The short form (CI) kills each operation a few times on a book of 300 rows. The long form:
 //   ZUMOKA_CRASH_ROWS=5000 ZUMOKA_CRASH_KILLS=100 ctest -R CrashCampaign -j 4 --timeout 3600
-// ZUMOKA_CRASH_KILLS=all kills at every write. Each operation prints its kills and losses.
+// ZUMOKA_CRASH_KILLS=all kills at every write; ZUMOKA_CRASH_SHARD=K/N shares one operation's
+// kills among N runs side by side. Each operation prints its kills and losses.
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -54,6 +63,7 @@
 #include "book/data_files.h"
 #include "book/data_model.h"
 #include "book/record_store.h"
+#include "deduct/deduction_file.h"
 #include "deduct/withdrawal_file.h"
 #include "files/csv_rows.h"
 #include "support/headless.h"
@@ -71,10 +81,11 @@ using namespace std::chrono_literals;
 const char* const ledger_name = "ZUMOKA.95";
 const char* const backup_folder = "ZUMBAK";
 
-// A file of the book an operation may change, and its table.
+// A file of the book an operation may change, and its table; a text file (the configuration,
+// a print file, an export) has none and is judged by its bytes.
 struct BookFile {
   std::string path;  // below the book folder
-  const char* table;
+  const char* table = nullptr;
 };
 const std::vector<BookFile> data_files_of_book = {{ledger_name, "KD"}, {"ZUMOKA.KAM", "KAM"}, {"ZUMOKA.TEK", "TEK"}};
 
@@ -92,6 +103,16 @@ int kills_wanted() {
   const char* value = std::getenv("ZUMOKA_CRASH_KILLS");
   if (value && std::string(value) == "all") return 0;
   return environment_number("ZUMOKA_CRASH_KILLS", 5);
+}
+
+// ZUMOKA_CRASH_SHARD=K/N (0 <= K < N): this run is the K-th of N that share the kills of each
+// operation; the whole (0 of 1) when unset.
+std::pair<int, int> crash_shard() {
+  const char* value = std::getenv("ZUMOKA_CRASH_SHARD");
+  int shard = 0, shards = 1;
+  if (value && std::sscanf(value, "%d/%d", &shard, &shards) == 2 && shards > 0 && shard >= 0 && shard < shards)
+    return {shard, shards};
+  return {0, 1};
 }
 
 // --- the keys of the operations ---------------------------------------------------------
@@ -155,6 +176,11 @@ struct Operation {
   bool backups = false;
   // Files beyond the three data files that the operation may change.
   std::vector<BookFile> more_files = {};
+  // The operation ends the program (the exit dialog): its reference run ends by itself, and a
+  // kill after the run marker says "OFF" is a normal end to the next start.
+  bool ends_program = false;
+  // Lines of the shipped configuration replaced in the book ("YOUSHI = A4T" by "YOUSHI = FILE").
+  std::vector<std::pair<std::string, std::string>> configuration = {};
 
   std::vector<BookFile> files() const {
     std::vector<BookFile> all = data_files_of_book;
@@ -253,6 +279,62 @@ bool switch_account_file(TmuxSession& s) { return switch_file(s, 2, "科目ﾃ�
 
 bool switch_description_file(TmuxSession& s) { return switch_file(s, 3, "摘要ﾃﾞｰﾀﾌｧｲﾙ切替", "ZUMOKA2.TEK", false); }
 
+// Menu 3, item `item` (1 the rows in view, 2 every account), to the files of paper "FILE" or
+// the PDF of printer "PDF".
+std::function<bool(TmuxSession&)> print_from_menu(int item) {
+  return [item](TmuxSession& s) {
+    std::vector<std::string> to_item(static_cast<std::size_t>(item - 1), "Down");
+    to_item.push_back("Enter");
+    return press(s, {"F3"}) && wait_running(s, "表示中の行の印刷") && press(s, to_item) &&
+           wait_running(s, "印刷を開始してもいいですか.") && press(s, {"Enter"});
+  };
+}
+
+// Menu 5, item `item` (6 CSV, 7 K3, 8 the page's form): the name offered beside the ledger,
+// and the question for the file of the run before answered yes.
+std::function<bool(TmuxSession&)> export_from_menu(int item, const std::string& title, const std::string& file) {
+  return [item, title, file](TmuxSession& s) {
+    std::vector<std::string> to_item(static_cast<std::size_t>(item - 1), "Down");
+    to_item.push_back("Enter");
+    return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") && press(s, to_item) && wait_running(s, title) &&
+           wait_running(s, file) && press(s, {"Enter"}) && wait_running(s, "同名ﾌｧｲﾙ有. 上書きしてもいいですか.") &&
+           press(s, {"Enter"});
+  };
+}
+
+// ESC and the first choice: the marks D and * cleared in every row, the configuration and the
+// deduction items written back, the normal end recorded. The program ends on the last key, so
+// its being taken is not waited for.
+bool end_normally(TmuxSession& s) {
+  if (!press(s, {"Escape"}) || !wait_running(s, "[終了]") || !wait_reading_keys(s)) return false;
+  s.send_keys({"Enter"});
+  return true;
+}
+
+// Menu 6, item 6, the display page: its first field, KPAGE, to TOP; then the end, which saves it.
+bool change_a_setting_then_end(TmuxSession& s) {
+  return press(s, {"F6"}) && wait_running(s, "設定]") && press(s, {"Down", "Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[環境設定]") && press(s, {"Right", "Right", "Enter"}) && wait_running(s, "開いたときの頁") &&
+         press(s, {"Right", "Escape"}) && wait_running(s, "[環境設定]") && press(s, {"Escape"}) &&
+         back_on_page(s) && end_normally(s);
+}
+
+// Menu 6, item 4: the first (fixed) deduction item given a new amount; the items reach their
+// file at the end.
+bool change_a_deduction_then_end(TmuxSession& s) {
+  return press(s, {"F6"}) && wait_running(s, "設定]") && press(s, {"Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "控除選択") && press(s, {"Enter"}) && wait_running(s, "控除                  金額") &&
+         type(s, "123456") && press(s, {"Enter"}) && wait_running(s, "123,456") && press(s, {"Escape"}) &&
+         back_on_page(s) && end_normally(s);
+}
+
+// Menu 6, item 5: the second withdrawal template moved to the front (TAB); ESC rewrites the file.
+bool reorder_withdrawals(TmuxSession& s) {
+  return press(s, {"F6"}) && wait_running(s, "設定]") && press(s, {"Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[口座引落ﾃﾞｰﾀ選択]") && press(s, {"Down", "Tab"}) && wait_running(s, "[口座引落ﾃﾞｰﾀ選択]") &&
+         press(s, {"Escape"});
+}
+
 void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
 
 const std::vector<Operation>& operations() {
@@ -264,6 +346,8 @@ const std::vector<Operation>& operations() {
       {"RenumberingWithBalances", renumber_with_balances, {1, 0, 0}, 1},
       {"DeletingMarkedRows", delete_marked_rows, {1, 0, 0}, 1},
       {"MarkClearing", clear_every_mark, {1, 0, 0}, 1},
+      // d: the deletion mark set on every row of the view, in one transaction.
+      {"DeletionMarkOnEveryRow", [](TmuxSession& s) { return press(s, {"d"}); }, {1, 0, 0}, 1},
       // The totals recomputed, the rename of rows and account (one transaction over both
       // files), the account learned.
       {"AccountRenameThroughTheLedger", rename_account_through_ledger, {1, 3, 0}, 3, true},
@@ -284,6 +368,34 @@ const std::vector<Operation>& operations() {
        {{"ZUMOKA2.KAM", "KAM"}, {"ZUMBAK/ZUMOKA.KAM", "KAM"}, {"ZUMBAK/ZUMOKA2.KAM", "KAM"}}},
       {"DescriptionFileSwitch", switch_description_file, {0, 0, 1, 0, 0, 1}, 2, false, true,
        {{"ZUMOKA2.TEK", "TEK"}, {"ZUMBAK/ZUMOKA.TEK", "TEK"}, {"ZUMBAK/ZUMOKA2.TEK", "TEK"}}},
+      // Print files and the PDF: each made beside its name and renamed into place.
+      {.name = "PrintOfTheViewToItsFile", .run = print_from_menu(1), .commits = {0, 0, 0, 1}, .transactions = 1,
+       .more_files = {{"表示DATA.ZUM"}}, .configuration = {{"YOUSHI = A4T", "YOUSHI = FILE"}}},
+      // Each account's totals are brought up to date in the account file before its rows print.
+      {.name = "PrintOfEveryAccountToItsFiles", .run = print_from_menu(2), .commits = {0, 5, 0, 1, 1, 1, 1, 1},
+       .transactions = 10,
+       .more_files = {{"売上高.ZUM"}, {"消耗品費.ZUM"}, {"旅費交通.ZUM"}, {"通信費.ZUM"}, {"雑費.ZUM"}},
+       .configuration = {{"YOUSHI = A4T", "YOUSHI = FILE"}}},
+      {.name = "PdfOfTheView", .run = print_from_menu(1), .commits = {0, 0, 0, 1}, .transactions = 1,
+       .more_files = {{"表示DATA.pdf"}}, .configuration = {{"PRINTER = PCPR", "PRINTER = PDF"}}},
+      // The exports, each over the file of the run before.
+      {.name = "CsvExport", .run = export_from_menu(6, "[CSV形式ﾃﾞｰﾀ出力]", "ZUMOKA.CSV"), .commits = {0, 0, 0, 1},
+       .transactions = 1, .more_files = {{"ZUMOKA.CSV"}}},
+      {.name = "K3Export", .run = export_from_menu(7, "[K3形式ﾃﾞｰﾀ出力]", "ZUMOKA.K3"), .commits = {0, 0, 0, 1},
+       .transactions = 1, .more_files = {{"ZUMOKA.K3"}}},
+      {.name = "ShownFormExport", .run = export_from_menu(8, "[表示形式ﾃﾞｰﾀ出力]", "ZUMOKA.PRT"), .commits = {0, 0, 0, 1},
+       .transactions = 1, .more_files = {{"ZUMOKA.PRT"}}},
+      // The withdrawal file rewritten from its screen.
+      {.name = "WithdrawalFileRewrite", .run = reorder_withdrawals, .commits = {0, 0, 0, 1}, .transactions = 1,
+       .more_files = {{"ZUMOKA.HIK"}}},
+      // The end: the marks cleared in one transaction, then the configuration and the deduction
+      // items written back (each only when it changed), then the run marker.
+      {.name = "MarkClearingAtTheEnd", .run = end_normally, .commits = {1, 0, 0, 1, 1}, .transactions = 3,
+       .more_files = {{"ZUMOKA.CFG"}, {"ZUMOKA.KOU"}}, .ends_program = true},
+      {.name = "SettingsSavedAtTheEnd", .run = change_a_setting_then_end, .commits = {1, 0, 0, 1, 1},
+       .transactions = 3, .more_files = {{"ZUMOKA.CFG"}, {"ZUMOKA.KOU"}}, .ends_program = true},
+      {.name = "DeductionFileRewriteAtTheEnd", .run = change_a_deduction_then_end, .commits = {1, 0, 0, 1, 1},
+       .transactions = 3, .more_files = {{"ZUMOKA.CFG"}, {"ZUMOKA.KOU"}}, .ends_program = true},
   };
   return table;
 }
@@ -296,7 +408,8 @@ const std::vector<Operation>& operations() {
 // insert; two macros that rename; a second file of each kind to switch to; the shipped
 // resources and a clean run marker, so that a start goes straight to the page. With backups,
 // BAK is on and ZUMBAK holds the copies a start takes.
-void make_book(int rows, bool backups) {
+void make_book(int rows, const Operation& operation) {
+  const bool backups = operation.backups;
   ASSERT_TRUE(create_ledger_file(ledger_name, 25));
   ASSERT_TRUE(create_account_file("ZUMOKA.KAM", 25));
   ASSERT_TRUE(create_description_file("ZUMOKA.TEK", 25));
@@ -385,15 +498,28 @@ void make_book(int rows, bool backups) {
   fs::copy_file("ZUMOKA.KAM", "ZUMOKA2.KAM");
   fs::copy_file("ZUMOKA.TEK", "ZUMOKA2.TEK");
 
+  // The files an export or a print of the run before left, which the operation replaces; the
+  // deduction items a first start writes.
+  std::ofstream("ZUMOKA.K3", std::ios::binary) << "the K3 export of the run before\r\n";
+  std::ofstream("ZUMOKA.PRT", std::ios::binary) << "the page export of the run before\r\n";
+  std::ofstream("表示DATA.ZUM", std::ios::binary) << "the print of the run before\r\n";
+  ASSERT_TRUE(create_default_deductions());
+
   for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka"))
     fs::copy_file(entry.path(), entry.path().filename(), fs::copy_options::overwrite_existing);
-  if (backups) {
+  std::vector<std::pair<std::string, std::string>> configured = operation.configuration;
+  if (backups) configured.emplace_back("BAK = OFF", "BAK = ON ");
+  if (!configured.empty()) {
     std::ifstream in("ZUMOKA.CFG", std::ios::binary);
     std::string configuration((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t bak = configuration.find("\nBAK = OFF");
-    ASSERT_NE(bak, std::string::npos);
-    configuration.replace(bak, 10, "\nBAK = ON ");
+    for (const auto& [line, replacement] : configured) {
+      const std::size_t at = configuration.find("\n" + line);
+      ASSERT_NE(at, std::string::npos) << line;
+      configuration.replace(at + 1, line.size(), replacement);
+    }
     std::ofstream("ZUMOKA.CFG", std::ios::binary | std::ios::trunc) << configuration;
+  }
+  if (backups) {
     fs::create_directory(backup_folder);
     for (const BookFile& file : data_files_of_book) fs::copy_file(file.path, fs::path(backup_folder) / file.path);
   }
@@ -442,6 +568,14 @@ std::string query_text(sqlite3* db, const std::string& sql) {
 std::string file_state(const std::string& folder, const BookFile& file) {
   const std::string path = folder + "/" + file.path;
   if (!fs::exists(path)) return "missing";
+  if (file.table == nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A PDF carries the time it was made; two makings of the same pages are the same state.
+    static const std::regex made_at(R"(/(CreationDate|ModDate) \(D:[^)]*\))");
+    if (fs::path(path).extension() == ".pdf") bytes = std::regex_replace(bytes, made_at, "/$1 ()");
+    return "text: " + bytes;
+  }
   sqlite3* db = nullptr;
   std::string text;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -498,11 +632,26 @@ struct WriteCall {
 
 // The file of `files` that a path argument of strace's (quoted, maybe followed by flags) names
 // with `suffix`; the longest match, so that ZUMBAK/ZUMOKA.95 is not taken for ZUMOKA.95.
+// A name as strace prints it: each byte past ASCII as an octal escape (\350).
+std::string as_traced(const std::string& name) {
+  std::string traced;
+  for (unsigned char c : name) {
+    if (c < 0x80) {
+      traced += static_cast<char>(c);
+    } else {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\%03o", c);
+      traced += escape;
+    }
+  }
+  return traced;
+}
+
 int file_named(std::string argument, const std::vector<BookFile>& files, const std::string& suffix) {
   argument = argument.substr(0, argument.rfind('"') + 1);
   int named = -1;
   for (std::size_t f = 0; f < files.size(); ++f) {
-    const std::string tail = files[f].path + suffix + "\"";
+    const std::string tail = as_traced(files[f].path) + suffix + "\"";
     if (argument.size() <= tail.size() || argument.compare(argument.size() - tail.size(), tail.size(), tail) != 0) continue;
     const char before = argument[argument.size() - tail.size() - 1];
     if ((before == '/' || before == '"') && (named < 0 || files[f].path.size() > files[static_cast<std::size_t>(named)].path.size()))
@@ -564,7 +713,12 @@ TmuxSession::Options in_folder(const std::string& folder) {
 // The two starts after a kill: the recovery messages and the end, then the page. The page's
 // program is killed in turn, idle, once its start has played back any journal.
 ::testing::AssertionResult recovers(const std::string& folder) {
-  {
+  // A kill after the end recorded "OFF" in the run marker (its folder not yet waited for) ends a
+  // run that had finished: the next start is a normal one.
+  std::ifstream marker(folder + "/ZUMOKA.PWR");
+  std::string marked;
+  std::getline(marker, marked);
+  if (marked.rfind("OFF", 0) != 0) {
     TmuxSession first({ZUMOKA_BINARY, ledger_name}, in_folder(folder));
     if (!first.wait_for_text("前回正常に終了してない可能性があります."))
       return ::testing::AssertionFailure() << "first start after the kill:\n" << first.capture();
@@ -590,7 +744,7 @@ class CrashCampaign : public ::testing::TestWithParam<Operation> {
     if (!strace_works()) GTEST_SKIP() << "strace is missing or may not trace here";
     testing::reset_headless();
     reset_program();
-    make_book(environment_number("ZUMOKA_CRASH_ROWS", 300), GetParam().backups);
+    make_book(environment_number("ZUMOKA_CRASH_ROWS", 300), GetParam());
   }
   void TearDown() override { close_all_tables(); }
 
@@ -648,12 +802,16 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
                           in_folder(copy.path()));
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
       ASSERT_TRUE(operation.run(session)) << session.capture();
-      // The main loop takes → (balance column) only once the operation has returned.
-      for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
-        session.send_keys({"Right"});
-      ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
-      ::kill(traced_program_pid(session), SIGKILL);
-      ASSERT_TRUE(session.wait_for_exit().has_value());
+      if (operation.ends_program) {
+        ASSERT_EQ(session.wait_for_exit(), 0) << session.capture();
+      } else {
+        // The main loop takes → (balance column) only once the operation has returned.
+        for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
+          session.send_keys({"Right"});
+        ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
+        ::kill(traced_program_pid(session), SIGKILL);
+        ASSERT_TRUE(session.wait_for_exit().has_value());
+      }
     }
     writes = writes_after_first_key(trace, files);
     fs::remove(trace);
@@ -676,14 +834,20 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
   for (std::size_t f = 0; f < files.size(); ++f)
     ASSERT_LE(commits[f], operation.commits[f]) << files[f].path << " took more commits than its transactions";
 
-  // Kills at every commit point, then at writes spread evenly over the rest.
+  // Kills at every commit point, then at writes spread evenly over the rest; a shard K/N of a
+  // long run takes every N-th of the rest from the K-th (the commit points, which every judgement
+  // needs, it kills too).
   std::vector<std::size_t> aimed = commit_points;
   const int wanted = kills_wanted();
+  std::vector<std::size_t> rest;
   if (wanted == 0 || static_cast<std::size_t>(wanted) >= others.size()) {
-    aimed.insert(aimed.end(), others.begin(), others.end());
+    rest = others;
   } else {
-    for (int k = 0; k < wanted; ++k) aimed.push_back(others[(others.size() - 1) * static_cast<std::size_t>(k) / std::max(1, wanted - 1)]);
+    for (int k = 0; k < wanted; ++k) rest.push_back(others[(others.size() - 1) * static_cast<std::size_t>(k) / std::max(1, wanted - 1)]);
   }
+  const auto [shard, shards] = crash_shard();
+  for (std::size_t k = 0; k < rest.size(); ++k)
+    if (static_cast<int>(k % static_cast<std::size_t>(shards)) == shard) aimed.push_back(rest[k]);
 
   // The states each file may be found in: before, after, and those at its commit points.
   std::vector<std::set<std::string>> committed(files.size());

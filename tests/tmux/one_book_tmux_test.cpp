@@ -82,13 +82,47 @@ TEST_F(OneBookTmuxTest, ASecondStartWhileTheFirstRunsIsRefusedAndTouchesNothing)
   end_normally(last);
 }
 
+// Whether every folder from the root down to `path` lets other users pass.
+bool others_can_pass(const std::filesystem::path& path) {
+  std::filesystem::path folder;
+  for (const std::filesystem::path& part : path) {
+    folder /= part;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) return false;
+  }
+  return true;
+}
+
+// The program and its resources copied into `folder`, every part readable by other users: a
+// checkout in a folder only its owner may enter (root's home, any 0700 home) is out of the
+// reach of the user nobody.
+std::string program_copy_in(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms passable = readable | fs::perms::group_exec | fs::perms::others_exec;
+  const fs::path resources = folder / "share" / "zumoka";
+  fs::create_directories(resources);
+  for (const fs::path& made : {folder, folder / "share", resources}) fs::permissions(made, passable);
+  fs::copy_file(ZUMOKA_BINARY, folder / "zumoka");
+  fs::permissions(folder / "zumoka", passable);
+  for (const auto& entry : fs::directory_iterator(fs::path(ZUMOKA_BUILD_DIR) / "share" / "zumoka")) {
+    fs::copy_file(entry.path(), resources / entry.path().filename());
+    fs::permissions(resources / entry.path().filename(), readable);
+  }
+  return (folder / "zumoka").string();
+}
+
 TEST_F(OneBookTmuxTest, AConfigurationNobodyMayReadIsKeptByteForByteThroughARun) {
   if (IsSkipped()) return;
-  // Permissions do not bind root: as root the program runs as the user nobody.
+  // Permissions do not bind root: as root the program runs as the user nobody, from a copy
+  // beside the book (a hidden folder, which no list of the program shows).
   std::vector<std::string> command = {ZUMOKA_BINARY};
   if (::geteuid() == 0) {
-    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZUMOKA_BINARY};
     ASSERT_EQ(::chmod(book.path().c_str(), 0777), 0);
+    if (!others_can_pass(book.path()))
+      GTEST_SKIP() << "the user nobody cannot enter the temporary folder " << book.path();
+    const std::string program = program_copy_in(std::filesystem::path(book.path()) / ".program");
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program};
   }
   const std::string configuration = "; my own settings\r\nYAGOU = 山田工務店\r\nKPAGE = TOP\r\n";
   book.write("ZUMOKA.CFG", configuration);

@@ -27,5 +27,6 @@ inline const std::string key_ret = "\r";
 inline const std::string key_bs = "\b";
 inline const std::string key_ctrl_k = "\x0b";
 inline const std::string key_ctrl_t = "\x14";
+inline const std::string key_ctrl_n = "\x0e";  // the year-end statement
 
 }  // namespace zumoka
