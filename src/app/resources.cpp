@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "build_info.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/program_location.h"
@@ -21,8 +20,9 @@ bool holds_resources(const std::string& directory) {
 }  // namespace
 
 const std::vector<std::string>& resource_file_names() {
-  static const std::vector<std::string> names = {"ZUMOKA.MEN", "ZUMOKA.HP1", "ZUMOKA.HP2", "ZUMOKA.CFG",
-                                                 "ZUMOKA.KAN", "ZUMOKA.ZEI", "ZUMOKA.KSN"};
+  static const std::vector<std::string> names = {
+#include "resource_files.inc"
+  };
   return names;
 }
 
@@ -34,8 +34,6 @@ std::string resource_directory() {
     candidates.push_back(here + "/share/zumoka");
     candidates.push_back(here + "/../share/zumoka");
   }
-  candidates.emplace_back(ZUMOKA_BUILD_SHARE_DIR);
-  candidates.emplace_back(ZUMOKA_INSTALL_SHARE_DIR);
   for (const std::string& candidate : candidates)
     if (holds_resources(candidate)) return candidate;
   return "";

@@ -124,7 +124,7 @@ void check_run_marker() {
     files_left_normally = read_file_states();
     return;
   }
-  settings.display = "MONO";
+  settings.display.set(DisplayKind::mono);
   copy_settings_to_toolkit();
   apply_display_mode();
   show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
@@ -165,7 +165,7 @@ void open_data_files() {
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start == "ON") take_backup(name, 25);
+    if (settings.bak_at_start.on()) take_backup(name, 25);
   }
 }
 
@@ -224,7 +224,7 @@ void claim_book_folder() {
   refuse(message_naming("ﾌｫﾙﾀﾞ「"_sj, folder, "」は他のズモカナが使用中です."_sj));
 }
 
-void start_up(std::string_view command_line) {
+void start_up(std::string_view command_line, std::string_view first_message) {
   reset_console();
   set_text_colour(white, black);
   show_message_line("11"_sj + title_text(), 1, black, white);
@@ -255,21 +255,21 @@ void start_up(std::string_view command_line) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  data_files.record_count = record_count(data_files.ledger_table);
 
-  if (settings.hikiin == "ON") insert_due_withdrawals(25);
+  if (settings.hikiin.on()) insert_due_withdrawals(25);
 
   // The marker "ON" is made whole now, and the first page is shown before it is waited for on
   // the disk; no key, and so no change to the book, is taken before it is there.
   const std::string marker_refusal = "「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj;
   if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(marker_refusal);
   build_full_view(25);
+  if (!first_message.empty()) show_message_line(first_message, 24, white, black);
   refresh_screen();
   if (!sync_file(run_marker)) refuse(marker_refusal);
 }
 
 void exit_dialog() {
-  const bool with_backups = settings.bak_at_start == "ON";
+  const bool with_backups = settings.bak_at_start.on();
   std::vector<std::string> choices = {""};
   if (with_backups) {
     choices.push_back("  保 存 終 了  "_sj);

@@ -27,9 +27,10 @@ std::optional<TableFileState> left_normally(const FilesLeftNormally& files, cons
 // Records a normal end in the run marker ("OFF", with the state each data file was closed in)
 // once the tables are closed; says so when the marker cannot be written.
 void record_normal_end();
-// Runs once before the main loop. `command_line` names the ledger file when not blank.
+// Runs once before the main loop. `command_line` names the ledger file when not blank;
+// `first_message` (a coded text), when not empty, is shown on line 24 under the first page.
 // Ends the program by throwing FatalEnd after a refusal (status 1).
-void start_up(std::string_view command_line);
+void start_up(std::string_view command_line, std::string_view first_message = {});
 // Asks how to end. Returns when the user does not end the program; otherwise saves, records
 // the normal end and throws NormalEnd.
 void exit_dialog();

@@ -4,6 +4,7 @@
 // every index at once by the store, so a crash never leaves half a file.
 #include "book/data_files.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,6 +22,8 @@
 namespace zumoka {
 
 DataFiles data_files;
+
+int ledger_record_count() { return record_count(data_files.ledger_table); }
 
 namespace {
 
@@ -80,13 +83,19 @@ std::string data_file_refusal(const BookDataFile& file, std::string_view name, S
 std::string backup_name(const std::string& path) { return backup_directory + "/" + bare_name(path); }
 
 bool take_backup(const std::string& name, int row) {
-  if (copy_file(name, backup_name(name))) return true;
+  std::vector<std::string>& not_taken = data_files.backups_not_taken;
+  const std::string backup = backup_name(name);
+  not_taken.erase(std::remove(not_taken.begin(), not_taken.end(), backup), not_taken.end());
+  if (copy_file(name, backup)) return true;
+  not_taken.push_back(backup);
   show_confirm_box(message_naming("「"_sj, book_relative_path(name), "」のﾊﾞｯｸｱｯﾌﾟに失敗しました."_sj), row);
   return false;
 }
 
 bool put_backup_back(const std::string& name, int row) {
-  if (copy_file(backup_name(name), name)) return true;
+  const std::vector<std::string>& not_taken = data_files.backups_not_taken;
+  const bool taken = std::find(not_taken.begin(), not_taken.end(), backup_name(name)) == not_taken.end();
+  if (taken && copy_file(backup_name(name), name)) return true;
   show_confirm_box(
       message_naming("「"_sj, book_relative_path(name), "」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."_sj), row);
   return false;
@@ -131,12 +140,12 @@ bool create_description_file(std::string_view file_name, int message_row) {
   return create_table_file(file_name, description_table_layout(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
-std::string register_account(std::string_view side, std::string_view name) {
+AccountRegistration register_account(std::string_view side, std::string_view name) {
   Table* table = data_files.account_table;
   std::string padded = align_left(name, 10);
   set_index(table, "Normal");
   seek_equal(table, {FieldValue{std::string(side)}, FieldValue{padded}});
-  if (!end_of_table(table)) return "ARI";
+  if (!end_of_table(table)) return AccountRegistration::name_taken;
 
   // The smallest code from 1 to 99 that no account of either side uses.
   std::array<bool, 100> used{};
@@ -147,14 +156,14 @@ std::string register_account(std::string_view side, std::string_view name) {
   }
   int code = 1;
   while (code <= 99 && used[code]) ++code;
-  if (code > 99) return "NG";
+  if (code > 99) return AccountRegistration::failed;
 
   AccountRecord fresh;
   fresh.ln = record_count(table) + 1;
   fresh.io = std::string(side);
   fresh.cd = code;
   fresh.kname = padded;
-  return insert(table, to_record(fresh)) ? "OK" : "NG";
+  return insert(table, to_record(fresh)) ? AccountRegistration::registered : AccountRegistration::failed;
 }
 
 void seed_default_accounts() {
@@ -171,16 +180,16 @@ void seed_default_accounts() {
   scope.commit();
 }
 
-std::string name_is_free(std::string_view name) {
-  if (name.empty()) return "NG";
+bool name_is_free(std::string_view name) {
+  if (name.empty()) return false;
   // Compared as full paths, so that a bare name and the same file named from the root agree.
   const std::string candidate = full_path(name);
   const std::string* in_use[] = {&data_files.ledger_file, &data_files.account_file, &data_files.description_file,
                                  &settings.koujyofile, &settings.hikifile};
   for (const std::string* file : in_use) {
-    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
+    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return false;
   }
-  return "OK";
+  return true;
 }
 
 void select_ledger_index(std::string_view index_name) {

@@ -1,4 +1,4 @@
-// The lines of the two forms. Keeps true: every sum names only lines of its own form that stand
+// The lines of the two forms (marks and names given in UTF-8 here, held in CP932). Keeps true: every sum names only lines of its own form that stand
 // before it or are filled without a sum, so the figures can be made in one pass in line order
 // after the accounts and typed figures are in; every form has one 雑費 line and the line
 // unplaced income goes to.
@@ -11,20 +11,20 @@ namespace zumoka {
 namespace {
 
 FormLine accounts(std::string_view id, const char* mark, const std::string& name, const std::string& line) {
-  return FormLine{id, mark, name, LineFill::accounts, line};
+  return FormLine{id, cp932_literal(mark), name, LineFill::accounts, line};
 }
 FormLine same_name(std::string_view id, const char* mark, const std::string& name) {
   return accounts(id, mark, name, name);
 }
-FormLine blank(std::string_view id, const char* mark) { return FormLine{id, mark, "", LineFill::blank}; }
+FormLine blank(std::string_view id, const char* mark) { return FormLine{id, cp932_literal(mark), "", LineFill::blank}; }
 FormLine typed(std::string_view id, const char* mark, const std::string& name, std::string_view capped_by = "") {
-  return FormLine{id, mark, name, LineFill::typed, "", {}, capped_by};
+  return FormLine{id, cp932_literal(mark), name, LineFill::typed, "", {}, capped_by};
 }
 FormLine sum(std::string_view id, const char* mark, const std::string& name, std::vector<SumTerm> terms) {
-  return FormLine{id, mark, name, LineFill::sum, "", std::move(terms)};
+  return FormLine{id, cp932_literal(mark), name, LineFill::sum, "", std::move(terms)};
 }
 FormLine none(std::string_view id, const char* mark, const std::string& name) {
-  return FormLine{id, mark, name, LineFill::none};
+  return FormLine{id, cp932_literal(mark), name, LineFill::none};
 }
 
 const std::string& sales_line() { return "売上(収入)金額"_sj; }

@@ -140,7 +140,7 @@ TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   EXPECT_EQ(data_files.ledger_file, here + "/ZUMOKA.03");
   EXPECT_EQ(settings.datafile, here + "/ZUMOKA.03");
   EXPECT_EQ(data_files.ledger_year, "2003");
-  EXPECT_EQ(data_files.record_count, 3);
+  EXPECT_EQ(ledger_record_count(), 3);
   EXPECT_EQ(ledger_view.count(), 3);
   ASSERT_NE(data_files.ledger_table, nullptr);
   EXPECT_EQ(record_count(data_files.ledger_table), 3);
@@ -261,6 +261,13 @@ TEST_F(FileSwitchingTest, WithBackupsOnAFullDiskNeitherCopyIsMadeAndEachIsSaid) 
     EXPECT_EQ(read_file_bytes("TEST.95"), typed) << "the rows typed since start-up stay";
     EXPECT_EQ(read_file_bytes("ZUMBAK/ZUMOKA.03"), "an earlier backup");
   }
+  // The backup of ZUMOKA.03 was not taken: the older copy under its name is never put back.
+  const std::optional<std::string> taken_up = read_file_bytes("ZUMOKA.03");
+  testing::type_keys("");
+  EXPECT_THROW(put_backup_back("ZUMOKA.03", 24), ScriptExhausted);
+  EXPECT_TRUE(testing::find_on_screen("「ZUMOKA.03」を起動時のﾊﾞｯｸｱｯﾌﾟに戻せません.ﾌｧｲﾙはそのままです."))
+      << testing::screen_dump();
+  EXPECT_EQ(read_file_bytes("ZUMOKA.03"), taken_up);
 }
 
 // The question before a file is given up names it as the information line does, from the book

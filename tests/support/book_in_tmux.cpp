@@ -1,7 +1,10 @@
 // The shared fixture of the program's terminal tests; see book_in_tmux.h.
 #include "support/book_in_tmux.h"
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "book/record_store.h"
 
@@ -22,6 +25,23 @@ void BookInTmuxTest::end_normally(TmuxSession& session) {
   ASSERT_TRUE(session.wait_for_text("[終了]")) << session.capture();
   session.send_keys({"Enter"});
   EXPECT_EQ(session.wait_for_exit(), 0);
+}
+
+void BookInTmuxTest::print_rows_in_view(TmuxSession& session) {
+  session.send_keys({"F3"});
+  ASSERT_TRUE(session.wait_for_text("表示中の行の印刷")) << session.capture();
+  session.send_keys({"Enter"});
+  ASSERT_TRUE(session.wait_for_text("印刷を開始してもいいですか.")) << session.capture();
+  session.send_keys({"Enter"});
+}
+
+bool BookInTmuxTest::wait_for_file(const std::string& name) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(name)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 bool BookInTmuxTest::page_shows(const std::vector<std::string>& rows, std::string_view text) {

@@ -2,6 +2,7 @@
 // program share. Skips the test when tmux is missing.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,11 @@ class BookInTmuxTest : public ::testing::Test {
   TmuxSession::Options in_book() const;
   // ESC, then RET on the first choice of the exit dialog; the program ends with status 0.
   static void end_normally(TmuxSession& session);
+  // Menu 3.1 (print the rows in view) from the ledger page, its question answered with RET.
+  static void print_rows_in_view(TmuxSession& session);
+  // Waits until the file `name` stands in the current folder (a print file or PDF, written
+  // whole under a temporary name and renamed); false after 30 seconds.
+  static bool wait_for_file(const std::string& name);
   // Whether one of the 17 page lines (screen lines 3-19) of captured rows holds the text.
   static bool page_shows(const std::vector<std::string>& rows, std::string_view text);
   // ZUMOKA.95, the ledger of 1995, made in the book folder with these rows (make_row gives

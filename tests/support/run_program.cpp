@@ -47,4 +47,8 @@ std::pair<int, std::string> run_program(const std::vector<std::string>& argument
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+std::pair<int, std::string> run_shell(const std::string& command_line) {
+  return run_program({"sh", "-c", "exec 2>&1; " + command_line});
+}
+
 }  // namespace zumoka::testing

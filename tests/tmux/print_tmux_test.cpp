@@ -4,12 +4,10 @@
 // printer "PDF" the PDF, drawn by the module beside the program.
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -114,17 +112,10 @@ TEST_F(PrintTmuxTest, APdfIsDrawnByTheModuleBesideTheProgramOrItsAbsenceIsSaid) 
     ::unlink("表示DATA.pdf");
     TmuxSession session({c.program}, in_book());
     ASSERT_TRUE(session.wait_for_text("ﾄﾞﾘﾙ刃")) << session.capture();
-    session.send_keys({"F3"});
-    ASSERT_TRUE(session.wait_for_text("表示中の行の印刷")) << session.capture();
-    session.send_keys({"Enter"});
-    ASSERT_TRUE(session.wait_for_text("印刷を開始してもいいですか.")) << session.capture();
-    session.send_keys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(print_rows_in_view(session));
     if (c.module_beside) {
-      // The PDF is written whole under its name (a temporary file renamed), so it is there
-      // complete or not at all.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (!book.exists("表示DATA.pdf") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // The PDF is written whole under its name, so it is there complete or not at all.
+      EXPECT_TRUE(wait_for_file("表示DATA.pdf"));
       EXPECT_TRUE(book.read("表示DATA.pdf").starts_with("%PDF-")) << session.capture();
       ASSERT_TRUE(session.wait_for_text("[menu]")) << session.capture();
     } else {

@@ -90,9 +90,12 @@ TEST_F(ZumokaTmuxTest, ALedgerNameWithoutAYearExtensionIsRefused) {
 }
 
 TEST_F(ZumokaTmuxTest, HelpAndVersionPrintAndEnd) {
-  TmuxSession help({ZUMOKA_BINARY, "--help"}, in_book());
+  // A pane tall enough for the whole text.
+  TmuxSession::Options tall = in_book();
+  tall.rows = 60;
+  TmuxSession help({ZUMOKA_BINARY, "--help"}, tall);
   EXPECT_EQ(help.wait_for_exit(), 0);
-  EXPECT_NE(help.capture().find("Usage: zumoka [LEDGER-FILE]"), std::string::npos) << help.capture();
+  EXPECT_NE(help.capture().find("Usage: zumoka [--book DIR] [LEDGER-FILE]"), std::string::npos) << help.capture();
   TmuxSession version({ZUMOKA_BINARY, "--version"}, in_book());
   EXPECT_EQ(version.wait_for_exit(), 0);
   EXPECT_NE(version.capture().find("zumoka 0."), std::string::npos);
