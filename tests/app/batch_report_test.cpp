@@ -48,6 +48,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     ReportEncoding encoding = ReportEncoding::utf8;
     std::string ledger = "";
     ReportFormat format = ReportFormat::screen;
+    std::optional<StatementForm> form = std::nullopt;
   };
   const std::vector<Case> cases = {
       {{}, false, false},
@@ -65,6 +66,13 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
       {{"--report=accounts", "--format=screen"}, true, true, ReportKind::accounts, ReportEncoding::utf8, "", ReportFormat::screen},
       {{"--report", "monthly", "--format", "xml"}, true, false},
       {{"--report", "monthly", "--format"}, true, false},
+      {{"--report", "year-end"}, true, true, ReportKind::year_end},
+      {{"--report=Year-End", "--form", "BLUE", "B.26"}, true, true, ReportKind::year_end, ReportEncoding::utf8, "B.26",
+       ReportFormat::screen, StatementForm::blue},
+      {{"--report", "year-end", "--form=white"}, true, true, ReportKind::year_end, ReportEncoding::utf8, "",
+       ReportFormat::screen, StatementForm::white},
+      {{"--report", "year-end", "--form", "green"}, true, false},
+      {{"--report", "year-end", "--form"}, true, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -80,6 +88,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     EXPECT_EQ(parsed.request->encoding, c.encoding);
     EXPECT_EQ(parsed.request->ledger_file, c.ledger);
     EXPECT_EQ(parsed.request->format, c.format);
+    EXPECT_EQ(parsed.request->form, c.form);
   }
 }
 
@@ -484,7 +493,7 @@ TEST_F(BatchReportTest, TheCsvFormatGivesEveryMonthlyFigureAsAPlainInteger) {
 
   ASSERT_EQ(report(ReportKind::monthly, ReportEncoding::utf8, "ZUMOKA.95", ReportFormat::csv), 0) << error;
   const std::vector<std::string> expected = {
-      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,TAX_AFTER_REDUCTION",
+      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,TAX_PAYABLE",
       "1,500000,1,0,0,0,500000,,,,",
       "2,0,0,4000000000,3000000000,2,-3000000000,,,,",
       "3,0,0,8000,4000,1,-4000,,,,",
