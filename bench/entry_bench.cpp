@@ -58,7 +58,6 @@ void BM_WriteNewRow(benchmark::State& bench) {
     seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{full_year_rows + 1}}});
     delete_current(data_files.ledger_table);
     ledger_view.remove(ledger_view.count(), row);
-    data_files.record_count = full_year_rows;
     bench.ResumeTiming();
   }
 }

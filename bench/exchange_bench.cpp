@@ -34,7 +34,6 @@ void empty_the_ledger() {
   while (!end_of_table(data_files.ledger_table)) delete_current(data_files.ledger_table);
   scope.commit();
   ledger_view.clear();
-  data_files.record_count = 0;
 }
 
 void BM_ImportCsv9999(benchmark::State& bench) {

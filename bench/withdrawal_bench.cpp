@@ -55,7 +55,6 @@ void remove_inserted_rows() {
     delete_current(data_files.ledger_table);
   }
   scope.commit();
-  data_files.record_count = record_count(data_files.ledger_table);
   build_full_view(24);
 }
 

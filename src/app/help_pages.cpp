@@ -17,13 +17,14 @@
 #include "ui/platform/file_system.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int first_text_row = 3, last_text_row = 23, key_row = 24;
-constexpr std::size_t rows_per_screen = last_text_row - first_text_row + 1;
+constexpr int first_text_row = 3;
+constexpr std::size_t rows_per_screen = screen_row::work - first_text_row + 1;
 
 // One help page: its title and its file.
 struct HelpPage {
@@ -82,7 +83,7 @@ void print_screen(const HelpScreen& screen, bool has_previous, bool has_next) {
     place_cursor(row++, 1);
     print_text(fit_to_width(line, screen_columns));
   }
-  show_message_line(key_line(has_previous, has_next), key_row, white, palette[1]);
+  show_message_line(key_line(has_previous, has_next), screen_row::message, white, palette[1]);
 }
 
 }  // namespace

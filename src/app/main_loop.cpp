@@ -41,13 +41,13 @@ void roll_down() { roll_page(false); }
 
 // → : the balance layout and the principal layout take turns.
 void toggle_balance_layout() {
-  settings.zankin = settings.zankin == "OFF" ? "ON" : "OFF";
+  settings.zankin.set(!settings.zankin.on());
   draw_status();
   draw_page();
 }
 
 // "L": the totals line shows the sums or hides them behind asterisks.
-void toggle_totals_hiding() { settings.io_hide = settings.io_hide == "ON" ? "OFF" : "ON"; }
+void toggle_totals_hiding() { settings.io_hide.set(!settings.io_hide.on()); }
 
 // "W": everything written so far goes to disk now. A failure is said, never passed over.
 void save_tables() {

@@ -34,6 +34,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_screen.h"
 
 namespace zumoka {
@@ -41,8 +42,6 @@ namespace zumoka {
 namespace {
 
 constexpr int menu_window_top = 4;
-constexpr int menu_help_line = 23;
-constexpr int menu_info_line = 24;
 constexpr int menu_window_rows = 12;
 constexpr std::string_view menu_exit_keys = "123456zelr";
 
@@ -107,14 +106,13 @@ std::string run_menu_window(int menu) {
   Menu& m = menu_tables.menus[menu];
   const int count = std::min(m.item_count, menu_item_limit);
   const int title_column = draw_menu_bar(menu);
-  show_message_line("11[ ﾛﾛﾛﾛ Menu Help ﾛﾛﾛﾛ ]"_sj, menu_help_line, white, black);
+  show_message_line("11[ ﾛﾛﾛﾛ Menu Help ﾛﾛﾛﾛ ]"_sj, screen_row::work, white, black);
 
   // The window hangs from the title; near the right edge it moves left so that it stays on
   // the screen (two columns of row letters and two of frame around the labels).
   const int width = std::clamp(static_cast<int>(m.labels[1].size()), 0, screen_columns - 4);
   const int left = std::clamp(title_column, 1, screen_columns - (width + 3));
-  open_list_window(count, menu_window_top, left, width, 1, menu_exit_keys, menu_info_line,
-                   menu_window_rows);
+  open_list_window(count, menu_window_top, left, width, 1, menu_exit_keys, screen_row::message, menu_window_rows);
   ListWindow& window = current_list_window();
   const int item = std::clamp(m.last_item, 1, count);
   if (item > window.visible) {
@@ -132,7 +130,7 @@ std::string run_menu_window(int menu) {
   close_list_window();
 
   m.last_item = std::clamp(chosen, 1, count);
-  clear_rows(menu_help_line, menu_info_line);
+  clear_rows(screen_row::work, screen_row::message);
   draw_menu_bar();
   return exit_key;
 }

@@ -124,7 +124,7 @@ void check_run_marker() {
     files_left_normally = read_file_states();
     return;
   }
-  settings.display = "MONO";
+  settings.display.set(DisplayKind::mono);
   copy_settings_to_toolkit();
   apply_display_mode();
   show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
@@ -165,7 +165,7 @@ void open_data_files() {
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start == "ON") take_backup(name, 25);
+    if (settings.bak_at_start.on()) take_backup(name, 25);
   }
 }
 
@@ -255,9 +255,8 @@ void start_up(std::string_view command_line, std::string_view first_message) {
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
-  data_files.record_count = record_count(data_files.ledger_table);
 
-  if (settings.hikiin == "ON") insert_due_withdrawals(25);
+  if (settings.hikiin.on()) insert_due_withdrawals(25);
 
   // The marker "ON" is made whole now, and the first page is shown before it is waited for on
   // the disk; no key, and so no change to the book, is taken before it is there.
@@ -270,7 +269,7 @@ void start_up(std::string_view command_line, std::string_view first_message) {
 }
 
 void exit_dialog() {
-  const bool with_backups = settings.bak_at_start == "ON";
+  const bool with_backups = settings.bak_at_start.on();
   std::vector<std::string> choices = {""};
   if (with_backups) {
     choices.push_back("  保 存 終 了  "_sj);

@@ -18,12 +18,11 @@
 #include "book/ledger_view.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
-
-constexpr int message_row = 24;
 
 std::int32_t held(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
@@ -70,7 +69,7 @@ void store_cached(Cached& record, const CachedSums& sums) {
   }
 }
 
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 template <typename Cached>
 bool write_sums(Table* table, Cached& record, const CachedSums& sums) {

@@ -23,6 +23,8 @@ namespace zumoka {
 
 DataFiles data_files;
 
+int ledger_record_count() { return record_count(data_files.ledger_table); }
+
 namespace {
 
 // The bare name as it stands (case kept: the file system is case-sensitive).
@@ -138,12 +140,12 @@ bool create_description_file(std::string_view file_name, int message_row) {
   return create_table_file(file_name, description_table_layout(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
-std::string register_account(std::string_view side, std::string_view name) {
+AccountRegistration register_account(std::string_view side, std::string_view name) {
   Table* table = data_files.account_table;
   std::string padded = align_left(name, 10);
   set_index(table, "Normal");
   seek_equal(table, {FieldValue{std::string(side)}, FieldValue{padded}});
-  if (!end_of_table(table)) return "ARI";
+  if (!end_of_table(table)) return AccountRegistration::name_taken;
 
   // The smallest code from 1 to 99 that no account of either side uses.
   std::array<bool, 100> used{};
@@ -154,14 +156,14 @@ std::string register_account(std::string_view side, std::string_view name) {
   }
   int code = 1;
   while (code <= 99 && used[code]) ++code;
-  if (code > 99) return "NG";
+  if (code > 99) return AccountRegistration::failed;
 
   AccountRecord fresh;
   fresh.ln = record_count(table) + 1;
   fresh.io = std::string(side);
   fresh.cd = code;
   fresh.kname = padded;
-  return insert(table, to_record(fresh)) ? "OK" : "NG";
+  return insert(table, to_record(fresh)) ? AccountRegistration::registered : AccountRegistration::failed;
 }
 
 void seed_default_accounts() {
@@ -178,16 +180,16 @@ void seed_default_accounts() {
   scope.commit();
 }
 
-std::string name_is_free(std::string_view name) {
-  if (name.empty()) return "NG";
+bool name_is_free(std::string_view name) {
+  if (name.empty()) return false;
   // Compared as full paths, so that a bare name and the same file named from the root agree.
   const std::string candidate = full_path(name);
   const std::string* in_use[] = {&data_files.ledger_file, &data_files.account_file, &data_files.description_file,
                                  &settings.koujyofile, &settings.hikifile};
   for (const std::string* file : in_use) {
-    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return "NG";
+    if (!file->empty() && (*file == name || full_path(*file) == candidate)) return false;
   }
-  return "OK";
+  return true;
 }
 
 void select_ledger_index(std::string_view index_name) {

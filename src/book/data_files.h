@@ -28,13 +28,15 @@ struct DataFiles {
   // (four digits) that its name gives.
   std::string ledger_file, account_file, description_file;
   std::string ledger_year;
-  int record_count = 0;                // rows in the ledger table
   int row_limit = row_limit_default;   // the most rows the ledger may hold
   // The backups (ZUMBAK/ names) this run could not take: what stands under such a name is an
   // older run's copy, which is never put back in place of this run's start.
   std::vector<std::string> backups_not_taken;
 };
 extern DataFiles data_files;
+
+// The rows the ledger table holds (record_count of the store); 0 when it is not open.
+int ledger_record_count();
 
 // The data files' names (DATAFILE, KAMOKUFILE, TEKIYOUFILE) and the ledger's year as the
 // settings give them; reading the configuration ends with it.
@@ -97,14 +99,16 @@ bool create_account_file(std::string_view file_name, int message_row);
 bool create_description_file(std::string_view file_name, int message_row);
 // With the account table open: the 24 default accounts in their order.
 void seed_default_accounts();
-// "ARI" when the side already has the name, else registers it and answers "OK".
-std::string register_account(std::string_view side, std::string_view name);
+// What registering an account came to: registered; the side already has the name; no code
+// from 1 to 99 is free or the store refused the record.
+enum class AccountRegistration { registered, name_taken, failed };
+AccountRegistration register_account(std::string_view side, std::string_view name);
 // Selects the ledger index only when it differs; rewind also moves to the first record.
 void select_ledger_index(std::string_view index_name);
 void rewind_ledger(std::string_view index_name);
-// "NG" when the name is empty or names a file in use (the ledger, account and description
-// files, the deduction and withdrawal lists), as given or completed to a full path; else "OK".
-std::string name_is_free(std::string_view name);
+// False when the name is empty or names a file in use (the ledger, account and description
+// files, the deduction and withdrawal lists), as given or completed to a full path.
+bool name_is_free(std::string_view name);
 // The confirmation box on `row` for a change or commit the store could not write (a full
 // disk): "ﾃﾞｰﾀﾌｧｲﾙ「NAME」への書き込みに失敗しました.", NAME the file that refused it as the
 // book folder names it, its tail when the whole would not fit.

@@ -108,12 +108,12 @@ void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
 }  // namespace
 
 void learn_account(std::string_view side, std::string_view account_name) {
-  if (settings.kamoku_learn == "OFF" || data_files.account_table == nullptr) return;
+  if (!settings.kamoku_learn.on() || data_files.account_table == nullptr) return;
   learn_record(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(account_name)}});
 }
 
 void learn_description(std::string_view side, std::int32_t account_code, std::string_view description) {
-  if (settings.tekiyou_learn == "OFF" || data_files.description_table == nullptr) return;
+  if (!settings.tekiyou_learn.on() || data_files.description_table == nullptr) return;
   learn_record(data_files.description_table,
                {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
 }

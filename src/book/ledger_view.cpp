@@ -18,8 +18,8 @@ namespace {
 // The credit rule with the side a sum puts the row on.
 bool counts_on_side(const CountedRow& row, bool income) {
   if (row.mark & mark_delete) return false;
-  if (income) return !(row.mark & mark_credit_sale) || settings.urikake == "ON";
-  return !(row.mark & mark_credit_purchase) || settings.kaikake == "ON";
+  if (income) return !(row.mark & mark_credit_sale) || settings.urikake.on();
+  return !(row.mark & mark_credit_purchase) || settings.kaikake.on();
 }
 
 char side_code(std::string_view io) { return io.size() == 1 && (io[0] == 'I' || io[0] == 'O') ? io[0] : 0; }

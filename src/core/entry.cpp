@@ -12,6 +12,7 @@
 #include "book/data_files.h"
 #include "book/learning.h"
 #include "book/ledger_view.h"
+#include "book/new_rows.h"
 #include "book/record_store.h"
 #include "core/entry_write.h"
 #include "core/ledger_page.h"
@@ -27,15 +28,13 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 EntryState entry_state;
 
 namespace {
-
-constexpr int heading_row = 23;
-constexpr int entry_row = 24;
 
 // Columns of the entry line, the same as the page's.
 constexpr int new_number_column = 2;
@@ -66,7 +65,7 @@ const std::string& entry_heading() {
 void show_at(int column, std::string_view text) {
   set_text_colour(7, 0);
   set_reverse(false);
-  place_cursor(entry_row, column);
+  place_cursor(screen_row::message, column);
   show_cursor(false);
   print_text(text);
 }
@@ -85,15 +84,15 @@ std::int32_t long_value(std::string_view text) {
 
 // Principal and rate are asked for expenses, and for income when MOTOIN is "ON"; other income
 // rows are typed as their amount alone.
-bool uses_principal(std::string_view side) { return side != "I" || settings.motoin == "ON"; }
+bool uses_principal(std::string_view side) { return side != "I" || settings.motoin.on(); }
 
 // A field opened again and again while its exit key is a page movement.
 std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys,
                              NumberFieldOpening& opening) {
   for (;;) {
     int position = 1;
-    const std::string key = edit_number_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6,
-                                              text, exit_keys, opening);
+    const std::string key = edit_number_field(screen_row::message, column, width, position, entry_state.insert_mode, 0,
+                                              6, text, exit_keys, opening);
     if (navigate_from_field(key) == 0) return key;
   }
 }
@@ -104,7 +103,7 @@ std::string edit_text_here(int column, int width, std::string& text) {
     int position = 0;
     front_end_on();
     const std::string key =
-        edit_text_field(entry_row, column, width, position, entry_state.insert_mode, 0, 6, text, text_keys);
+        edit_text_field(screen_row::message, column, width, position, entry_state.insert_mode, 0, 6, text, text_keys);
     front_end_off();
     if (navigate_from_field(key) == 0) return key;
   }
@@ -156,21 +155,9 @@ void take_picked_description(const PickedDescription& picked, EntryTexts& texts,
   }
 }
 
-// The highest NUMBER in the table, with its row (an empty row and 0 for an empty table).
-std::int32_t highest_row(LedgerRow& row) {
-  row = LedgerRow();
-  if (data_files.ledger_table == nullptr) return 0;
-  select_ledger_index("Hyouji");
-  move_last(data_files.ledger_table);
-  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, row)) {
-    row = LedgerRow();
-    return 0;
-  }
-  return row.number;
-}
-
-// The fields of the entry line over a row that gives everything else (ZANKIN, MARK, NENDO).
-LedgerRow build_row(LedgerRow row, std::int32_t number, const EntryTexts& texts) {
+// The row the entry line gives; where it is written it gets the rest (ZANKIN, MARK, NENDO).
+LedgerRow build_row(std::int32_t number, const EntryTexts& texts) {
+  LedgerRow row;
   row.number = number;
   row.hizuke = texts.date;
   row.io = texts.side;
@@ -187,20 +174,19 @@ RowEnd write_row() {
   const EntryTexts& texts = entry_state.texts;
   LedgerRow row;
   if (entry_state.mode == EntryMode::new_row) {
-    LedgerRow last;
-    const std::int32_t number = highest_row(last) + 1;
-    row = build_row(last, number, texts);
+    // The ledger gives a new row its NUMBER as it takes it.
+    row = build_row(0, texts);
     switch (write_new_row(row)) {
       case WriteResult::written: break;
       case WriteResult::refused: return RowEnd::refused;
       case WriteResult::failed: return RowEnd::failed;
     }
   } else {
-    row = build_row(LedgerRow(), entry_state.edit_number, texts);
+    row = build_row(entry_state.edit_number, texts);
     if (!write_edited_row(row)) return RowEnd::failed;
   }
   offer_description_registration(row, entry_state.current_account_code);
-  clear_rows(heading_row, entry_row);
+  clear_rows(screen_row::work, screen_row::message);
   draw_page();
   return RowEnd::written;
 }
@@ -280,7 +266,7 @@ StepEnd description_step(TypedRow& row) {
 StepEnd remark_step(TypedRow& row) {
   EntryTexts& texts = row.texts;
   const std::string description = trim_both(texts.description);
-  row.remark_asked = settings.bikouin == "YES" && description.size() <= 28;
+  row.remark_asked = settings.bikouin.on() && description.size() <= 28;
   if (row.remark_asked) {
     // The remark field ends at the last column of the description (53) whatever the width of
     // the separator, so the page shows a typed remark whole; with the one-byte separator it is
@@ -312,7 +298,7 @@ StepEnd principal_step(TypedRow& row) {
 // principal asked again.
 StepEnd rate_step(TypedRow& row) {
   EntryTexts& texts = row.texts;
-  if (settings.jwskip != "OFF") {
+  if (settings.jwskip.on()) {
     texts.rate = "10";
   } else {
     const StepEnd end = end_of_field(edit_number_here(rate_column, 2, texts.rate, rate_keys, row.openings.rate));
@@ -389,7 +375,7 @@ RowEnd type_row() {
   return write_row();
 }
 
-void show_entry_heading() { show_message_line("10"_sj + entry_heading(), heading_row, 0, palette[2]); }
+void show_entry_heading() { show_message_line("10"_sj + entry_heading(), screen_row::work, 0, palette[2]); }
 
 std::string today_mmdd() {
   const DateTime now = current_date_time();
@@ -404,11 +390,11 @@ EntryOpenings all_offered() {
 
 void start_new_line(std::int32_t number) {
   show_entry_heading();
-  clear_rows(entry_row, entry_row);
+  clear_rows(screen_row::message, screen_row::message);
   show_at(new_number_column, align_right(std::to_string(number) + ".", 5));
   EntryTexts& texts = entry_state.texts;
   texts.date = entry_state.last_entry_date.empty() ? today_mmdd() : entry_state.last_entry_date;
-  texts.side = settings.inout == "OUT" ? "O" : "I";
+  texts.side = start_side_io();
   texts.account = std::string(10, ' ');
   texts.description = std::string(30, ' ');
   texts.principal = std::string(8, ' ');
@@ -421,17 +407,12 @@ void start_new_line(std::int32_t number) {
 // The end of every entry: what is pending goes to disk, the two work lines are cleared.
 void end_entry() {
   if (entry_state.new_rows_since_flush != 0) {
-    if (!flush_all_tables()) report_data_file_write_failure(entry_row);
+    if (!flush_all_tables()) report_data_file_write_failure(screen_row::message);
     entry_state.new_rows_since_flush = 0;
   }
-  clear_rows(heading_row, entry_row);
+  clear_rows(screen_row::work, screen_row::message);
   front_end_off();
 }
-
-bool no_more_rows() {
-  return data_files.ledger_table == nullptr || record_count(data_files.ledger_table) >= data_files.row_limit;
-}
-
 
 }  // namespace
 
@@ -457,34 +438,33 @@ void enter_new_rows() {
   const int income_accounts = build_account_list("I", PickListKind::entry);
   const int expense_accounts = build_account_list("O", PickListKind::entry);
   if (income_accounts == 0 && expense_accounts == 0) {
-    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    show_confirm_box("科目が登録されていません."_sj, screen_row::message);
     end_entry();
     return;
   }
   entry_state.new_rows_since_flush = 0;
   for (;;) {
-    LedgerRow last;
-    const std::int32_t number = highest_row(last) + 1;
-    if (no_more_rows()) {
-      show_confirm_box("これ以上入力できません."_sj, entry_row);
+    const AppendStop refusal = new_row_refusal();
+    if (refusal == AppendStop::ledger_full) {
+      show_confirm_box("これ以上入力できません."_sj, screen_row::message);
       break;
     }
-    if (number > highest_row_number) {
+    if (refusal != AppendStop::none) {
       // Rows were deleted from a full ledger: its numbers run out before its rows do.
-      show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, entry_row);
+      report_append_stop(refusal, screen_row::message);
       break;
     }
-    start_new_line(number);
+    start_new_line(highest_ledger_row().number + 1);
     const RowEnd end = type_row();
     if (end == RowEnd::escaped || end == RowEnd::failed) break;
     if (end == RowEnd::refused) {
       // Nothing was written; the title line the question covered comes back.
-      clear_rows(heading_row, entry_row);
+      clear_rows(screen_row::work, screen_row::message);
       draw_status();
       continue;
     }
     if (++entry_state.new_rows_since_flush > rows_between_flushes) {
-      if (!flush_all_tables()) report_data_file_write_failure(entry_row);
+      if (!flush_all_tables()) report_data_file_write_failure(screen_row::message);
       entry_state.new_rows_since_flush = 0;
     }
   }
@@ -499,11 +479,11 @@ void edit_current_row() {
   draw_cursor_row();
   const LedgerRow row = data_files.current_row;
   if (build_account_list(row.io, PickListKind::entry) == 0) {
-    show_confirm_box("科目が登録されていません."_sj, entry_row);
+    show_confirm_box("科目が登録されていません."_sj, screen_row::message);
     return;
   }
   show_entry_heading();
-  clear_rows(entry_row, entry_row);
+  clear_rows(screen_row::message, screen_row::message);
   show_at(edit_number_column, align_right(std::to_string(row.number) + ".", 6));
 
   EntryTexts& texts = entry_state.texts;

@@ -12,6 +12,7 @@
 #include "book/data_files.h"
 #include "book/learning.h"
 #include "book/ledger_view.h"
+#include "book/new_rows.h"
 #include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/pickers.h"
@@ -86,26 +87,25 @@ int count_duplicates(const LedgerRow& row) {
 }
 
 WriteResult write_new_row(LedgerRow& row) {
-  if (data_files.ledger_table == nullptr) {
-    report_write_failure();
-    return WriteResult::failed;
-  }
-  if (settings.nijyuu == "YES") {
+  if (settings.nijyuu.on()) {
     const int duplicates = count_duplicates(row);
     if (duplicates != 0) {
       const std::string question = "すでに同じデータが"_sj + " " + std::to_string(duplicates) + "件"_sj +
                                    "入力済みですが書き込みますか."_sj;
-      if (ask_yes_no(question, 25) == "NO") return WriteResult::refused;
+      if (ask_yes_no(question, 25) == Answer::no) return WriteResult::refused;
     }
   }
-  row.mark = mark_new;
-  if (!insert(data_files.ledger_table, to_record(row))) {
+  // The row carries the year and the balance of the highest-numbered row, as the record buffer
+  // it was built in did. A new row joins the view whatever the filters say, so the user sees
+  // what was typed.
+  std::vector<LedgerRow> rows{row};
+  NewRowPolicy policy;
+  policy.year = policy.balance = NewRowPolicy::From::highest_row;
+  if (append_ledger_rows(rows, policy).taken != 1) {
     report_write_failure();
     return WriteResult::failed;
   }
-  data_files.record_count = record_count(data_files.ledger_table);
-  // A new row joins the view whatever the filters say, so the user sees what was typed.
-  ledger_view.append(row);
+  row = rows.front();
   state.new_rows_flag = 1;
   last_page();
   return WriteResult::written;

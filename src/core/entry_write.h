@@ -26,10 +26,11 @@ enum class WriteResult {
   failed,   // the store did not take it; said on line 24
 };
 
-// With 2JYUU "YES" asks before writing a duplicate (line 25). Gives the row MARK N and inserts
-// it under row.number, appends it to the view (whatever the filters) with its contribution to
-// the totals (to the view's own sums while rows are selected, so they stay exact), sets
-// new_rows_flag and shows the last page.
+// With 2JYUU "YES" asks before writing a duplicate (line 25). Appends the row as the ledger's
+// next (append_ledger_rows: the next NUMBER, MARK N, the year and balance of the highest-numbered
+// row), which puts it in the view (whatever the filters) with its contribution to the totals (to
+// the view's own sums while rows are selected, so they stay exact); on return `row` is the row
+// as stored. Sets new_rows_flag and shows the last page.
 WriteResult write_new_row(LedgerRow& row);
 
 // Replaces the stored row entered.number with the entered fields, keeping its ZANKIN, NENDO and

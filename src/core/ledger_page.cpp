@@ -25,6 +25,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -32,9 +33,7 @@ LedgerPage ledger_page;
 
 namespace {
 
-constexpr int page_lines = 17;
-constexpr int first_page_screen_line = 3;  // page line k is screen line k + 2
-constexpr int last_page_screen_line = first_page_screen_line + page_lines - 1;
+constexpr int page_lines = screen_row::last_page_line - screen_row::first_page_line + 1;
 constexpr int first_polled_line = 6;       // lines 1-5 are always drawn before looking at keys
 constexpr int menu_bar_last_column = 65;   // "[HELP:ﾍﾙﾌﾟ表示]" starts at 66
 
@@ -44,10 +43,10 @@ bool view_is_empty() { return ledger_view.empty(); }
 
 // The highlight of the cursor line: IRO_SELECT on a colour display, otherwise palette[6]
 // (yellow on a monochrome display), always in reverse video.
-int highlight_colour() { return settings.display == "COLOR" ? settings.iro_select : palette[6]; }
+int highlight_colour() { return settings.display.value() == DisplayKind::colour ? settings.iro_select : palette[6]; }
 
 void print_page_line(int page_line, const std::string& text, bool highlighted) {
-  place_cursor(page_line + 2, 1);
+  place_cursor(page_line + screen_row::first_page_line - 1, 1);
   set_text_colour(highlighted ? highlight_colour() : white, black);
   set_reverse(highlighted);
   print_text(text);
@@ -55,7 +54,7 @@ void print_page_line(int page_line, const std::string& text, bool highlighted) {
 }
 
 void set_line_attribute(int page_line, bool highlighted) {
-  const int line = page_line + 2;
+  const int line = page_line + screen_row::first_page_line - 1;
   if (highlighted)
     set_rect_attribute(line, 1, line, screen_columns, highlight_colour(), black, true);
   else
@@ -79,7 +78,7 @@ std::string money_columns(const LedgerRow& row) {
     return " " + amount_column(row.kingaku, 9) + "  " + amount_column(row.zankin, 10) + " ";
   }
   if (!income) return principal_group(row) + amount_column(row.kingaku, 9) + " ";
-  if (settings.motoin == "ON") {
+  if (settings.motoin.on()) {
     std::string group = principal_group(row);
     group.back() = '[';
     return group + amount_column(row.kingaku, 9) + "]";
@@ -126,7 +125,7 @@ int print_within(int row, int column, const std::string& text, int fg, int bg, i
 void draw_band(int line) {
   const int top = 16 * (line - 1);
   const int bottom = top + 15;
-  if (settings.display == "COLOR") {
+  if (settings.display.value() == DisplayKind::colour) {
     fill_graphics_rect(0, top, 639, bottom, settings.iro_title);
   } else {
     outline_graphics_rect(0, top, 639, bottom, yellow);
@@ -152,9 +151,9 @@ std::string file_column(const std::string& path) { return fit_to_width(file_name
 
 std::string information_line() {
   const int shown = ledger_view.selection_count() != 0 ? ledger_view.selection_count() : ledger_view.count();
-  return "   "  + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
-         file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) +
-         "    " + " [" + fit_number(shown, 5) + "/" + fit_number(data_files.record_count, 5) + "] ";
+  return "   " + "出納>"_sj + file_column(data_files.ledger_file) + " " + "科目>"_sj +
+         file_column(data_files.account_file) + " " + "摘要>"_sj + file_column(data_files.description_file) + "    " +
+         " [" + fit_number(shown, 5) + "/" + fit_number(ledger_record_count(), 5) + "] ";
 }
 
 std::string filter_line() {
@@ -165,7 +164,7 @@ std::string filter_line() {
 }
 
 std::string totals_line() {
-  if (settings.io_hide == "ON")
+  if (settings.io_hide.on())
     return "合計 収元[***********] "_sj + "収金[***********] "_sj + "支元[***********] "_sj +
            "支金[***********]"_sj;
   // A sum too wide for its ten columns is marked like a row's amount, never shown cut.
@@ -188,7 +187,7 @@ std::string title_text() {
   return "ズモカナ Ver "_sj + ZUMOKA_VERSION + " - 個人事業者のための出納帳"_sj;
 }
 
-bool balance_layout() { return settings.zankin != "OFF"; }
+bool balance_layout() { return settings.zankin.on(); }
 
 std::string column_heading(bool balance) {
   std::string heading =
@@ -216,7 +215,7 @@ std::string format_row(const LedgerRow& row) {
 }
 
 int draw_menu_bar(int open_menu) {
-  constexpr int row = 1;
+  constexpr int row = screen_row::menu_bar;
   place_cursor(row, 1);
   set_text_colour(white, black);
   set_reverse(false);
@@ -244,18 +243,18 @@ void draw_status() {
   show_cursor(false);
   set_reverse(false);
   draw_menu_bar();
-  draw_band(2);
-  draw_band(20);
-  place_cursor(2, 1);
+  draw_band(screen_row::column_heading);
+  draw_band(screen_row::status);
+  place_cursor(screen_row::column_heading, 1);
   set_text_colour(white, black);
   print_text(column_heading(balance_layout()));
-  place_cursor(1, 66);
+  place_cursor(screen_row::menu_bar, 66);
   set_text_colour(black, palette[2]);
   print_text("[HELP:ﾍﾙﾌﾟ表示]"_sj);
-  show_message_line("01" + information_line(), 20, white, black);
-  show_message_line("11" + title_line(), 25, black, palette[6]);
-  show_message_line("10" + filter_line(), 22, magenta, settings.iro_jyouken);
-  show_message_line("11" + totals_line(), 21, white, black);
+  show_message_line("01" + information_line(), screen_row::status, white, black);
+  show_message_line("11" + title_line(), screen_row::title, black, palette[6]);
+  show_message_line("10" + filter_line(), screen_row::filter, magenta, settings.iro_jyouken);
+  show_message_line("11" + totals_line(), screen_row::totals, white, black);
 }
 
 void draw_cursor_row() {
@@ -302,7 +301,7 @@ void cursor_down() {
   if (view_is_empty() || current_position() >= ledger_view.count()) return;
   if (ledger_page.cursor_row >= page_lines) {
     ++ledger_page.page_top;
-    scroll_rect_up(first_page_screen_line, 1, last_page_screen_line, screen_columns);
+    scroll_rect_up(screen_row::first_page_line, 1, screen_row::last_page_line, screen_columns);
     draw_cursor_row();
     return;
   }
@@ -315,7 +314,7 @@ void cursor_up() {
   if (view_is_empty() || current_position() <= 1) return;
   if (ledger_page.cursor_row <= 1) {
     --ledger_page.page_top;
-    scroll_rect_down(first_page_screen_line, 1, last_page_screen_line, screen_columns);
+    scroll_rect_down(screen_row::first_page_line, 1, screen_row::last_page_line, screen_columns);
     draw_cursor_row();
     return;
   }
@@ -425,7 +424,7 @@ void previous_month() {
 }
 
 void initial_page() {
-  if (settings.kpage == "TOP")
+  if (settings.kpage.value() == PageStart::top)
     first_page();
   else
     last_page();

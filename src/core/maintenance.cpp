@@ -20,22 +20,20 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
-constexpr int question_row = 23;
-
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // Walks the ledger in NUMBER order and lets `change` rewrite each row it wants to (it answers
 // true then); one transaction, with a wait box on line 24.
 template <typename Change>
 void rewrite_ledger_rows(const std::string& wait_text, Change change) {
   if (data_files.ledger_table == nullptr) return;
-  show_wait_box(wait_text, message_row);
+  show_wait_box(wait_text, screen_row::message);
   bool written = true;
   {
     StoreScope scope;
@@ -47,7 +45,7 @@ void rewrite_ledger_rows(const std::string& wait_text, Change change) {
     }
     written = scope.commit() && written;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   if (!written) report_write_failure();
 }
 
@@ -65,7 +63,7 @@ void offer_registration(const LedgerRow& row) {
   seek_equal(data_files.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
   if (!end_of_table(data_files.description_table)) return;
 
-  if (ask_yes_no("未登録摘要です. 登録しますか."_sj, question_row) != "YES") return;
+  if (ask_yes_no("未登録摘要です. 登録しますか."_sj, screen_row::work) != Answer::yes) return;
   std::string name = row.tekiyou;
   std::string amount(7, ' ');
   std::string rate(2, ' ');
@@ -153,7 +151,7 @@ void delete_descriptions_of_account(std::int32_t account_code) {
 
 void register_descriptions_of_view() {
   if (ledger_view.empty() || data_files.account_table == nullptr || data_files.description_table == nullptr) return;
-  show_message_line("11[摘要自動登録中]  ESC:中断"_sj, message_row, 7, palette[4]);
+  show_message_line("11[摘要自動登録中]  ESC:中断"_sj, screen_row::message, 7, palette[4]);
   for (;;) {
     draw_cursor_row();
     offer_registration(data_files.current_row);
@@ -161,7 +159,7 @@ void register_descriptions_of_view() {
     if (ledger_page.page_top + ledger_page.cursor_row - 1 >= ledger_view.count()) break;
     cursor_down();
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   alarm_beep();
 }
 

@@ -16,12 +16,12 @@
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int all_bits = 0xFFFF;
 
 // Every record keeps only the bits of the mask. Rows the mask leaves unchanged are not
@@ -54,18 +54,18 @@ bool change_view_rows(Change change) {
   return written && committed;
 }
 
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 void finish_view_walk() {
-  recount_view_totals(message_row);
-  clear_rows(message_row, message_row);
+  recount_view_totals(screen_row::message);
+  clear_rows(screen_row::message, screen_row::message);
   draw_page();
 }
 
 // D on (`set` true) or off on every row of the view.
 void change_delete_marks(bool set) {
   if (data_files.ledger_table == nullptr) return;
-  show_wait_box(set ? "削除マーク設定中"_sj : "削除マーク解除中"_sj, message_row);
+  show_wait_box(set ? "削除マーク設定中"_sj : "削除マーク解除中"_sj, screen_row::message);
   const bool done = change_view_rows([&](LedgerRow& row) {
     if (((row.mark & mark_delete) != 0) == set) return false;
     row.mark ^= mark_delete;
@@ -99,7 +99,7 @@ void clear_marks(int choice) {
   const auto& choices = mark_clearing_choices();
   if (choice < 1 || choice > static_cast<int>(choices.size())) return;
   const MarkClearingChoice& chosen = choices[static_cast<std::size_t>(choice - 1)];
-  show_wait_box(chosen.name + "マーククリア中"_sj, message_row);
+  show_wait_box(chosen.name + "マーククリア中"_sj, screen_row::message);
   // Rows that keep every bit are left as they are: the table ends the same as if each row of
   // the view had been written.
   const bool done = change_view_rows([&](LedgerRow& row) {

@@ -73,11 +73,9 @@ std::vector<std::string> window_items(const std::array<std::string, N>& lines, i
 
 int first_line_width(const std::string& line) { return static_cast<int>(line.size()); }
 
-const std::string& order_name(const std::string& selection) {
-  return selection == "50J" ? "５０音順"_sj : "指定なし"_sj;
+const std::string& order_name(const PickOrderSetting& order) {
+  return order.value() == PickOrder::kana ? "５０音順"_sj : "指定なし"_sj;
 }
-
-void switch_order(std::string& selection) { selection = selection == "NON" ? "50J" : "NON"; }
 
 // A count as the system prints a number: a leading blank where a minus would stand.
 std::string number_with_sign_blank(int n) { return (n < 0 ? "" : " ") + std::to_string(n); }
@@ -88,15 +86,19 @@ void load_accounts_for_picker(std::string& side) {
     side = other_side(side);
     build_account_list(side, PickListKind::entry);
   }
-  if (settings.kamoku_sel == "50J") sort_account_list();
+  if (settings.kamoku_sel.value() == PickOrder::kana) sort_account_list();
 }
 
 void load_descriptions_for_picker(std::string_view side, std::int32_t account_code) {
   build_description_list(side, account_code, PickListKind::entry);
-  if (settings.tekiyou_sel == "50J") sort_description_list();
+  if (settings.tekiyou_sel.value() == PickOrder::kana) sort_description_list();
 }
 
 }  // namespace
+
+void switch_pick_order(PickOrderSetting& order) {
+  order.set(order.value() == PickOrder::learning ? PickOrder::kana : PickOrder::learning);
+}
 
 int build_account_list(std::string_view side, PickListKind kind, int month) {
   PickLists& s = pick_lists;
@@ -193,7 +195,7 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
     close_list_window();
 
     if (exit_key == exit_key::space) {
-      switch_order(settings.kamoku_sel);
+      switch_pick_order(settings.kamoku_sel);
       continue;
     }
     if (exit_key == exit_key::tab) {
@@ -225,7 +227,7 @@ std::string pick_description(std::string_view side, std::int32_t account_code, s
     close_list_window();
 
     if (exit_key == exit_key::space) {
-      switch_order(settings.tekiyou_sel);
+      switch_pick_order(settings.tekiyou_sel);
       load_descriptions_for_picker(side, account_code);
       continue;
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings.h"
+
 namespace zumoka {
 
 // The two pick lists as last built, 1-based: account lines with the CD of each, description
@@ -38,6 +40,9 @@ int build_description_list(std::string_view side, std::int32_t account_code, Pic
 // Sorts the lists in the store's text collation, the codes / numbers moving along.
 void sort_account_list();
 void sort_description_list();
+// SPACE in a pick list: the learning order ("NON") becomes the kana order ("50J"), any other
+// order the learning order.
+void switch_pick_order(PickOrderSetting& order);
 
 // The account picker of entry. `side` is in/out (TAB switches it; an empty side falls back to
 // the other). Returns the exit letter: "z" (or "r") with `chosen` set to the line chosen,

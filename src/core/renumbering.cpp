@@ -18,14 +18,13 @@
 #include "core/view_builder.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
-
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // A balance as the record holds it: a sum beyond 32 bits stops at the nearest end.
 std::int32_t held_balance(std::int64_t sum) {
@@ -68,7 +67,7 @@ bool write_numbers() {
 
 // The balances with their wait box; false when a row could not be written.
 bool run_balances() {
-  show_wait_box("残高計算中"_sj, message_row);
+  show_wait_box("残高計算中"_sj, screen_row::message);
   return ledger_view.empty() || write_balances();
 }
 
@@ -80,12 +79,12 @@ void renumber_rows() {
   bool written;
   {
     StoreScope scope;
-    show_wait_box("データ番号整理中"_sj, message_row);
+    show_wait_box("データ番号整理中"_sj, screen_row::message);
     written = write_numbers();
     if (written) {
       state.changed_flag = 0;
       state.new_rows_flag = 0;
-      build_view(message_row);
+      build_view(screen_row::message);
       written = run_balances();
     }
     written = scope.commit() && written;
@@ -95,10 +94,10 @@ void renumber_rows() {
     state.changed_flag = kept_changed;
     state.new_rows_flag = kept_new_rows;
     report_write_failure();
-    build_view(message_row);
+    build_view(screen_row::message);
   }
   draw_page();
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
 }
 
 void recalc_balances() {
@@ -109,7 +108,7 @@ void recalc_balances() {
     written = scope.commit() && written;
   }
   if (!written) report_write_failure();
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
 }
 
 }  // namespace zumoka

@@ -16,14 +16,13 @@
 #include "core/view_builder.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
-
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // Writes the cursor row with its new mark into the table (the row was just fetched, so it is
 // the table's current record). The buffer and the view take the mark only when the write
@@ -56,7 +55,7 @@ int cursor_position() { return ledger_page.page_top + ledger_page.cursor_row - 1
 // Every row of the view bearing D, in view order, in one transaction; then the view is read
 // anew.
 void delete_marked_rows() {
-  show_wait_box("データ削除中"_sj, message_row);
+  show_wait_box("データ削除中"_sj, screen_row::message);
   const int marked = ledger_view.delete_mark_count();
   int deleted = 0;
   bool written = true;
@@ -70,8 +69,7 @@ void delete_marked_rows() {
     written = scope.commit() && written;
   }
   if (!written) report_write_failure();
-  data_files.record_count = record_count(data_files.ledger_table);
-  build_view(message_row);
+  build_view(screen_row::message);
 }
 
 // The highlighted row alone (no D marks in the view).
@@ -85,7 +83,6 @@ void delete_highlighted_row() {
   }
   const bool was_last = position == ledger_view.count();
   ledger_view.remove(position, row);
-  data_files.record_count = record_count(data_files.ledger_table);
   if (was_last) {
     if (ledger_page.cursor_row == 1) {
       last_page();
@@ -119,7 +116,7 @@ void delete_rows() {
   const int marked = ledger_view.delete_mark_count();
   const std::string question = marked > 0 ? std::to_string(marked) + "件のデータを削除してもいいですか."_sj
                                    : "反転中データを削除してもいいですか."_sj;
-  if (ask_yes_no(question, message_row) != "YES") return;
+  if (ask_yes_no(question, screen_row::message) != Answer::yes) return;
   if (marked > 0)
     delete_marked_rows();
   else

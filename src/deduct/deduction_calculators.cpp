@@ -12,12 +12,13 @@
 #include <string_view>
 
 #include "settings/settings.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -63,7 +64,7 @@ constexpr std::int64_t employment_allowance = 650000;
 
 constexpr int premium_width = 7;
 constexpr int earnings_width = 8;
-constexpr int first_row = 17, last_row = 24, question_row = 23;
+constexpr int first_row = 17;
 
 void print_at(int row, int column, std::string_view text) {
   place_cursor(row, column);
@@ -122,7 +123,7 @@ SpouseDeductions spouse_deductions(std::int32_t earnings) {
 }
 
 int life_insurance_calculator(std::int32_t& total) {
-  clear_rows(18, last_row);
+  clear_rows(18, screen_row::message);
   show_message_line("10 [生命保険料控除額計算]"_sj, 18, black, palette[3]);
   use_white();
   print_at(19, 1, " （ワ）一般の保険料の計  :"_sj);
@@ -164,19 +165,19 @@ int life_insurance_calculator(std::int32_t& total) {
     const std::int32_t sum = general_deduction + pension_deduction;  // at most 100,000
     use_white();
     print_at(22, 40, fit_amount(sum, premium_width, 0));
-    if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
+    if (ask_yes_no("再計算しますか."_sj, screen_row::work) == Answer::yes) continue;
     settings.ippan_hokan = general_premium;
     settings.kojin_hokan = pension_premium;
     total = sum;
     answer = 0;
     break;
   }
-  clear_rows(first_row, last_row);
+  clear_rows(first_row, screen_row::message);
   return answer;
 }
 
 int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& special_spouse_deduction) {
-  clear_rows(18, last_row);
+  clear_rows(18, screen_row::message);
   show_message_line("10 [配偶者（特別）控除額計算]"_sj, 18, black, palette[3]);
   use_white();
   print_at(19, 1, " 配偶者の収入:        ----> 配偶者の所得:"_sj);
@@ -197,14 +198,14 @@ int spouse_deduction_calculator(std::int32_t& spouse_deduction, std::int32_t& sp
     print_at(21, 15, fit_amount(figures.spouse, premium_width, 0));
     print_at(21, 42, fit_amount(figures.special, premium_width, 0));
     print_at(22, 15, fit_amount(figures.spouse + figures.special, premium_width, 0));
-    if (ask_yes_no("再計算しますか."_sj, question_row) == "YES") continue;
+    if (ask_yes_no("再計算しますか."_sj, screen_row::work) == Answer::yes) continue;
     settings.haiguusya = earnings;
     spouse_deduction = figures.spouse;
     special_spouse_deduction = figures.special;
     answer = 0;
     break;
   }
-  clear_rows(first_row, last_row);
+  clear_rows(first_row, screen_row::message);
   return answer;
 }
 

@@ -15,14 +15,15 @@
 #include "core/ledger_page.h"
 #include "deduct/deduction_calculators.h"
 #include "deduct/deduction_file.h"
-#include "ui/exit_keys.h"
-#include "ui/platform/console.h"
-#include "ui/platform/cp932.h"
 #include "ui/date_number.h"
+#include "ui/exit_keys.h"
 #include "ui/field_editor.h"
 #include "ui/input_front_end.h"
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/platform/console.h"
+#include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -33,7 +34,6 @@ constexpr int amount_width = 8;
 constexpr int list_width = 47;
 constexpr int list_top_row = 3;
 constexpr int list_rows = 12;
-constexpr int message_row = 24;
 
 // The prefixes (flag and the first four bytes of the name) by which the calculators know
 // their items.
@@ -89,10 +89,10 @@ void run_calculator(int item) {
 // INS: a new added item at the end. True when one was added.
 bool add_item() {
   if (deductions.count >= deduction_limit) {
-    show_confirm_box("これ以上登録できません."_sj, message_row);
+    show_confirm_box("これ以上登録できません."_sj, screen_row::message);
     return false;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   std::string name(name_width, ' ');
   std::string amount(amount_width, ' ');
   if (edit_deduction_item(" ", name, amount) != 1) return false;
@@ -114,7 +114,8 @@ void change_item(int item) {
 // DEL: removes an added item after asking. True when it was removed.
 bool remove_item(int item) {
   if (deductions.flags[item] == "*") return false;
-  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, message_row) != "YES")
+  if (ask_yes_no("【"_sj + trim_both(deductions.names[item]) + "】削除してもいいですか."_sj, screen_row::message) !=
+      Answer::yes)
     return false;
   for (int i = item; i < deductions.count; ++i) {
     deductions.flags[i] = deductions.flags[i + 1];
@@ -193,7 +194,7 @@ int edit_deduction_item(const std::string& flag, std::string& name, std::string&
 void deduction_items_screen() {
   show_title("[控除項目ﾒﾝﾃﾅﾝｽ]"_sj);
   if (deductions.count == 0) {
-    show_confirm_box("控除項目ﾌｧｲﾙ異常「ZUMOKA.KOU」を解凍してください."_sj, message_row);
+    show_confirm_box("控除項目ﾌｧｲﾙ異常「ZUMOKA.KOU」を解凍してください."_sj, screen_row::message);
     leave_screen();
     return;
   }
@@ -203,7 +204,7 @@ void deduction_items_screen() {
     while (!list_changed) {
       std::vector<std::string> lines(static_cast<std::size_t>(deductions.count) + 1);
       for (int i = 1; i <= deductions.count; ++i) lines[static_cast<std::size_t>(i)] = list_line(i);
-      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 HELP:計算"_sj, message_row, white, palette[1]);
+      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 HELP:計算"_sj, screen_row::message, white, palette[1]);
       std::string exit_key;
       const int item = run_list_selector(lines, {}, exit_key, "10 控除選択（*印は固定項目）"_sj,
                                          "01控除合計:"_sj + fit_amount(items_total(), 10, 0) + "   ESC:戻る "_sj);

@@ -9,6 +9,7 @@
 #include "book/data_files.h"
 #include "book/data_model.h"
 #include "book/ledger_view.h"
+#include "book/new_rows.h"
 #include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
@@ -17,26 +18,15 @@
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int menu_message_row = 24;
-
 std::string today_text() {
   const DateTime now = current_date_time();
   return zero_pad(now.year, 4) + zero_pad(now.month, 2) + zero_pad(now.day, 2);
-}
-
-// The highest-numbered row (a blank row numbered 0 in an empty ledger): the next NUMBER
-// follows it and the new rows take its balance as the record buffer does.
-LedgerRow highest_numbered_row() {
-  LedgerRow last;
-  select_ledger_index("Hyouji");
-  move_last(data_files.ledger_table);
-  if (!end_of_table(data_files.ledger_table)) retrieve_row(data_files.ledger_table, last);
-  return last;
 }
 
 // A template is used only while its account is an expense account of the account table: a
@@ -55,24 +45,17 @@ bool in_ledger(const LedgerRow& row) {
   return !end_of_table(data_files.ledger_table);
 }
 
-enum class RunEnd { finished, ledger_full, numbers_used_up, write_failed };
-
 }  // namespace
 
 int insert_due_withdrawals(int row) {
   if (data_files.ledger_table == nullptr) return 0;
   const std::vector<std::string> lines = load_withdrawal_lines();
-  std::vector<LedgerRow> inserted;
-  RunEnd end = RunEnd::finished;
+  std::vector<LedgerRow> inserted;  // the rows due; after the append, those the ledger took
+  AppendStop stop = AppendStop::none;
   if (!lines.empty()) {
     show_wait_box("口座引落ﾃﾞｰﾀ挿入中"_sj, row);
-    const LedgerRow last = highest_numbered_row();
-    std::int32_t number = last.number;
-    int count_in_ledger = record_count(data_files.ledger_table);
     const std::string today = today_text();
-    StoreScope scope;
     for (const std::string& line : lines) {
-      if (end != RunEnd::finished) break;
       const WithdrawalTemplate withdrawal = withdrawal_from_line(line);
       if (!is_expense_account(withdrawal.account)) continue;
       for (const DueWithdrawal& due : due_withdrawals(withdrawal, data_files.ledger_year, today)) {
@@ -84,41 +67,20 @@ int insert_due_withdrawals(int row) {
         new_row.motokin = due.principal;
         new_row.wariai = due.rate;
         new_row.kingaku = due.amount;
-        new_row.mark = mark_new;
-        new_row.nendo = "0000";
-        new_row.zankin = last.zankin;
-        if (in_ledger(new_row)) continue;
-        if (count_in_ledger >= data_files.row_limit) {
-          end = RunEnd::ledger_full;
-          break;
-        }
-        if (number >= highest_row_number) {
-          end = RunEnd::numbers_used_up;
-          break;
-        }
-        new_row.number = number + 1;
-        if (!insert(data_files.ledger_table, to_record(new_row))) {
-          end = RunEnd::write_failed;
-          break;
-        }
-        number = new_row.number;
-        ++count_in_ledger;
         inserted.push_back(new_row);
       }
     }
-    const bool committed = scope.commit();  // refused, and rolled back, after a failed write
-    if (!committed) {
-      end = RunEnd::write_failed;
-      inserted.clear();
-    }
-    data_files.record_count = record_count(data_files.ledger_table);
+    NewRowPolicy policy;
+    policy.year = NewRowPolicy::From::year_text;
+    policy.year_text = "0000";
+    policy.balance = NewRowPolicy::From::highest_row;
+    policy.passed_over = in_ledger;
+    stop = append_ledger_rows(inserted, policy).stop;
   }
-  for (const LedgerRow& new_row : inserted) ledger_view.append(new_row);
   if (!inserted.empty()) state.changed_flag = 1;
 
-  if (end == RunEnd::write_failed) report_data_file_write_failure(row);
-  if (end == RunEnd::numbers_used_up) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, row);
-  if (row == menu_message_row) {
+  report_append_stop(stop, row);
+  if (row == screen_row::message) {
     last_page();
     if (!inserted.empty())
       show_confirm_box(" " + std::to_string(inserted.size()) + "件の口座引落ﾃﾞｰﾀを挿入しました."_sj, row);
@@ -129,6 +91,6 @@ int insert_due_withdrawals(int row) {
   return static_cast<int>(inserted.size());
 }
 
-void insert_due_withdrawals_from_menu() { insert_due_withdrawals(menu_message_row); }
+void insert_due_withdrawals_from_menu() { insert_due_withdrawals(screen_row::message); }
 
 }  // namespace zumoka

@@ -23,14 +23,12 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int heading_row = 22;
-constexpr int field_row = 23;
-constexpr int message_row = 24;
 constexpr int list_top_row = 3;
 constexpr int list_rows = 12;
 constexpr int picker_top_row = 5;
@@ -119,7 +117,7 @@ const EditStep edit_steps[] = {
 constexpr int step_count = static_cast<int>(std::size(edit_steps));
 
 void show_field(int column, std::string_view text, int fg, int bg) {
-  place_cursor(field_row, column);
+  place_cursor(screen_row::work, column);
   set_text_colour(fg, bg);
   print_text(text);
 }
@@ -179,7 +177,7 @@ std::string pick_withdrawal_description(WithdrawalTemplate& w, std::int32_t acco
   show_field(description_column, fit_to_width(w.description, 30), black, palette[6]);
   const int count = build_description_list("O", account_code, PickListKind::entry);
   if (count == 0) {
-    show_confirm_box("摘要が登録されていません. 先に登録をしてください."_sj, message_row);
+    show_confirm_box("摘要が登録されていません. 先に登録をしてください."_sj, screen_row::message);
     show_field(description_column, fit_to_width(w.description, 30), white, black);
     return "l";
   }
@@ -221,11 +219,11 @@ std::string edit_field_step(const EditStep& step, WithdrawalTemplate& w) {
     // A number the template holds gives way to the first digit typed; a blank stays blank, so
     // that the checks can tell a field left empty.
     NumberFieldOpening opening{.offered = !trim_both(text).empty(), .blank_kept = true};
-    const std::string key =
-        step.kind == StepKind::text
-            ? edit_text_field(field_row, step.column, step.width, position, insert_mode, black, yellow, text, step.exit_keys)
-            : edit_number_field(field_row, step.column, step.width, position, insert_mode, black, yellow, text,
-                                step.exit_keys, opening);
+    const std::string key = step.kind == StepKind::text
+                                ? edit_text_field(screen_row::work, step.column, step.width, position, insert_mode,
+                                                  black, yellow, text, step.exit_keys)
+                                : edit_number_field(screen_row::work, step.column, step.width, position, insert_mode,
+                                                    black, yellow, text, step.exit_keys, opening);
     if (key == "e" || key == "l") return key;
     WithdrawalTemplate checked = w;
     checked.*step.field = fit_to_width(text, step.width);
@@ -251,16 +249,17 @@ std::string placeholder_line() { return fit_to_width(" 登録ﾃﾞｰﾀなし"
 
 int edit_withdrawal(WithdrawalTemplate& withdrawal) {
   show_message_line("10   開始 終了 振落日 ｼﾌﾄ    科目                 摘要      "_sj + "          元金  割"_sj,
-                    heading_row, black, palette[2]);
+                    screen_row::filter, black, palette[2]);
   WithdrawalTemplate w = withdrawal;
   std::int32_t account_code = 0;
   int answer = 0;
   for (int step = 1; step >= 1 && step <= step_count;) {
     const EditStep& current = edit_steps[step - 1];
     if (current.hint.empty())
-      clear_rows(message_row, message_row);
+      clear_rows(screen_row::message, screen_row::message);
     else
-      show_message_line(operator""_sj(current.hint.data(), current.hint.size()), message_row, white, palette[1]);
+      show_message_line(operator""_sj(current.hint.data(), current.hint.size()), screen_row::message, white,
+                        palette[1]);
     std::string key;
     if (current.kind == StepKind::account)
       key = pick_withdrawal_account(w, account_code);
@@ -274,7 +273,7 @@ int edit_withdrawal(WithdrawalTemplate& withdrawal) {
     else if (++step > step_count) answer = 1;
   }
   if (answer == 1) withdrawal = w;
-  clear_rows(heading_row, message_row);
+  clear_rows(screen_row::filter, screen_row::message);
   return answer;
 }
 
@@ -290,25 +289,26 @@ void withdrawal_screen() {
       std::vector<std::string> items(1, "");
       if (empty) items.push_back(placeholder_line());
       else items.insert(items.end(), lines.begin(), lines.end());
-      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 TAB:選択ﾃﾞｰﾀを先頭へ"_sj, message_row, white, palette[1]);
+      show_message_line("11↑↓:移動 INS:登録 RET:修正 DEL:削除 TAB:選択ﾃﾞｰﾀを先頭へ"_sj, screen_row::message, white,
+                        palette[1]);
       std::string exit_key;
       const int item = run_list_selector(items, {}, exit_key, "10 [口座引落ﾃﾞｰﾀ選択]"_sj, "01ESC:戻る "_sj);
-      clear_rows(field_row, message_row);
+      clear_rows(screen_row::work, screen_row::message);
       const bool on_template = !empty && item >= 1 && item <= static_cast<int>(lines.size());
       const auto at = lines.begin() + (on_template ? item - 1 : 0);
       if (exit_key == "e") {
         close_list_window();
         save_withdrawal_lines(lines);
-        clear_rows(1, message_row);
+        clear_rows(1, screen_row::message);
         draw_page();
         return;
       }
       if (exit_key == "i") {
         if (static_cast<int>(lines.size()) >= withdrawal_limit) {
-          show_confirm_box("これ以上登録できません."_sj, message_row);
+          show_confirm_box("これ以上登録できません."_sj, screen_row::message);
           continue;
         }
-        clear_rows(message_row, message_row);
+        clear_rows(screen_row::message, screen_row::message);
         WithdrawalTemplate added;
         if (edit_withdrawal(added) == 1) lines.push_back(withdrawal_line(added));
         list_changed = true;
@@ -319,7 +319,7 @@ void withdrawal_screen() {
       } else if (on_template && exit_key == "t") {
         std::rotate(lines.begin(), at, at + 1);
       } else if (on_template && exit_key == "d") {
-        if (ask_yes_no("削除してもいいですか."_sj, message_row) == "YES") {
+        if (ask_yes_no("削除してもいいですか."_sj, screen_row::message) == Answer::yes) {
           lines.erase(at);
           list_changed = true;
         }

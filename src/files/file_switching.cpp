@@ -25,6 +25,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -33,7 +34,6 @@ namespace {
 constexpr std::size_t collected_limit = 100;
 constexpr std::size_t listed_limit = 49;
 constexpr int entry_width = 40;
-constexpr int message_row = 24;
 // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
 constexpr int confirm_text_width = 70;
 
@@ -49,7 +49,7 @@ struct SwitchKind {
   bool ledger;
 };
 
-bool ledger_name(const std::string& name) { return has_number_extension(name) == "OK"; }
+bool ledger_name(const std::string& name) { return has_number_extension(name); }
 bool account_name(const std::string& name) { return extension_part(name) == "KAM"; }
 bool description_name(const std::string& name) { return extension_part(name) == "TEK"; }
 
@@ -132,7 +132,7 @@ bool make_new_file(const SwitchKind& kind) {
     const std::string name = trim_both(text);
     if (name.empty()) continue;
     if (!kind.name_test(name)) {
-      show_confirm_box(kind.bad_name, message_row);
+      show_confirm_box(kind.bad_name, screen_row::message);
       continue;
     }
     const std::string folder = folder_of(name);
@@ -140,17 +140,17 @@ bool make_new_file(const SwitchKind& kind) {
     if (!folder.empty()) {
       DirectoryKeeper keeper;
       if (!change_directory(folder)) {
-        show_confirm_box("存在しないディレクトリです."_sj, message_row);
+        show_confirm_box("存在しないディレクトリです."_sj, screen_row::message);
         continue;
       }
       if (path_exists(bare_of(name))) {
-        show_confirm_box("すでに存在するファイルです."_sj, message_row);
+        show_confirm_box("すでに存在するファイルです."_sj, screen_row::message);
         continue;
       }
       made = full_path(bare_of(name));
     }
     // A file of that name already in the current directory is left as it is.
-    if (!kind.create(made, message_row)) show_confirm_box("ﾌｧｲﾙを作成できません."_sj, message_row);
+    if (!kind.create(made, screen_row::message)) show_confirm_box("ﾌｧｲﾙを作成できません."_sj, screen_row::message);
     return true;
   }
 }
@@ -176,7 +176,7 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   const BookDataFile& file = kind.data_file();
   std::string& in_use = data_files.*file.name;
   const std::string given_up = in_use;
-  const bool with_backups = settings.bak_at_start == "ON";
+  const bool with_backups = settings.bak_at_start.on();
 
   // Every change of the file given up is on disk before anything is copied over it.
   flush_all_tables();
@@ -188,8 +188,8 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   const std::string before = "[", after = "]を保存しますか."_sj;
   const std::string shown = name_for_message(book_relative_path(given_up),
                                              yes_no_question_width - static_cast<int>(before.size() + after.size()));
-  if (with_backups && ask_yes_no(before + shown + after, message_row) == "NO")
-    put_backup_back(given_up, message_row);
+  if (with_backups && ask_yes_no(before + shown + after, screen_row::message) == Answer::no)
+    put_backup_back(given_up, screen_row::message);
 
   settings.*kind.setting = chosen;
   in_use = chosen;
@@ -199,32 +199,31 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   if (refusal.empty()) {
     // Taken once the file is open, so that any journal a crash left beside it has been played
     // back and the copy is the file as last committed.
-    if (with_backups) take_backup(chosen, message_row);
+    if (with_backups) take_backup(chosen, screen_row::message);
   } else {
     // The chosen file changed since it was listed, or holds more rows than a ledger may: the
     // file given up is taken up again.
-    show_confirm_box(refusal, message_row);
+    show_confirm_box(refusal, screen_row::message);
     settings.*kind.setting = given_up;
     in_use = given_up;
     if (kind.ledger) data_files.ledger_year = ledger_year_of(given_up);
     const std::string again = open_switched(kind, given_up);
     if (!again.empty()) {
-      show_confirm_box(again, message_row);
+      show_confirm_box(again, screen_row::message);
       throw FatalEnd{1};
     }
   }
   if (kind.ledger) {
-    data_files.record_count = record_count(data_files.ledger_table);
-    build_view(message_row);
+    build_view(screen_row::message);
   }
 }
 
 void switch_data_file(SwitchedFile which) {
   const SwitchKind& kind = switch_kind(which);
   for (;;) {
-    show_wait_box(kind.wait_text, message_row);
+    show_wait_box(kind.wait_text, screen_row::message);
     const std::vector<std::string> candidates = list_switch_candidates(which);
-    clear_rows(message_row, message_row);
+    clear_rows(screen_row::message, screen_row::message);
 
     std::vector<std::string> entries = {"", list_entry("新規作成"_sj)};
     for (const std::string& name : candidates) entries.push_back(list_entry(shown_path(name)));
@@ -269,7 +268,7 @@ std::vector<std::string> list_switch_candidates(SwitchedFile which) {
     const std::string& name = names[i];
     if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i), name) != names.begin() + static_cast<std::ptrdiff_t>(i))
       continue;
-    if (name_is_free(name) == "OK" && check_table_file(name, layout) == StoreStatus::ok) listed.push_back(name);
+    if (name_is_free(name) && check_table_file(name, layout) == StoreStatus::ok) listed.push_back(name);
   }
   // In the order of the entries the list shows, the full name deciding between equal ones.
   std::sort(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {

@@ -11,6 +11,7 @@
 
 #include "book/data_files.h"
 #include "book/ledger_view.h"
+#include "book/new_rows.h"
 #include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
@@ -22,12 +23,12 @@
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int name_row = 10, name_column = 20, name_box_width = 42, name_width = 40;
 
 // The name box of both directions; false on ESC or a blank name.
@@ -48,81 +49,44 @@ std::string offered_name(std::string_view extension) {
   const std::string before = "ﾌｧｲﾙ名「"_sj, after = "」は欄に入りません."_sj;
   // A confirmation box holds 70 bytes of text beside its "[RET:確認]".
   show_confirm_box(before + name_for_message(name, 70 - static_cast<int>(before.size() + after.size())) + after,
-                   message_row);
+                   screen_row::message);
   return std::string(static_cast<std::size_t>(name_width), ' ');
 }
 
 std::string line_message(int line, std::string_view text) { return std::to_string(line) + std::string(text); }
 
-// The highest NUMBER in the ledger, 0 when it is empty.
-std::int32_t highest_number() {
-  select_ledger_index("Hyouji");
-  move_last(data_files.ledger_table);
-  LedgerRow last;
-  if (end_of_table(data_files.ledger_table) || !retrieve_row(data_files.ledger_table, last)) return 0;
-  return last.number;
-}
-
-// Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N; the rows
-// past the ledger's row limit are dropped, as are those a NUMBER above the highest would be
-// needed for (said once). The view takes the rows after the commit.
+// Stores the rows in one transaction, numbered on from the highest NUMBER with MARK N and the
+// record buffer's year; the rows past the ledger's row limit are dropped, as are those a NUMBER
+// above the highest would be needed for (said once).
 void append_rows(std::vector<LedgerRow>& rows) {
-  Table* table = data_files.ledger_table;
-  std::int32_t number = highest_number() + 1;
-  int count = record_count(table);
-  std::size_t taken = 0;
-  bool numbers_ran_out = false, written = true;
-  {
-    StoreScope scope;
-    for (LedgerRow& row : rows) {
-      if (count >= data_files.row_limit) continue;
-      if (number > highest_row_number) {
-        numbers_ran_out = true;
-        break;
-      }
-      row.number = number++;
-      row.mark = mark_new;
-      row.nendo = data_files.current_row.nendo;
-      if (!insert(table, to_record(row))) {
-        written = false;
-        break;
-      }
-      ++count;
-      rows[taken++] = row;
-    }
-    written = scope.commit() && written;
-  }
-  if (!written) {
-    report_data_file_write_failure(message_row);
-    return;
-  }
-  for (std::size_t i = 0; i < taken; ++i) ledger_view.append(rows[i]);
-  data_files.record_count = record_count(table);
-  if (numbers_ran_out) show_confirm_box("番号が9999を超えます. HOME/CLRで番号を整理してください."_sj, message_row);
+  NewRowPolicy policy;
+  policy.year = NewRowPolicy::From::year_text;
+  policy.year_text = data_files.current_row.nendo;
+  report_append_stop(append_ledger_rows(rows, policy).stop, screen_row::message);
 }
 
 // One try with a name: true when the import is over (rows stored or not), false to ask again.
 bool import_file(const std::string& file) {
   if (!is_regular_file(file)) {
-    show_confirm_box("ﾌｧｲﾙが存在しません."_sj, message_row);
+    show_confirm_box("ﾌｧｲﾙが存在しません."_sj, screen_row::message);
     return false;
   }
   const std::optional<std::string> bytes = read_file_bytes(file);
   if (!bytes) {
-    show_confirm_box(unreadable_file_message(file), message_row);
+    show_confirm_box(unreadable_file_message(file), screen_row::message);
     return false;
   }
-  show_wait_box("ﾃﾞｰﾀ入力中"_sj, message_row);
+  show_wait_box("ﾃﾞｰﾀ入力中"_sj, screen_row::message);
   ExchangeRead read = read_exchange_rows(*bytes);
   switch (read.outcome) {
     case ExchangeRead::Outcome::wrong_form:
-      show_confirm_box("ﾌｧｲﾙの形式が違います."_sj, message_row);
+      show_confirm_box("ﾌｧｲﾙの形式が違います."_sj, screen_row::message);
       return false;
     case ExchangeRead::Outcome::bad_row:
-      show_confirm_box(line_message(read.line, "行目のﾃﾞｰﾀが読めません."_sj), message_row);
+      show_confirm_box(line_message(read.line, "行目のﾃﾞｰﾀが読めません."_sj), screen_row::message);
       return false;
     case ExchangeRead::Outcome::not_cp932:
-      show_confirm_box(line_message(read.line, "行目にｼﾌﾄJISにない文字があります."_sj), message_row);
+      show_confirm_box(line_message(read.line, "行目にｼﾌﾄJISにない文字があります."_sj), screen_row::message);
       return false;
     case ExchangeRead::Outcome::rows:
       break;
@@ -175,13 +139,13 @@ std::string exported_text(ExportKind kind) {
 }
 
 void import_rows() {
-  const int count_before = data_files.record_count;
+  const int count_before = ledger_record_count();
   show_title("[CSV/K3形式ﾃﾞｰﾀ入力]"_sj);
   std::string name = offered_name("CSV");
   while (data_files.ledger_table != nullptr && ask_file_name(name, "ﾌｧｲﾙ名"_sj))
     if (import_file(trim_both(name))) break;
-  if (data_files.record_count != count_before) state.new_rows_flag = 1;
-  clear_rows(1, message_row);
+  if (ledger_record_count() != count_before) state.new_rows_flag = 1;
+  clear_rows(1, screen_row::message);
   draw_menu_bar();
   last_page();
 }
@@ -194,17 +158,18 @@ void export_rows(ExportKind kind) {
   while (ask_file_name(name, "ﾌｧｲﾙ名("_sj + label + ")")) {
     const std::string file = trim_both(name);
     // A file of the book itself is never overwritten with rows of text.
-    if (name_is_free(file) == "NG") {
-      show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, message_row);
+    if (!name_is_free(file)) {
+      show_confirm_box("使用中のﾌｧｲﾙには出力できません."_sj, screen_row::message);
       continue;
     }
-    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, message_row) == "NO") continue;
-    show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, message_row);
+    if (path_exists(file) && ask_yes_no("同名ﾌｧｲﾙ有. 上書きしてもいいですか."_sj, screen_row::message) == Answer::no)
+      continue;
+    show_wait_box(label + "形式ﾃﾞｰﾀ出力中"_sj, screen_row::message);
     if (!write_file_bytes(file, exported_text(kind)))
-      show_confirm_box(message_naming("ﾌｧｲﾙ「"_sj, file, "」への書き込みに失敗しました."_sj), message_row);
+      show_confirm_box(message_naming("ﾌｧｲﾙ「"_sj, file, "」への書き込みに失敗しました."_sj), screen_row::message);
     break;
   }
-  clear_rows(1, message_row);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

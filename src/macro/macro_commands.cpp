@@ -26,12 +26,11 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
-
-constexpr int filter_message_row = 24;
 
 void go_on() { ++macro_run.line_number; }
 void accept() { macro_run.syntax_error = false; }
@@ -132,7 +131,7 @@ void step_to(const Arguments& a, std::size_t date_bytes, std::string_view messag
 }
 
 void show_filtered() {
-  build_view(filter_message_row);
+  build_view(screen_row::message);
   go_on();
 }
 
@@ -148,12 +147,6 @@ void reset_when(bool set, void (*clear)(), std::string_view message) {
   if (!set) return refuse(message);
   clear();
   go_on();
-}
-
-bool any_filter_set() {
-  const PickupFilters& f = state.filters;
-  return !f.date_from.empty() || !f.date_to.empty() || !f.side.empty() || !f.account.empty() ||
-         !f.description.empty() || f.credit_mask != 0;
 }
 
 // --- accounts and descriptions ------------------------------------------------------------
@@ -223,9 +216,9 @@ bool account_table_full() {
 
 void input_kamoku(const Arguments& a) {
   accept();
-  const std::string answer = register_account(side_of(a), name(a, 0));
-  if (answer == "ARI") return refuse("同じ科目名が存在します."_sj);
-  report_write(answer == "OK");
+  const AccountRegistration registration = register_account(side_of(a), name(a, 0));
+  if (registration == AccountRegistration::name_taken) return refuse("同じ科目名が存在します."_sj);
+  report_write(registration == AccountRegistration::registered);
 }
 
 void delete_kamoku(const Arguments& a) {
@@ -340,7 +333,8 @@ struct MacroCommand {
 };
 
 const MacroCommand macro_commands[] = {
-    {"/", "", [](const Arguments&) {
+    {"/", "",
+     [](const Arguments&) {
        accept();
        macro_block_prompt();
      }},
@@ -417,10 +411,7 @@ const MacroCommand macro_commands[] = {
     {"DISP_KAKE", "T",
      [](const Arguments& a) {
        accept();
-       int mask = 0;
-       if (a.at[0] == "買掛"_sj) mask = 64;
-       if (a.at[0] == "売掛"_sj) mask = 128;
-       if (a.at[0] == "両方"_sj) mask = 192;
+       const int mask = credit_mask_named(a.at[0]);
        if (mask == 0) return refuse("指定が間違っています."_sj);
        state.filters.credit_mask = mask;
        show_filtered();
@@ -430,7 +421,9 @@ const MacroCommand macro_commands[] = {
        reset_when(state.filters.credit_mask != 0, clear_credit_filter, "掛け指定されていません."_sj);
      }},
     {"DISP_ALL_RESET", "",
-     [](const Arguments&) { reset_when(any_filter_set(), clear_all_filters, "表示指定されていません."_sj); }},
+     [](const Arguments&) {
+       reset_when(any_filter_set(state.filters), clear_all_filters, "表示指定されていません."_sj);
+     }},
     {"CALC_MONTH", "",
      [](const Arguments&) {
        if (skipped_on_empty_view()) return;

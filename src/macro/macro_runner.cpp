@@ -18,12 +18,12 @@
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int prompt_row = 24;
 constexpr int name_width = 40;
 constexpr int line_number_row = 20;
 constexpr int directory_list_size = 200;
@@ -60,7 +60,7 @@ std::optional<std::string> choose_from_directory() {
   std::vector<std::string> full_names;
   const int count = list_directory("*.MAC", shown, &full_names);
   if (count == 0) {
-    show_confirm_box("マクロファイルがありません."_sj, prompt_row);
+    show_confirm_box("マクロファイルがありません."_sj, screen_row::message);
     return std::nullopt;
   }
   std::vector<std::string> items(1);
@@ -84,19 +84,20 @@ bool ask_macro_file(std::string& name) {
   std::string text = align_left(name, name_width);
   for (;;) {
     set_text_colour(7, 0);
-    place_cursor(prompt_row, 2);
+    place_cursor(screen_row::message, 2);
     print_text("Macro File-->" + std::string(42, ' ') + "[HELP]ﾌｧｲﾙ一覧"_sj);
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_text_field(prompt_row, 15, name_width, position, insert_mode, 0, 6, text, "zeh");
+    const std::string exit =
+        edit_text_field(screen_row::message, 15, name_width, position, insert_mode, 0, 6, text, "zeh");
     if (exit == "e") {
       name = text;
       return false;
     }
     if (exit == "z" && !trim_both(text).empty()) {
-      clear_rows(prompt_row, prompt_row);
+      clear_rows(screen_row::message, screen_row::message);
       name = text;
       if (existing_macro_file(name)) return true;
-      show_confirm_box("マクロファイルがありません."_sj, prompt_row);
+      show_confirm_box("マクロファイルがありません."_sj, screen_row::message);
       text = align_left(name, name_width);
       continue;
     }
@@ -130,16 +131,16 @@ void run_macro_file(std::string& file_name) {
   if (trim_both(file_name).empty()) {
     if (!ask_macro_file(file_name)) return clean_up();
   } else if (!existing_macro_file(file_name)) {
-    show_confirm_box("マクロファイルがありません."_sj, prompt_row);
+    show_confirm_box("マクロファイルがありません."_sj, screen_row::message);
     if (!ask_macro_file(file_name)) return clean_up();
   }
   const std::optional<std::vector<std::string>> text_lines = read_text_lines(file_name);
   if (!text_lines) {
-    show_confirm_box(unreadable_file_message(file_name), prompt_row);
+    show_confirm_box(unreadable_file_message(file_name), screen_row::message);
     return clean_up();
   }
   if (!load_macro_lines(*text_lines)) {
-    show_confirm_box("ﾏｸﾛ行数が多すぎます."_sj, prompt_row);
+    show_confirm_box("ﾏｸﾛ行数が多すぎます."_sj, screen_row::message);
     return clean_up();
   }
   run_lines();

@@ -22,31 +22,35 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int condition_line = 22;
-constexpr int wait_row = 24;
 constexpr int date_from_column = 4, date_to_column = 11, side_column = 19;
 constexpr int account_column = 27, description_column = 41, credit_column = 75;
 constexpr int account_width = 10, description_width = 30;
 constexpr int list_top_row = 4;
 
-// The credit kinds of the list, in its order, with the text the condition line shows.
+// The credit kinds of the list, in its order, with the text the list and the condition line
+// show and the name a macro gives the kind by.
 struct CreditKind {
   int mask;
   const std::string& (*item)();
+  const std::string& (*name)();
 };
 const std::array<CreditKind, 3> credit_kinds = {{
-    {mark_credit_sale, []() -> const std::string& { return "     売 掛     "_sj; }},
-    {mark_credit_purchase, []() -> const std::string& { return "     買 掛     "_sj; }},
-    {mark_credit_sale | mark_credit_purchase, []() -> const std::string& { return "     両 方     "_sj; }},
+    {mark_credit_sale, []() -> const std::string& { return "     売 掛     "_sj; },
+     []() -> const std::string& { return "売掛"_sj; }},
+    {mark_credit_purchase, []() -> const std::string& { return "     買 掛     "_sj; },
+     []() -> const std::string& { return "買掛"_sj; }},
+    {mark_credit_sale | mark_credit_purchase, []() -> const std::string& { return "     両 方     "_sj; },
+     []() -> const std::string& { return "両方"_sj; }},
 }};
 
 void show_on_condition_line(int column, const std::string& text) {
-  place_cursor(condition_line, column);
+  place_cursor(screen_row::filter, column);
   set_text_colour(black, yellow);
   print_text(text);
 }
@@ -64,8 +68,8 @@ std::string four_digit_date(const std::string& field) {
 std::string edit_date(int column, std::string& date, std::string_view exit_keys) {
   for (;;) {
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_number_field(condition_line, column, 4, position, insert_mode, black, yellow,
-                                               date, exit_keys);
+    const std::string exit =
+        edit_number_field(screen_row::filter, column, 4, position, insert_mode, black, yellow, date, exit_keys);
     if (exit == exit_key::esc || exit == exit_key::left) return exit;
     if (leading_number(date) != 0) return exit;
   }
@@ -93,7 +97,7 @@ int pick_from_list(const std::vector<std::string>& items, int item_width, int ro
 // The account pick list of a side, TAB switching the side. Answers the list's exit key and,
 // after RET on an item, the chosen line in `line`.
 std::string pick_account_line(std::string& line) {
-  char side = settings.inout == "OUT" ? 'O' : 'I';
+  char side = start_side_io()[0];
   for (;;) {
     const std::string title = "10 科目指定【"_sj + (side == 'I' ? "収入】"_sj : "支出】"_sj);
     const int count = build_account_list(std::string_view(&side, 1), PickListKind::entry);
@@ -128,12 +132,12 @@ void ask_date_filter() {
     from = four_digit_date(from);
     to = four_digit_date(to);
     if (from > to) {
-      show_confirm_box("日付指定ｴﾗｰ."_sj, wait_row);
+      show_confirm_box("日付指定ｴﾗｰ."_sj, screen_row::message);
       continue;
     }
     f.date_from = from;
     f.date_to = to;
-    build_view(wait_row);
+    build_view(screen_row::message);
     return;
   }
 }
@@ -143,7 +147,7 @@ void clear_date_filter() {
   if (f.date_from.empty() && f.date_to.empty()) return;
   f.date_from.clear();
   f.date_to.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void show_month(int month) {
@@ -154,7 +158,7 @@ void show_month(int month) {
   if (f.date_from == from && f.date_to == to) return;
   f.date_from = from;
   f.date_to = to;
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_side_filter() {
@@ -166,13 +170,13 @@ void ask_side_filter() {
                                     "01ESC:戻る "_sj, exit_key);
   if (exit_key == exit_key::esc) return;
   state.filters.side.assign(1, chosen == 2 ? 'O' : 'I');
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_side_filter() {
   if (state.filters.side.empty()) return;
   state.filters.side.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_account_filter() {
@@ -181,7 +185,7 @@ void ask_account_filter() {
   for (;;) {
     front_end_on();
     int position = 1, insert_mode = 1;
-    exit = edit_text_field(condition_line, account_column, account_width, position, insert_mode, black, yellow,
+    exit = edit_text_field(screen_row::filter, account_column, account_width, position, insert_mode, black, yellow,
                            field, "zehou");
     front_end_off();
     if (exit == exit_key::esc) return;
@@ -194,13 +198,13 @@ void ask_account_filter() {
   if (exit == exit_key::help || trim_both(field).empty()) exit = pick_account_line(field);
   if (exit != exit_key::ret) return;
   state.filters.account = trim_both(field);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_account_filter() {
   if (state.filters.account.empty()) return;
   state.filters.account.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_description_filter() {
@@ -208,7 +212,7 @@ void ask_description_filter() {
   for (;;) {
     front_end_on();
     int position = 1, insert_mode = 1;
-    const std::string exit = edit_text_field(condition_line, description_column, description_width, position,
+    const std::string exit = edit_text_field(screen_row::filter, description_column, description_width, position,
                                              insert_mode, black, yellow, field, "zeou");
     front_end_off();
     if (exit == exit_key::esc) return;
@@ -219,13 +223,13 @@ void ask_description_filter() {
     break;
   }
   state.filters.description = trim_both(field);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_description_filter() {
   if (state.filters.description.empty()) return;
   state.filters.description.clear();
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void ask_credit_filter() {
@@ -244,19 +248,25 @@ void ask_credit_filter() {
                                     "01ESC:戻る "_sj, exit_key);
   if (exit_key == exit_key::esc || chosen < 1 || chosen > static_cast<int>(credit_kinds.size())) return;
   state.filters.credit_mask = credit_kinds[static_cast<std::size_t>(chosen - 1)].mask;
-  build_view(wait_row);
+  build_view(screen_row::message);
+}
+
+int credit_mask_named(std::string_view name) {
+  for (const CreditKind& kind : credit_kinds)
+    if (name == kind.name()) return kind.mask;
+  return 0;
 }
 
 void clear_credit_filter() {
   if (state.filters.credit_mask == 0) return;
   state.filters.credit_mask = 0;
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 void clear_all_filters() {
   if (!any_filter_set(state.filters)) return;
   state.filters = PickupFilters();
-  build_full_view(wait_row);
+  build_full_view(screen_row::message);
 }
 
 void filter_like_current_row() {
@@ -267,7 +277,7 @@ void filter_like_current_row() {
   f.account = trim_both(row.kamoku);
   f.description = trim_both(row.tekiyou);
   f.credit_mask = row.mark & (mark_credit_sale | mark_credit_purchase);
-  build_view(wait_row);
+  build_view(screen_row::message);
 }
 
 }  // namespace zumoka

@@ -8,6 +8,8 @@
 // ESC in a dialog changes nothing.
 #pragma once
 
+#include <string_view>
+
 namespace zumoka {
 
 // Date range: from at line 22 column 4, to at column 11, four digits MMDD each. An empty or
@@ -39,6 +41,9 @@ void clear_description_filter();
 // Credit sales (128), credit purchases (64) or either (192), picked from a three-item list.
 void ask_credit_filter();
 void clear_credit_filter();
+// The credit mask of a credit kind named as the macros name it (売掛, 買掛, 両方); 0 for any
+// other name.
+int credit_mask_named(std::string_view name);
 
 // When any filter is set: all empty and the view of every row. Otherwise nothing.
 void clear_all_filters();

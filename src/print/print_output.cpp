@@ -20,12 +20,12 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/printer.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr std::int64_t widest_margin = 200;
 constexpr std::string_view job_title = "ZUMOKA";
 // The print file takes its bytes in pieces of about this size rather than a write per line.
@@ -65,7 +65,7 @@ PaperSize pdf_paper() {
 const PrinterKind& kind() { return printer_kind(settings.printer); }
 bool has_printer_job() { return kind().output == PrinterOutput::raw_job && !prints_to_file(); }
 
-void say(std::string_view text) { show_confirm_box(text, message_row); }
+void say(std::string_view text) { show_confirm_box(text, screen_row::message); }
 void say_job_refused() { say("印刷ｽﾌﾟｰﾗｰが印刷を受け付けませんでした. ｷｭｰ名を確かめてください."_sj); }
 
 bool ends_with_line_end(std::string_view line) { return line.ends_with(line_end); }
@@ -163,7 +163,7 @@ void close_print_file() {
 
 void emit(std::string_view line) {
   const bool form_feed = line == form_feed_line;
-  if (run.file != nullptr && (!form_feed || settings.kaipage == "ON")) write_to_file(line);
+  if (run.file != nullptr && (!form_feed || settings.kaipage.on())) write_to_file(line);
   if (run.printer != nullptr) {
     if (ends_with_line_end(line)) {
       run.printer->write(line.substr(0, line.size() - line_end.size()));

@@ -21,13 +21,13 @@
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
 constexpr int dialog_first_row = 20;
-constexpr int progress_row = 24;
 
 std::string lined(std::string_view text) { return std::string(text) + std::string(line_end); }
 
@@ -35,7 +35,7 @@ std::string lined(std::string_view text) { return std::string(text) + std::strin
 // keeps one text over all its rows instead of making a new one for each.
 std::string_view row_line(std::string& text, std::string_view margin, const LedgerRow& row) {
   text.assign(margin);
-  append_print_row(text, row, settings.insatu, settings.motoin, settings.bikou);
+  append_print_row(text, row, settings.insatu, settings.motoin.text(), settings.bikou);
   text += line_end;
   return text;
 }
@@ -71,8 +71,8 @@ bool print_view_rows(const PrintLayout& layout) {
     }
     if (page_due()) page_header("");
     if (is_totals_income(row)) {
-      if (!(row.mark & mark_credit_sale) || settings.urikake == "ON") income_sum += row.kingaku;
-    } else if (!(row.mark & mark_credit_purchase) || settings.kaikake == "ON") {
+      if (!(row.mark & mark_credit_sale) || settings.urikake.on()) income_sum += row.kingaku;
+    } else if (!(row.mark & mark_credit_purchase) || settings.kaikake.on()) {
       expense_sum += row.kingaku;
     }
     emit(row_line(line, layout.margin, row));
@@ -115,7 +115,7 @@ std::string confirm_printing() {
   show_message_line("11印刷用紙は"_sj + std::string(paper_size(settings.youshi).name) + "です. 印刷項目は["_sj +
                         settings.insatu + "]です."_sj,
                     dialog_first_row + 2, 7, 0);
-  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == "YES" ? "z" : "e";
+  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == Answer::yes ? "z" : "e";
   clear_rows(dialog_first_row, 24);
   if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;
@@ -126,13 +126,13 @@ void print_view() {
   if (!ledger_view.empty()) {
     for (;;) {
       if (confirm_printing() == exit_key::esc) break;
-      show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, progress_row, 7, palette[1]);
+      show_message_line("11表示データ印刷実行中   ESC:印刷中止"_sj, screen_row::message, 7, palette[1]);
       if (!open_print_file("表示DATA"_sj)) {
         finish_printer_job();
         break;
       }
       const bool finished = print_view_rows(current_print_layout());
-      if (!finished) clear_rows(progress_row, progress_row);
+      if (!finished) clear_rows(screen_row::message, screen_row::message);
       close_print_file();
       finish_printer_job();
       if (finished) {
@@ -145,7 +145,8 @@ void print_view() {
 }
 
 bool print_account(std::string_view side, std::string_view name) {
-  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, progress_row, 7, palette[1]);
+  show_message_line("11科目別印刷実行中 【"_sj + std::string(name) + "】  ESC:印刷中止"_sj, screen_row::message, 7,
+                    palette[1]);
   if (!open_print_file(account_file_base(name))) return true;
   const PrintLayout layout = current_print_layout();
   start_pages(layout);

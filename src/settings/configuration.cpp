@@ -22,8 +22,18 @@ const std::string rewrite_file = "ZUMOKA.CFB";
 SettingKey text_key(std::string key, std::string Settings::*member, bool completed_path = false) {
   SettingKey entry;
   entry.key = std::move(key);
-  entry.text = [member](Settings& s) -> std::string& { return s.*member; };
+  entry.text = [member](const Settings& s) -> const std::string& { return s.*member; };
+  entry.set_text = [member](Settings& s, std::string_view text) { s.*member = text; };
   entry.completed_path = completed_path;
+  return entry;
+}
+
+template <const auto& words>
+SettingKey text_key(std::string key, SettingValue<words> Settings::*member) {
+  SettingKey entry;
+  entry.key = std::move(key);
+  entry.text = [member](const Settings& s) -> const std::string& { return (s.*member).text(); };
+  entry.set_text = [member](Settings& s, std::string_view text) { s.*member = text; };
   return entry;
 }
 
@@ -33,7 +43,8 @@ SettingKey list_key(std::string key, SettingKind kind, std::array<std::string, N
   SettingKey entry;
   entry.key = std::move(key);
   entry.kind = kind;
-  entry.text = [member, index](Settings& s) -> std::string& { return (s.*member)[index]; };
+  entry.text = [member, index](const Settings& s) -> const std::string& { return (s.*member)[index]; };
+  entry.set_text = [member, index](Settings& s, std::string_view text) { (s.*member)[index] = text; };
   entry.written_back = kind != SettingKind::month && kind != SettingKind::macro;
   return entry;
 }
@@ -131,7 +142,7 @@ void set_from_text(const SettingKey& key, Settings& to, const std::string& value
   switch (key.kind) {
     case SettingKind::colour: to.*key.colour = colour_from(configuration_number(value)); break;
     case SettingKind::long_number: to.*key.long_number = long_from(configuration_number(value)); break;
-    default: key.text(to) = value; break;
+    default: key.set_text(to, value); break;
   }
 }
 
@@ -272,13 +283,12 @@ const std::vector<SettingKey>& setting_keys() {
 }
 
 std::string setting_value_text(const SettingKey& key, const Settings& from) {
-  Settings& source = const_cast<Settings&>(from);  // the accessors only read here
   switch (key.kind) {
-    case SettingKind::colour: return std::to_string(colour_from(source.*key.colour));
+    case SettingKind::colour: return std::to_string(colour_from(from.*key.colour));
     // Every digit is written: a sum of eight or more digits cut to seven would come back as
     // another amount at the next start.
-    case SettingKind::long_number: return std::to_string(source.*key.long_number);
-    default: return key.text(source);
+    case SettingKind::long_number: return std::to_string(from.*key.long_number);
+    default: return key.text(from);
   }
 }
 
@@ -320,7 +330,7 @@ void read_settings_from(TextChannel& channel) {
     set_from_text(key, settings, lookup(key.key, default_value, channel));
   }
   for (const SettingKey& key : setting_keys())
-    if (key.completed_path) key.text(settings) = full_path(key.text(settings));
+    if (key.completed_path) key.set_text(settings, full_path(key.text(settings)));
 
   settings.bak_at_start = settings.bak;
   copy_settings_to_toolkit();

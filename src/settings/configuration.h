@@ -3,8 +3,9 @@
 //
 // One table of keys drives both directions: the order keys are asked in, the member each key
 // fills, its kind (text, directory, month, macro, colour number, long number) and whether it is
-// written back. Defaults are those of a fresh Settings (DATAFILE: default_ledger_file_name()).
-// No file content makes these fail: what cannot be read takes its default.
+// written back. A key is one line of the table; a typed setting (SettingValue) reads its value
+// from its text and writes the text back as it was read. Defaults are those of a fresh Settings (DATAFILE:
+// default_ledger_file_name()). No file content makes these fail: what cannot be read takes its default.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,10 @@ enum class SettingKind { text, directory, month, macro, colour, long_number };
 struct SettingKey {
   std::string key;                                   // as in the file: "KPAGE", "SUIDIR02"
   SettingKind kind = SettingKind::text;
-  std::function<std::string&(Settings&)> text;       // every kind but the two numbers
+  // The value as a text, and setting it from a text as the file or a settings screen gives it
+  // (a typed setting takes its value from the text): every kind but the two numbers.
+  std::function<const std::string&(const Settings&)> text;
+  std::function<void(Settings&, std::string_view)> set_text;
   int Settings::*colour = nullptr;                   // SettingKind::colour, 0-7
   std::int32_t Settings::*long_number = nullptr;     // SettingKind::long_number
   bool written_back = true;                          // month and macro keys are not

@@ -23,9 +23,9 @@ void reset_settings() {
 }
 
 void copy_settings_to_toolkit() {
-  display_mode = settings.display;
-  alarm_on = settings.alarm == "ON";
-  front_end_wanted = settings.fep == "ON";
+  display_mode = settings.display.text();
+  alarm_on = settings.alarm.on();
+  front_end_wanted = settings.fep.on();
 }
 
 }  // namespace zumoka

@@ -1,6 +1,8 @@
-// The program-wide settings named by the configuration keys, held as the texts the file gives
-// ("ON"/"OFF", "YES"/"NO", "PCPR", "A4T") plus the few numbers. Read once at start-up, changed in
-// memory by the settings screens and the main-loop toggles, written back at exit.
+// The program-wide settings named by the configuration keys. Settings of a few words reach the
+// code typed (SettingValue: a bool or an enum beside the text the file gave, which is what is
+// written back); names, folders, codes and the print values stay texts; colours and amounts
+// are numbers. Read once at start-up, changed in memory by the settings screens and the
+// main-loop toggles, written back at exit.
 //
 // Members are named after their keys in lower case (KAMOKU_LEARN is kamoku_learn; 2JYUU is
 // nijyuu). reset_settings() gives every default.
@@ -10,7 +12,53 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/setting_value.h"
+
 namespace zumoka {
+
+// The two-valued settings, by which text is on: OnFlag only "ON" (any other text is off),
+// OffFlag all but "OFF" (any other text is on), YesFlag only "YES".
+inline constexpr SettingWords<bool, 2> on_when_on{{{{"ON", true}, {"OFF", false}}}, false};
+inline constexpr SettingWords<bool, 2> on_unless_off{{{{"ON", true}, {"OFF", false}}}, true};
+inline constexpr SettingWords<bool, 2> yes_when_yes{{{{"YES", true}, {"NO", false}}}, false};
+using OnFlag = SettingValue<on_when_on>;
+using OffFlag = SettingValue<on_unless_off>;
+using YesFlag = SettingValue<yes_when_yes>;
+
+// INOUT: the side new rows and side choices start on; anything but "OUT" is income.
+enum class StartSide { income, expense };
+inline constexpr SettingWords<StartSide, 2> start_side_words{{{{"IN", StartSide::income}, {"OUT", StartSide::expense}}},
+                                                             StartSide::income};
+using StartSideSetting = SettingValue<start_side_words>;
+
+// DISPLAY: the colour display only for "COLOR".
+enum class DisplayKind { mono, colour };
+inline constexpr SettingWords<DisplayKind, 2> display_words{
+    {{{"MONO", DisplayKind::mono}, {"COLOR", DisplayKind::colour}}}, DisplayKind::mono};
+using DisplaySetting = SettingValue<display_words>;
+
+// KPAGE: where a new view opens; the first page only for "TOP".
+enum class PageStart { top, bottom };
+inline constexpr SettingWords<PageStart, 2> page_start_words{{{{"TOP", PageStart::top}, {"BOTTOM", PageStart::bottom}}},
+                                                             PageStart::bottom};
+using PageStartSetting = SettingValue<page_start_words>;
+
+// KAMOKU_SEL, TEKIYOU_SEL: the pick lists in learning order ("NON") or kana order ("50J"); any
+// other text is neither (a list in learning order under no order's name).
+enum class PickOrder { learning, kana, other };
+inline constexpr SettingWords<PickOrder, 2> pick_order_words{{{{"NON", PickOrder::learning}, {"50J", PickOrder::kana}}},
+                                                             PickOrder::other};
+using PickOrderSetting = SettingValue<pick_order_words>;
+
+// KAMOKU_BIG, TEKIYOU_BIG: the order of a totals list, in the order SPACE steps through them;
+// any other text is none of them and sorts nothing.
+enum class TotalsOrder { as_listed, largest_first, smallest_first, kana, other };
+inline constexpr SettingWords<TotalsOrder, 4> totals_order_words{{{{"NON", TotalsOrder::as_listed},
+                                                                   {"BIG", TotalsOrder::largest_first},
+                                                                   {"SMA", TotalsOrder::smallest_first},
+                                                                   {"50J", TotalsOrder::kana}}},
+                                                                 TotalsOrder::other};
+using TotalsOrderSetting = SettingValue<totals_order_words>;
 
 struct Settings {
   std::string yagou;                      // YAGOU: the trade name, shown on the settings screen
@@ -22,49 +70,49 @@ struct Settings {
   std::array<std::string, 4> tekdir;      // TEKDIR01-04: directories offered for description files
   std::string koujyofile = "ZUMOKA.KOU";  // KOUJYOFILE: the deduction items file
   std::string hikifile = "ZUMOKA.HIK";    // HIKIFILE: the automatic withdrawal file
-  std::string hikiin = "OFF";             // HIKIIN "ON": due withdrawals are inserted at start-up
-  std::string inout = "IN";               // INOUT: the side new rows and side choices start on
-  std::string alarm = "ON";               // ALARM "ON": confirmations and errors beep
-  std::string kamoku_learn = "ON";        // KAMOKU_LEARN "OFF": using an account leaves its learning order
-  std::string tekiyou_learn = "ON";       // TEKIYOU_LEARN: the same for descriptions
-  std::string display = "MONO";           // DISPLAY: "MONO" or "COLOR", the display mode and palette
+  OnFlag hikiin{"OFF"};                   // HIKIIN "ON": due withdrawals are inserted at start-up
+  StartSideSetting inout{"IN"};           // INOUT: the side new rows and side choices start on
+  OnFlag alarm{"ON"};                     // ALARM "ON": confirmations and errors beep
+  OffFlag kamoku_learn{"ON"};             // KAMOKU_LEARN "OFF": using an account leaves its learning order
+  OffFlag tekiyou_learn{"ON"};            // TEKIYOU_LEARN: the same for descriptions
+  DisplaySetting display{"MONO"};         // DISPLAY: "MONO" or "COLOR", the display mode and palette
   int iro_title = 2;                      // IRO_TITLE: colour 0-7 of the heading bars in COLOR
   int iro_select = 6;                     // IRO_SELECT: colour 0-7 of the cursor bar
   int iro_jyouken = 5;                    // IRO_JYOUKEN: colour 0-7 of the condition line
-  std::string fep = "ON";                 // FEP "ON": the input front end is on in text fields
-  std::string kpage = "BOTTOM";           // KPAGE "TOP": a new view opens at its first row, else its last
-  std::string zankin = "OFF";             // ZANKIN "ON": the page shows balances, not principal and rate
-  std::string motoin = "OFF";             // MOTOIN "ON": income rows take principal and rate too
-  std::string jwskip = "OFF";             // JWSKIP: "OFF" asks for the rate, anything else skips it
+  OnFlag fep{"ON"};                       // FEP "ON": the input front end is on in text fields
+  PageStartSetting kpage{"BOTTOM"};       // KPAGE "TOP": a new view opens at its first row, else its last
+  OffFlag zankin{"OFF"};                  // ZANKIN "ON": the page shows balances, not principal and rate
+  OnFlag motoin{"OFF"};                   // MOTOIN "ON": income rows take principal and rate too
+  OffFlag jwskip{"OFF"};                  // JWSKIP: "OFF" asks for the rate, anything else skips it
   std::string printer = "PCPR";           // PRINTER: the printer's control language ("PCPR", "ESCP", ...)
   std::string printqueue;                 // spooler queue of the printer; "" the default one
   std::string insatu = "NDKTG";           // INSATU: the printed columns, by letter, in print order
   std::string plight = "0";               // PLIGHT: blanks of left margin before every printed line
   std::string youshi = "A4T";             // YOUSHI: the paper code
   std::string fline = "50";               // FLINE: page size of print files (rows per page + 1)
-  std::string kaipage = "ON";             // KAIPAGE "ON": print files get the form feeds too
-  std::string bak = "OFF";                // BAK "ON": backups of the data files (from the next start)
-  std::string urikake = "ON";             // URIKAKE "ON": credit-sale rows count in totals and balances
-  std::string kaikake = "ON";             // KAIKAKE "ON": credit-purchase rows count
+  OnFlag kaipage{"ON"};                   // KAIPAGE "ON": print files get the form feeds too
+  OnFlag bak{"OFF"};                      // BAK "ON": backups of the data files (from the next start)
+  OnFlag urikake{"ON"};                   // URIKAKE "ON": credit-sale rows count in totals and balances
+  OnFlag kaikake{"ON"};                   // KAIKAKE "ON": credit-purchase rows count
   std::array<std::string, 12> month_str;  // MONTH_01STR .. MONTH_12STR, "0101" ..
   std::array<std::string, 12> month_end;  // MONTH_01END .. MONTH_12END, "0131" .. "1231"
   std::array<std::string, 10> macro;      // MACRO_F01 .. MACRO_F10: the macro file of each macro key
   std::string bikou = ":";                // BIKOU: separator between description and remark
-  std::string bikouin = "YES";            // BIKOUIN "YES": entry asks for the remark
-  std::string nijyuu = "YES";             // 2JYUU "YES": entry looks for an identical row before writing
+  YesFlag bikouin{"YES"};                 // BIKOUIN "YES": entry asks for the remark
+  YesFlag nijyuu{"YES"};                  // 2JYUU "YES": entry looks for an identical row before writing
   std::int32_t haiguusya = 0;             // HAIGUUSYA: spouse's income last entered in its calculator
   std::int32_t ippan_hokan = 0;           // IPPAN_HOKAN: general life insurance premiums last entered
   std::int32_t kojin_hokan = 0;           // KOJIN_HOKAN: individual pension premiums last entered
-  std::string kamoku_big = "NON";         // KAMOKU_BIG: order of the account totals (NON, BIG, SMA, 50J)
-  std::string tekiyou_big = "NON";        // TEKIYOU_BIG: the same for the description totals
-  std::string kamoku_sel = "NON";         // KAMOKU_SEL "50J": the account pick list in kana order
-  std::string tekiyou_sel = "NON";        // TEKIYOU_SEL "50J": the description pick list in kana order
-  std::string io_hide = "OFF";            // IO_HIDE "ON": the totals line shows asterisks
+  TotalsOrderSetting kamoku_big{"NON"};   // KAMOKU_BIG: order of the account totals (NON, BIG, SMA, 50J)
+  TotalsOrderSetting tekiyou_big{"NON"};  // TEKIYOU_BIG: the same for the description totals
+  PickOrderSetting kamoku_sel{"NON"};     // KAMOKU_SEL "50J": the account pick list in kana order
+  PickOrderSetting tekiyou_sel{"NON"};    // TEKIYOU_SEL "50J": the description pick list in kana order
+  OnFlag io_hide{"OFF"};                  // IO_HIDE "ON": the totals line shows asterisks
   std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
   std::string kessan = "WHITE";           // KESSAN: the year-end statement's form, "WHITE" or "BLUE"
 
   // Derived while reading: the BAK value that governs this run.
-  std::string bak_at_start = "OFF";
+  OnFlag bak_at_start{"OFF"};
   // ZUMOKA.CFG stood in the book but could not be read: the run goes on defaults, and the
   // file is left exactly as it is at the end.
   bool configuration_unreadable = false;
@@ -73,6 +121,8 @@ struct Settings {
 };
 
 extern Settings settings;
+// The IO, "I" or "O", that INOUT starts the side choices on.
+inline const char* start_side_io() { return settings.inout.value() == StartSide::expense ? "O" : "I"; }
 // Every setting back to its default (and the toolkit's copies with them).
 void reset_settings();
 // Hands DISPLAY, ALARM and FEP to the screen toolkit, which keeps its own copies of them

@@ -191,11 +191,11 @@ void take_back_settings_values(int page_id, const ScreenValues& values) {
       continue;
     } else if (field.list != ListKind::none) {
       if (const std::optional<std::string_view> word = chosen_word(field, leading_number(value)))
-        key.text(settings) = std::string(*word);
+        key.set_text(settings, *word);
     } else if (key.completed_path) {
-      key.text(settings) = full_path(trim_both(value));
+      key.set_text(settings, full_path(trim_both(value)));
     } else {
-      key.text(settings) = trim_both(value);
+      key.set_text(settings, trim_both(value));
     }
   }
 }

@@ -32,12 +32,12 @@
 #include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int list_top = 5, list_left = 2, list_rows = 15;
 constexpr std::string_view list_exit_keys = "zeidrlts1234";
 constexpr int name_width = 10;
@@ -91,7 +91,7 @@ void draw_heads(const AccountsScreen& s) {
 }
 
 std::string order_label() {
-  shown_order_label = totals_order_label(settings.kamoku_big, shown_order_label);
+  shown_order_label = totals_order_label(settings.kamoku_big.value(), shown_order_label);
   return shown_order_label;
 }
 
@@ -120,15 +120,15 @@ std::string ask_account_name(std::string name, const std::string& title, Refused
 
 Next register_new_account(AccountsScreen& s) {
   if (free_account_code() == 0) {
-    show_confirm_box("これ以上登録できません."_sj, message_row);
+    show_confirm_box("これ以上登録できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   const std::string name =
       ask_account_name(std::string(name_width, ' '), "科目登録"_sj, [](const std::string&) { return false; });
   if (name.empty()) return Next::same_list;
-  if (register_account(s.side, name) == "ARI") {
-    show_confirm_box("登録済みの科目です."_sj, message_row);
+  if (register_account(s.side, name) == AccountRegistration::name_taken) {
+    show_confirm_box("登録済みの科目です."_sj, screen_row::message);
     return Next::same_list;
   }
   learn_account(s.side, name);
@@ -157,7 +157,7 @@ Next rename_account(AccountsScreen& s, int item) {
     written = scope.commit() && written;
   }
   if (!written) {
-    report_data_file_write_failure(message_row);
+    report_data_file_write_failure(screen_row::message);
     return Next::reload;
   }
   learn_account(s.side, new_name);
@@ -169,10 +169,11 @@ Next delete_account(AccountsScreen& s, int item) {
   const std::string name = selected_name(s, item);
   const AccountRecord account = find_listed_account(s.side, name);
   if (account.mgoukei != 0) {
-    show_confirm_box("入力済みの科目は削除できません."_sj, message_row);
+    show_confirm_box("入力済みの科目は削除できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != "YES") return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes)
+    return Next::same_list;
   bool written = true;
   {
     // The account and its descriptions go together or not at all.
@@ -182,7 +183,7 @@ Next delete_account(AccountsScreen& s, int item) {
     if (written) delete_descriptions_of_account(account.cd);
     written = scope.commit() && written;
   }
-  if (!written) report_data_file_write_failure(message_row);
+  if (!written) report_data_file_write_failure(screen_row::message);
   return Next::reload;
 }
 
@@ -192,38 +193,45 @@ int month_before(int month) { return month == 1 ? 12 : month - 1; }
 int month_after(int month) { return month == 12 ? 1 : month + 1; }
 
 const std::array<TotalsListKey<AccountsScreen, Next>, 11> list_keys{{
-    {"s", [](AccountsScreen& s, int) {
-       settings.kamoku_big = next_totals_order(settings.kamoku_big);
+    {"s",
+     [](AccountsScreen& s, int) {
+       settings.kamoku_big.set(next_totals_order(settings.kamoku_big.value()));
        s.month = 0;
        return Next::reload;
      }},
-    {"2", [](AccountsScreen& s, int) {
+    {"2",
+     [](AccountsScreen& s, int) {
        s.month = s.month != 0 ? 0 : current_date_time().month;
        return Next::reload;
      }},
-    {"3", [](AccountsScreen& s, int) {
+    {"3",
+     [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
        s.month = month_before(s.month);
        return Next::reload;
      }},
-    {"4", [](AccountsScreen& s, int) {
+    {"4",
+     [](AccountsScreen& s, int) {
        if (s.month == 0) return Next::same_list;
        s.month = month_after(s.month);
        return Next::reload;
      }},
-    {"1", [](AccountsScreen& s, int) {
+    {"1",
+     [](AccountsScreen& s, int) {
        show_account_comparison(s.side, s.items, s.empty ? 0 : static_cast<int>(s.items.size()) - 1);
        return Next::same_list;
      }},
     {"e", [](AccountsScreen&, int) { return Next::leave; }},
-    {"t", [](AccountsScreen& s, int) {
+    {"t",
+     [](AccountsScreen& s, int) {
        s.side = other_side(s.side);
        return Next::reload;
      }},
     {"i", [](AccountsScreen& s, int) { return register_new_account(s); }},
     {"z", rename_account},
     {"d", delete_account},
-    {"r", [](AccountsScreen& s, int item) {
+    {"r",
+     [](AccountsScreen& s, int item) {
        if (!s.empty) show_account_months(s.side, selected_name(s, item), months_top, months_left);
        return Next::same_list;
      }},
@@ -246,11 +254,11 @@ std::vector<std::string> load_account_totals_list(std::string_view side, int mon
   const int n = pick_lists.account_count;
   if (n == 0) return {"", "登録科目なし"_sj + std::string(27, ' ')};
   // The pick list itself is sorted, so that its lines and codes stay in the order shown.
-  if (month == 0 && settings.kamoku_big == "50J")
+  if (month == 0 && settings.kamoku_big.value() == TotalsOrder::kana)
     sort_account_list();
   else if (month == 0)
-    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start,
-                         amount_field_width, settings.kamoku_big);
+    sort_by_amount_field(pick_lists.account_lines, pick_lists.account_codes, n, amount_field_start, amount_field_width,
+                         settings.kamoku_big.value());
   return std::vector<std::string>(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + n + 1);
 }
 
@@ -258,10 +266,10 @@ void account_totals_screen() {
   if (data_files.account_table == nullptr) return;
   show_title("[科目別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
   AccountsScreen s;
-  s.side = settings.inout == "OUT" ? "O" : "I";
-  show_wait_box("集計中"_sj, message_row);
+  s.side = start_side_io();
+  show_wait_box("集計中"_sj, screen_row::message);
   recompute_account_totals();
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   for (;;) {
     s.items = load_account_totals_list(s.side, s.month);
     s.empty = pick_lists.account_count == 0;

@@ -28,12 +28,12 @@
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
 constexpr int account_list_top = 3, account_list_left = 2, account_list_rows = 14;
 constexpr std::string_view account_exit_keys = "zets";
 constexpr int description_list_top = 5, description_list_left = 11, description_list_rows = 14;
@@ -81,12 +81,12 @@ std::string chosen_description(const DescriptionsLevel& level, int item) {
   return level.items[static_cast<std::size_t>(item)].substr(0, description_width);
 }
 
-void report_write_failure() { report_data_file_write_failure(message_row); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // --- the description level ---
 
 std::string description_title(const DescriptionsLevel& level) {
-  const std::string order = level.totals_form ? totals_order_label(settings.tekiyou_big, "") : "";
+  const std::string order = level.totals_form ? totals_order_label(settings.tekiyou_big.value(), "") : "";
   return "10 摘要選択"_sj + "【"_sj + level.account.line + "】 "_sj + order + " " +
          align_right(std::to_string(pick_lists.description_count), 4) + "件"_sj +
          (level.totals_form ? " [集計一覧]"_sj : " [登録一覧]"_sj);
@@ -95,15 +95,15 @@ std::string description_title(const DescriptionsLevel& level) {
 void draw_description_help(const DescriptionsLevel& level) {
   show_message_line(level.totals_form ? "11↑↓:移動 →:月別集計 INS:登録 RET:修正 DEL:削除 SPC:並順切替 F1:登録一覧"_sj
                                       : "11↑↓:移動 INS:登録 RET:修正 DEL:削除 F1:集計一覧"_sj,
-                    message_row, 7, palette[1]);
+                    screen_row::message, 7, palette[1]);
 }
 
 Next register_new_description(DescriptionsLevel& level, int) {
   if (pick_lists.description_count >= descriptions_per_account) {
-    show_confirm_box("これ以上登録できません."_sj, message_row);
+    show_confirm_box("これ以上登録できません."_sj, screen_row::message);
     return Next::same_list;
   }
-  clear_rows(message_row, message_row);
+  clear_rows(screen_row::message, screen_row::message);
   std::string name(description_width, ' ');
   std::string amount(7, ' ');
   std::string rate = "10";
@@ -155,7 +155,8 @@ Next change_description(DescriptionsLevel& level, int item) {
 Next delete_description(DescriptionsLevel& level, int item) {
   if (level.empty) return Next::same_list;
   const std::string name = chosen_description(level, item);
-  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, message_row) != "YES") return Next::same_list;
+  if (ask_yes_no("【"_sj + name + "】削除してもいいですか."_sj, screen_row::message) != Answer::yes)
+    return Next::same_list;
   find_listed_description(level.account, name);
   if (!delete_current(data_files.description_table)) report_write_failure();
   return Next::recompute;
@@ -164,7 +165,7 @@ Next delete_description(DescriptionsLevel& level, int item) {
 const std::array<TotalsListKey<DescriptionsLevel, Next>, 7> description_keys{{
     {"s", [](DescriptionsLevel& level, int) {
        if (!level.totals_form) return Next::same_list;
-       settings.tekiyou_big = next_totals_order(settings.tekiyou_big);
+       settings.tekiyou_big.set(next_totals_order(settings.tekiyou_big.value()));
        return Next::reload;
      }},
     {"e", [](DescriptionsLevel&, int) { return Next::leave; }},
@@ -198,9 +199,9 @@ void run_description_level(const OpenAccount& account) {
   Next next = Next::recompute;
   while (next != Next::leave) {
     if (next == Next::recompute) {
-      show_wait_box("集計中"_sj, message_row);
+      show_wait_box("集計中"_sj, screen_row::message);
       recompute_description_totals(account.side, account.code, account.name);
-      clear_rows(message_row, message_row);
+      clear_rows(screen_row::message, screen_row::message);
     }
     level.items = load_description_totals_list(account.side, account.code, level.totals_form);
     level.empty = pick_lists.description_count == 0;
@@ -211,27 +212,27 @@ void run_description_level(const OpenAccount& account) {
 // --- the account level ---
 
 std::string account_footer() {
-  if (settings.kamoku_sel == "NON") return "01並順:指定なし "_sj;
-  if (settings.kamoku_sel == "50J") return "01並順:５０音順 "_sj;
+  if (settings.kamoku_sel.value() == PickOrder::learning) return "01並順:指定なし "_sj;
+  if (settings.kamoku_sel.value() == PickOrder::kana) return "01並順:５０音順 "_sj;
   return "01並順:"_sj;
 }
 
 // One window of the account list; true when the screen is left.
 bool run_account_window(std::string& side) {
   build_account_list(side, PickListKind::entry);
-  if (settings.kamoku_sel == "50J") sort_account_list();
+  if (settings.kamoku_sel.value() == PickOrder::kana) sort_account_list();
   const int count = pick_lists.account_count;
   std::vector<std::string> items(pick_lists.account_lines.begin(), pick_lists.account_lines.begin() + count + 1);
   const int width = count > 0 ? static_cast<int>(items[1].size()) : account_name_width + 5;
   std::vector<std::int32_t> codes(pick_lists.account_codes.begin(), pick_lists.account_codes.begin() + count + 1);
   open_list_window(count, account_list_top, account_list_left, width, 1, account_exit_keys, 0, account_list_rows);
   for (;;) {
-    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, message_row, 7, palette[1]);
+    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, screen_row::message, 7, palette[1]);
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key, "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        account_footer());
     if (exit_key == exit_key::space) {
-      settings.kamoku_sel = settings.kamoku_sel == "NON" ? "50J" : "NON";
+      switch_pick_order(settings.kamoku_sel);
       break;
     }
     if (exit_key == exit_key::tab) {
@@ -258,19 +259,19 @@ std::vector<std::string> load_description_totals_list(std::string_view side, std
   build_description_list(side, account_code, totals_form ? PickListKind::year_totals : PickListKind::entry);
   const int n = pick_lists.description_count;
   if (n == 0) return {"", "登録摘要なし"_sj + std::string(48, ' ')};
-  if (totals_form && settings.tekiyou_big == "50J")
+  if (totals_form && settings.tekiyou_big.value() == TotalsOrder::kana)
     sort_description_list();
   else if (totals_form)
     sort_by_amount_field(pick_lists.description_lines, pick_lists.description_numbers, n, amount_field_start,
-                         amount_field_width, settings.tekiyou_big);
+                         amount_field_width, settings.tekiyou_big.value());
   return std::vector<std::string>(pick_lists.description_lines.begin(), pick_lists.description_lines.begin() + n + 1);
 }
 
 void description_totals_screen() {
   if (data_files.account_table == nullptr || data_files.description_table == nullptr) return;
   show_title("[摘要別集計/ﾒﾝﾃﾅﾝｽ]"_sj);
-  std::string side = settings.inout == "OUT" ? "O" : "I";
-  show_wait_box("準備中"_sj, message_row);
+  std::string side = start_side_io();
+  show_wait_box("準備中"_sj, screen_row::message);
   while (!run_account_window(side)) {
   }
   clear_rows(1, 24);

@@ -19,6 +19,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int window_height = 16, window_width = 38;  // bottom = top + 16, right = left + 38
 constexpr int cursor_row_top = 3, cursor_row_left = 21;
-constexpr int notice_row = 24;
 
 // The figures a window shows, as an account or a description record holds them.
 struct MonthFigures {
@@ -108,7 +108,7 @@ void show_cursor_row_account_months() {
   LedgerRow row;
   if (!fetch_cursor_row(row)) return;
   if (!account_totals(row.io, row.kamoku)) {
-    show_confirm_box("未登録の科目です."_sj, notice_row);
+    show_confirm_box("未登録の科目です."_sj, screen_row::message);
     return;
   }
   show_account_months(row.io, row.kamoku, cursor_row_top, cursor_row_left);
@@ -119,11 +119,11 @@ void show_cursor_row_description_months() {
   if (!fetch_cursor_row(row)) return;
   AccountRecord account;
   if (data_files.account_table == nullptr || !find_account(row.io, row.kamoku, account)) {
-    show_confirm_box("未登録の科目です."_sj, notice_row);
+    show_confirm_box("未登録の科目です."_sj, screen_row::message);
     return;
   }
   if (!description_totals(row.io, row.kamoku, row.tekiyou)) {
-    show_confirm_box("未登録の摘要です."_sj, notice_row);
+    show_confirm_box("未登録の摘要です."_sj, screen_row::message);
     return;
   }
   show_description_months(row.io, row.kamoku, account.cd, row.tekiyou, cursor_row_top, cursor_row_left);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "book/data_files.h"
+#include "book/ledger_sums.h"
 #include "book/ledger_view.h"
 #include "core/ledger_page.h"
 #include "deduct/deduction_file.h"
@@ -23,14 +24,13 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int wait_row = 24;
 constexpr int heading_row = 3, heading_column = 7;
-constexpr int footer_row = 22;
 constexpr int table_column = 8;   // month, total and average lines
 constexpr int total_row = 16, average_row = 17, rule_row = 18;
 constexpr int estimate_row = 19;  // rows 19-21
@@ -108,6 +108,27 @@ void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, Averagin
                       fit_amount(e.payable, 9, 0) + "]"});
 }
 
+// Counted rows of one side and month (0: a date without one, in the year figures only).
+void add_counted(MonthlyTotals& t, bool expense, int m, std::int64_t rows, std::int64_t principal, std::int64_t amount) {
+  if (expense) {
+    t.year_expense_count += rows;
+    t.year_principal += principal;
+    t.year_expense += amount;
+    if (m != 0) {
+      t.expense_count[m] += rows;
+      t.principal[m] += principal;
+      t.expense[m] += amount;
+    }
+  } else {
+    t.year_income_count += rows;
+    t.year_income += amount;
+    if (m != 0) {
+      t.income_count[m] += rows;
+      t.income[m] += amount;
+    }
+  }
+}
+
 }  // namespace
 
 MonthlyTotals collect_monthly_totals() {
@@ -121,31 +142,25 @@ MonthlyTotals collect_monthly_totals() {
     const int m = month_of_date(row.hizuke);
     if (first || month_text != previous_month) {
       // A date without a month 01-12 has no month to name; the box of the last month stays.
-      if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, wait_row);
+      if (m != 0) show_wait_box(align_right(std::to_string(m), 2) + "月集計中"_sj, screen_row::message);
       previous_month.assign(month_text);
       first = false;
     }
-    if (!row_counts_in_totals(row)) return true;
-    if (!is_totals_income(row)) {
-      t.year_expense_count += 1;
-      t.year_principal += row.motokin;
-      t.year_expense += row.kingaku;
-      if (m != 0) {
-        t.expense_count[m] += 1;
-        t.principal[m] += row.motokin;
-        t.expense[m] += row.kingaku;
-      }
-    } else {
-      t.year_income_count += 1;
-      t.year_income += row.kingaku;
-      if (m != 0) {
-        t.income_count[m] += 1;
-        t.income[m] += row.kingaku;
-      }
-    }
+    if (row_counts_in_totals(row)) add_counted(t, !is_totals_income(row), m, 1, row.motokin, row.kingaku);
     return true;
   });
-  clear_rows(wait_row, wait_row);
+  clear_rows(screen_row::message, screen_row::message);
+  return t;
+}
+
+MonthlyTotals monthly_totals_of_ledger_sums(const std::vector<KeptCell>& cells) {
+  MonthlyTotals t;
+  for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
+    const LedgerCellKey key = ledger_cell_key(cell);
+    if (!ledger_cell_counts_in_totals(key)) continue;
+    const LedgerCellSums sums = ledger_cell_sums(cells[static_cast<std::size_t>(cell)]);
+    add_counted(t, key.expense, key.month, sums.rows, sums.principal, sums.amount);
+  }
   return t;
 }
 
@@ -208,8 +223,7 @@ int ledger_year_number() {
   return std::stoi(year);
 }
 
-std::vector<PlacedText> monthly_totals_page() {
-  const MonthlyTotals totals = collect_monthly_totals();
+std::vector<PlacedText> monthly_totals_page(const MonthlyTotals& totals) {
   const AveragingMonths months =
       months_of_averaging(totals, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   std::vector<PlacedText> page;
@@ -219,9 +233,9 @@ std::vector<PlacedText> monthly_totals_page() {
   return page;
 }
 
-std::vector<std::string> monthly_totals_report() {
+std::vector<std::string> monthly_totals_report(const MonthlyTotals& totals) {
   std::vector<std::string> lines;
-  for (const PlacedText& text : monthly_totals_page()) {
+  for (const PlacedText& text : monthly_totals_page(totals)) {
     // Each screen row is one line, from the heading's column on.
     const std::size_t row = static_cast<std::size_t>(text.row - heading_row);
     if (lines.size() <= row) lines.resize(row + 1);
@@ -234,8 +248,7 @@ std::vector<std::string> monthly_totals_report() {
   return lines;
 }
 
-std::vector<std::string> monthly_totals_csv() {
-  const MonthlyTotals t = collect_monthly_totals();
+std::vector<std::string> monthly_totals_csv(const MonthlyTotals& t) {
   const AveragingMonths months =
       months_of_averaging(t, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   const YearEstimate e =
@@ -268,13 +281,13 @@ std::vector<std::string> monthly_totals_csv() {
 
 void show_monthly_totals() {
   show_title("[月別集計]"_sj);
-  for (const PlacedText& text : monthly_totals_page()) {
+  for (const PlacedText& text : monthly_totals_page(collect_monthly_totals())) {
     set_text_colour(text.fg, text.bg);
     place_cursor(text.row, text.column);
     print_text(text.text);
   }
   set_text_colour(0, palette[6]);
-  place_cursor(footer_row, heading_column);
+  place_cursor(screen_row::filter, heading_column);
   print_text("                                                            ESC:戻る "_sj);
   while (wait_key() != key_esc) {
   }

@@ -15,22 +15,22 @@ namespace zumoka {
 
 namespace {
 
-struct TotalsOrder {
-  std::string_view value;
+struct OrderLabel {
+  TotalsOrder order;
   const char* label;  // UTF-8
 };
 
 // In the order SPACE steps through them.
-constexpr std::array<TotalsOrder, 4> orders{{
-    {"NON", "並順:指定なし"},
-    {"BIG", "並順:金額降順"},
-    {"SMA", "並順:金額昇順"},
-    {"50J", "並順:５０音順"},
+constexpr std::array<OrderLabel, 4> orders{{
+    {TotalsOrder::as_listed, "並順:指定なし"},
+    {TotalsOrder::largest_first, "並順:金額降順"},
+    {TotalsOrder::smallest_first, "並順:金額昇順"},
+    {TotalsOrder::kana, "並順:５０音順"},
 }};
 
-const TotalsOrder* find_order(std::string_view value) {
-  for (const TotalsOrder& order : orders)
-    if (order.value == value) return &order;
+const OrderLabel* find_order(TotalsOrder order) {
+  for (const OrderLabel& entry : orders)
+    if (entry.order == order) return &entry;
   return nullptr;
 }
 
@@ -43,22 +43,21 @@ std::string rotated(const std::string& line, std::size_t start, std::size_t widt
 
 }  // namespace
 
-std::string totals_order_label(std::string_view order, std::string_view previous) {
-  const TotalsOrder* found = find_order(order);
+std::string totals_order_label(TotalsOrder order, std::string_view previous) {
+  const OrderLabel* found = find_order(order);
   return found != nullptr ? cp932_literal(found->label) : std::string(previous);
 }
 
-std::string next_totals_order(std::string_view order) {
-  const TotalsOrder* found = find_order(order);
-  if (found == nullptr) return std::string(order);
-  const std::size_t next = (static_cast<std::size_t>(found - orders.data()) + 1) % orders.size();
-  return std::string(orders[next].value);
+TotalsOrder next_totals_order(TotalsOrder order) {
+  const OrderLabel* found = find_order(order);
+  if (found == nullptr) return order;
+  return orders[(static_cast<std::size_t>(found - orders.data()) + 1) % orders.size()].order;
 }
 
-void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n,
-                          int field_start, int field_width, std::string_view order) {
-  const bool descending = order == "BIG";
-  if (!descending && order != "SMA") return;
+void sort_by_amount_field(std::span<std::string> lines, std::span<std::int32_t> parallel, int n, int field_start,
+                          int field_width, TotalsOrder order) {
+  const bool descending = order == TotalsOrder::largest_first;
+  if (!descending && order != TotalsOrder::smallest_first) return;
   const std::size_t held = std::min(lines.size(), parallel.size());  // entries 0 .. held - 1
   if (held < 3 || n < 2) return;
   n = std::min(n, static_cast<int>(held) - 1);

@@ -1,5 +1,5 @@
 // File-name and text-file helpers. Keeps true: nothing here reports an error or throws — a
-// missing or unreadable file gives "NG", 0, an untouched list or no change at all; names keep
+// missing or unreadable file gives false, 0, an untouched list or no change at all; names keep
 // their case for opening and comparing and are upper-cased only for display; line lists are
 // touched only within their bounds.
 #include "ui/file_helpers.h"
@@ -74,19 +74,19 @@ std::string book_relative_path(std::string_view path) {
   return std::string(path);
 }
 
-std::string has_number_extension(std::string_view path) {
+bool has_number_extension(std::string_view path) {
   const std::string_view bare = name_after_last_slash(path);
   const std::size_t dot = bare.find('.');
-  if (dot == std::string_view::npos || dot == 0) return "NG";
+  if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view extension = bare.substr(dot + 1);
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return extension.size() == 2 && digit(extension[0]) && digit(extension[1]) ? "OK" : "NG";
+  return extension.size() == 2 && digit(extension[0]) && digit(extension[1]);
 }
 
-std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text) {
-  if (position < 1 || text.empty()) return "NG";
+bool file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text) {
+  if (position < 1 || text.empty()) return false;
   const std::optional<std::string> found = read_file_range(file_name, static_cast<std::uint64_t>(position) - 1, text.size());
-  return found && *found == text ? "OK" : "NG";
+  return found && *found == text;
 }
 
 std::string name_for_message(std::string_view name, int width) {

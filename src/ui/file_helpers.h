@@ -19,8 +19,11 @@ std::string full_path(std::string_view name);        // completed with the curre
 // directory or below it becomes its path from there ("ZUMOKA.95", "sub/X.KAM"), so that a
 // copied folder names its own files; any other path stands as it is.
 std::string book_relative_path(std::string_view path);
-std::string has_number_extension(std::string_view path);  // "OK" / "NG"
-std::string file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
+// Whether the bare name has an extension of exactly two digits after its first ".", with at
+// least one byte before the dot.
+bool has_number_extension(std::string_view path);
+// Whether the file holds `text` from the 1-based byte `position` on.
+bool file_has_text_at(std::string_view file_name, std::int64_t position, std::string_view text);
 // A name as a message of `width` bytes can show it: the name itself when it fits, else "..."
 // and as much of its end as fits, cut at a character boundary, so that the file's own name
 // stays visible however long the folder before it.

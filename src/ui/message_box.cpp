@@ -150,11 +150,11 @@ void alarm_beep() {
   if (alarm_on) beep();
 }
 
-std::string ask_yes_no(std::string_view question, int row) {
+Answer ask_yes_no(std::string_view question, int row) {
   alarm_beep();
   show_message_line("11[ "_sj + std::string(question) + " RET:はい ESC:いいえ ]"_sj, row, 7, palette[4]);
   // Keys typed ahead count as answers: the buffer is not flushed first.
-  const std::string answer = wait_for_ret_or(true) == key_esc ? "NO" : "YES";
+  const Answer answer = wait_for_ret_or(true) == key_esc ? Answer::no : Answer::yes;
   clear_rows(row, row);
   return answer;
 }

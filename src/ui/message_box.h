@@ -31,7 +31,9 @@ std::string layout_frame_line(std::string_view coded_text, int width);
 
 void show_message_line(std::string_view coded_text, int row, int fg, int bg);
 void alarm_beep();
-std::string ask_yes_no(std::string_view question, int row);  // "YES" / "NO"
+// The yes/no box: RET answers yes, ESC no; keys typed ahead count as answers.
+enum class Answer { yes, no };
+Answer ask_yes_no(std::string_view question, int row);
 // The bytes of a question that fit one 80-column row beside the yes/no box's "[ " and its
 // " RET:はい ESC:いいえ ]" (24 bytes).
 inline constexpr int yes_no_question_width = 56;

@@ -48,6 +48,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     ReportEncoding encoding = ReportEncoding::utf8;
     std::string ledger = "";
     ReportFormat format = ReportFormat::screen;
+    std::optional<StatementForm> form = std::nullopt;
   };
   const std::vector<Case> cases = {
       {{}, false, false},
@@ -65,6 +66,13 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
       {{"--report=accounts", "--format=screen"}, true, true, ReportKind::accounts, ReportEncoding::utf8, "", ReportFormat::screen},
       {{"--report", "monthly", "--format", "xml"}, true, false},
       {{"--report", "monthly", "--format"}, true, false},
+      {{"--report", "year-end"}, true, true, ReportKind::year_end},
+      {{"--report=Year-End", "--form", "BLUE", "B.26"}, true, true, ReportKind::year_end, ReportEncoding::utf8, "B.26",
+       ReportFormat::screen, StatementForm::blue},
+      {{"--report", "year-end", "--form=white"}, true, true, ReportKind::year_end, ReportEncoding::utf8, "",
+       ReportFormat::screen, StatementForm::white},
+      {{"--report", "year-end", "--form", "green"}, true, false},
+      {{"--report", "year-end", "--form"}, true, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -80,6 +88,7 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     EXPECT_EQ(parsed.request->encoding, c.encoding);
     EXPECT_EQ(parsed.request->ledger_file, c.ledger);
     EXPECT_EQ(parsed.request->format, c.format);
+    EXPECT_EQ(parsed.request->form, c.form);
   }
 }
 
@@ -183,7 +192,6 @@ class BatchReportTest : public testing::HeadlessTest {
   void expect_the_monthly_screen(const std::vector<std::string>& lines) {
     data_files.ledger_table = open_table(data_files.ledger_file, ledger_table_layout());
     ASSERT_NE(data_files.ledger_table, nullptr);
-    data_files.record_count = record_count(data_files.ledger_table);
     build_full_view(25);
     testing::type_keys("");
     EXPECT_THROW(show_monthly_totals(), ScriptExhausted);

@@ -178,11 +178,10 @@ std::string check_book() {
   for (const std::string* file : {&data_files.account_file, &data_files.description_file})
     if (std::string answer = check_file(*file); !answer.empty()) return answer;
   const int table_count = record_count(data_files.ledger_table);
-  if (data_files.record_count != table_count || table_count != static_cast<int>(numbers.size()))
-    fault << "record_count " << data_files.record_count << ", table " << table_count << ", rows read "
-          << numbers.size() << "; ";
-  if (ledger_view.count() < 0 || ledger_view.count() > data_files.record_count)
-    fault << "display_count " << ledger_view.count() << " of " << data_files.record_count << "; ";
+  if (table_count != static_cast<int>(numbers.size()))
+    fault << "record_count " << table_count << ", rows read " << numbers.size() << "; ";
+  if (ledger_view.count() < 0 || ledger_view.count() > table_count)
+    fault << "display_count " << ledger_view.count() << " of " << table_count << "; ";
   for (int i = 1; i <= ledger_view.count() && i <= data_files.row_limit; ++i)
     if (numbers.count(ledger_view.number_at(static_cast<std::size_t>(i))) == 0) {
       fault << "view row " << i << " names NUMBER " << ledger_view.number_at(static_cast<std::size_t>(i))
@@ -213,8 +212,9 @@ std::string check_book() {
 // Checks that hold at every wait for a key, without touching a table.
 std::string check_state() {
   std::ostringstream fault;
-  if (ledger_view.count() < 0 || ledger_view.count() > data_files.row_limit || ledger_view.count() > data_files.record_count)
-    fault << "display_count " << ledger_view.count() << " of " << data_files.record_count << "; ";
+  if (ledger_view.count() < 0 || ledger_view.count() > data_files.row_limit ||
+      ledger_view.count() > ledger_record_count())
+    fault << "display_count " << ledger_view.count() << " of " << ledger_record_count() << "; ";
   if (ledger_page.cursor_row < 0 || ledger_page.cursor_row > 17) fault << "cursor_row " << ledger_page.cursor_row << "; ";
   if (ledger_page.page_top < 1) fault << "page_top " << ledger_page.page_top << "; ";
   return fault.str();

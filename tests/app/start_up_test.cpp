@@ -212,7 +212,7 @@ TEST_F(StartUpTest, WithHikiinOnTheDueWithdrawalsAreInsertedBeforeTheViewIsBuilt
   book.write("ZUMOKA.CFG", "HIKIIN = ON\r\n");
   ASSERT_EQ(start("ZUMOKA.94"), std::nullopt);  // a ledger of an earlier year: every month
   EXPECT_EQ(record_count(data_files.ledger_table), 12);
-  EXPECT_EQ(data_files.record_count, 12);
+  EXPECT_EQ(ledger_record_count(), 12);
   EXPECT_EQ(ledger_view.count(), 12);
   EXPECT_EQ(ledger_view.totals().expense_amount, 12 * 50000);
   EXPECT_EQ(utf8(screen_row_text(25)).find("口座引落"), std::string::npos);  // no result message here

@@ -37,13 +37,13 @@ TEST_F(DataFiles, NameIsFreeAgainstTheFilesInUse) {
   settings.koujyofile = "ZUMOKA.KOU";  // a bare name names the same file as its full path
   settings.hikifile = full_path("ZUMOKA.HIK");
   for (const char* used : {"ZUMOKA.95", "ZUMOKA.KAM", "ZUMOKA.TEK", "ZUMOKA.KOU", "ZUMOKA.HIK"}) {
-    EXPECT_EQ(name_is_free(used), "NG") << used;
-    EXPECT_EQ(name_is_free(full_path(used)), "NG") << used;
+    EXPECT_FALSE(name_is_free(used)) << used;
+    EXPECT_FALSE(name_is_free(full_path(used))) << used;
   }
-  EXPECT_EQ(name_is_free(""), "NG");
-  EXPECT_EQ(name_is_free("ZUMOKA.96"), "OK");
-  EXPECT_EQ(name_is_free("zumoka.95"), "OK");  // another file on a case-sensitive file system
-  EXPECT_EQ(name_is_free("/elsewhere/ZUMOKA.95"), "OK");
+  EXPECT_FALSE(name_is_free(""));
+  EXPECT_TRUE(name_is_free("ZUMOKA.96"));
+  EXPECT_TRUE(name_is_free("zumoka.95"));  // another file on a case-sensitive file system
+  EXPECT_TRUE(name_is_free("/elsewhere/ZUMOKA.95"));
   reset_program();
   reset_settings();
 }

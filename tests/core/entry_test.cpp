@@ -156,7 +156,7 @@ void EntryTest::check_entry_case(const EntryCase& c) {
   EXPECT_EQ(stored_descriptions(), c.descriptions);
   // Every written row is in the view, and the totals line is what a recomputation gives.
   EXPECT_EQ(ledger_view.count(), static_cast<int>(c.rows.size()));
-  EXPECT_EQ(data_files.record_count, static_cast<int>(c.rows.size()));
+  EXPECT_EQ(ledger_record_count(), static_cast<int>(c.rows.size()));
   EXPECT_EQ(ledger_view.totals(), view_sums());
   EXPECT_EQ(screen_row_text(23), std::string(80, ' '));
   EXPECT_EQ(screen_row_text(24), std::string(80, ' '));
@@ -405,7 +405,6 @@ TEST_F(EntryTest, ThePageMovesFromInsideAFieldAndTheRowStaysAsTyped) {
   std::vector<std::int32_t> numbers;
   for (int i = 1; i <= 40; ++i) numbers.push_back(i);
   ledger_view.replace(numbers);
-  data_files.record_count = 40;
   last_page();
   ASSERT_TRUE(run(enter_new_rows, "{RET}J電車賃{S-UP}{RET}{RET}200{S-ROLLUP}{RET}{DOWN}{RET}{ESC}{ESC}"));
   const std::vector<std::string> stored = stored_rows();
@@ -463,7 +462,7 @@ TEST_F(EntryTest, AFailedWriteShowsNoChangeAndSaysSo) {
   EXPECT_FALSE(run(enter_new_rows, "{RET}JX{RET}{RET}100{RET}{RET}"));
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(ledger_view.count(), 0);
-  EXPECT_EQ(data_files.record_count, 0);
+  EXPECT_EQ(ledger_record_count(), 0);
   EXPECT_EQ(ledger_view.totals(), Totals{});
   ASSERT_EQ(::rmdir("TEST.95-journal"), 0);
   EXPECT_TRUE(stored_rows().empty());

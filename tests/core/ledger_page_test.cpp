@@ -152,7 +152,7 @@ TEST_F(PageTest, StatusLinesShowFilesCountsTotalsFiltersAndTitle) {
   std::vector<std::int32_t> in_view;
   for (int i = 1; i <= 20; ++i) in_view.push_back(i);
   show_numbers(in_view);
-  ASSERT_EQ(data_files.record_count, 25);
+  ASSERT_EQ(ledger_record_count(), 25);
   state.filters = {"0401", "0430", "O", sj("雑費"), sj("ガソリン"), 192};
   state.changed_flag = 1;
   draw_status();

@@ -196,7 +196,7 @@ TEST_F(MaintenanceTest, DeletingMarkedRowsTouchesOnlyTheViewsMarks) {
   EXPECT_EQ(left, (std::vector<int>{1, 3, 5}));
   EXPECT_EQ(ledger_view.delete_mark_count(), 0);
   EXPECT_EQ(ledger_view.selection_count(), 0);
-  EXPECT_EQ(data_files.record_count, 3);
+  EXPECT_EQ(ledger_record_count(), 3);
   EXPECT_EQ(numbers_in_view(), (std::vector<int>{1, 5}));
   EXPECT_EQ(ledger_view.totals(), sums(0, 0, 600, 600));
   EXPECT_EQ(state.changed_flag, 1);

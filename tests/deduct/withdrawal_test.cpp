@@ -149,7 +149,7 @@ TEST_F(WithdrawalInsertTest, DueRowsAreInsertedOnceWithTheirFields) {
     EXPECT_EQ(r.nendo, "0000");
     EXPECT_EQ(r.bikou, std::string(30, ' '));
   }
-  EXPECT_EQ(data_files.record_count, 4);
+  EXPECT_EQ(ledger_record_count(), 4);
   EXPECT_EQ(state.changed_flag, 1);
   EXPECT_EQ(view(), (std::vector<std::int32_t>{2, 3, 4}));
   EXPECT_EQ(ledger_view.totals().expense_amount, 3 * 6172);
@@ -206,7 +206,7 @@ TEST_F(WithdrawalInsertTest, ARunTheFileCannotTakeLeavesTheLedgerAndTheViewAsThe
   EXPECT_TRUE(testing::find_on_screen("ﾃﾞｰﾀﾌｧｲﾙ「TEST.95」への書き込みに失敗しました.")) << testing::screen_dump();
   EXPECT_EQ(rows().size(), 1U);
   EXPECT_EQ(record_count(data_files.ledger_table), 1);
-  EXPECT_EQ(data_files.record_count, 1);
+  EXPECT_EQ(ledger_record_count(), 1);
   EXPECT_EQ(view(), (std::vector<std::int32_t>{1}));
   EXPECT_EQ(ledger_view.totals().expense_amount, 0);
   EXPECT_EQ(state.changed_flag, 0);

@@ -140,7 +140,7 @@ TEST_F(FileSwitchingTest, SwitchingTheLedgerTakesUpItsYearRowsAndView) {
   EXPECT_EQ(data_files.ledger_file, here + "/ZUMOKA.03");
   EXPECT_EQ(settings.datafile, here + "/ZUMOKA.03");
   EXPECT_EQ(data_files.ledger_year, "2003");
-  EXPECT_EQ(data_files.record_count, 3);
+  EXPECT_EQ(ledger_record_count(), 3);
   EXPECT_EQ(ledger_view.count(), 3);
   ASSERT_NE(data_files.ledger_table, nullptr);
   EXPECT_EQ(record_count(data_files.ledger_table), 3);

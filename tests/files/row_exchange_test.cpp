@@ -83,7 +83,7 @@ TEST_F(RowExchangeTest, AnExportReadBackAppendsTheSameRowsWithNewNumbersAndTheNe
       EXPECT_EQ(back.zankin, old.zankin);
     }
     EXPECT_EQ(view(), (std::vector<std::int32_t>{12, 13, 20, 21, 22, 23})) << "the view is appended";
-    EXPECT_EQ(data_files.record_count, 6);
+    EXPECT_EQ(ledger_record_count(), 6);
     EXPECT_EQ(state.new_rows_flag, 1);
   }
 }

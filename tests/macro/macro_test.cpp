@@ -158,7 +158,8 @@ TEST_F(MacroTest, AccountsAndDescriptionsAreRegisteredRenamedAndDeleted) {
 }
 
 TEST_F(MacroTest, AFullAccountTableRefusesEvenALineWithABadSide) {
-  for (int i = 0; free_account_code() != 0; ++i) ASSERT_EQ(register_account("O", "K" + std::to_string(i)), "OK");
+  for (int i = 0; free_account_code() != 0; ++i)
+    ASSERT_EQ(register_account("O", "K" + std::to_string(i)), AccountRegistration::registered);
   EXPECT_NE(run("INPUT_KAMOKU X Y\r\n", "").find("これ以上科目を登録できません."), std::string::npos);
 }
 

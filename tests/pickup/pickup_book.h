@@ -53,7 +53,6 @@ class PickupBookTest : public LedgerBook {
       rows.back().bikou = sj(r.remark);
     }
     insert_rows(rows);
-    data_files.record_count = static_cast<int>(small_book().size());
     build_full_view(24);
   }
 

@@ -110,10 +110,7 @@ void LedgerBook::show_rows(const std::vector<LedgerRow>& rows) {
   show_numbers(numbers);
 }
 
-void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) {
-  ledger_view.replace(numbers);
-  data_files.record_count = record_count(data_files.ledger_table);
-}
+void LedgerBook::show_numbers(const std::vector<std::int32_t>& numbers) { ledger_view.replace(numbers); }
 
 void LedgerBook::view_all() {
   std::vector<std::int32_t> numbers;

@@ -49,11 +49,11 @@ TEST(FileNames, Parts) {
 TEST(FileNames, NumberExtension) {
   struct Case {
     const char* path;
-    const char* result;
+    bool result;
   } cases[] = {
-      {"/data/ZUMOKA.95", "OK"}, {"ZUMOKA.00", "OK"}, {"a.95", "OK"}, {"dir.1/ZUMOKA.95", "OK"},
-      {"ZUMOKA.9", "NG"},        {"ZUMOKA.950", "NG"}, {"ZUMOKA.0A", "NG"}, {".95", "NG"},
-      {"ZUMOKA", "NG"},          {"ZUMOKA.95.X", "NG"}, {"ZUMOKA.95/X", "NG"}, {"", "NG"},
+      {"/data/ZUMOKA.95", true}, {"ZUMOKA.00", true},    {"a.95", true},         {"dir.1/ZUMOKA.95", true},
+      {"ZUMOKA.9", false},       {"ZUMOKA.950", false},  {"ZUMOKA.0A", false},   {".95", false},
+      {"ZUMOKA", false},         {"ZUMOKA.95.X", false}, {"ZUMOKA.95/X", false}, {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(has_number_extension(c.path), c.result) << c.path;
 }
@@ -104,12 +104,14 @@ TEST_F(FileHelpers, FileHasTextAt) {
     const char* file;
     std::int64_t position;
     const char* text;
-    const char* result;
+    bool result;
   } cases[] = {
-      {"DATA", 11, "NENDO", "OK"}, {"DATA", 1, "0123", "OK"},  {"DATA", 10, "NENDO", "NG"},
-      {"DATA", 12, "NENDO", "NG"}, {"DATA", 0, "0", "NG"},      {"DATA", -5, "0", "NG"},
-      {"DATA", 16, "X", "NG"},     {"DATA", 0x7fffffff, "X", "NG"}, {"EMPTY", 1, "X", "NG"},
-      {"MISSING", 1, "X", "NG"},   {".", 1, "X", "NG"},
+      {"DATA", 11, "NENDO", true},  {"DATA", 1, "0123", true},
+      {"DATA", 10, "NENDO", false}, {"DATA", 12, "NENDO", false},
+      {"DATA", 0, "0", false},      {"DATA", -5, "0", false},
+      {"DATA", 16, "X", false},     {"DATA", 0x7fffffff, "X", false},
+      {"EMPTY", 1, "X", false},     {"MISSING", 1, "X", false},
+      {".", 1, "X", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(file_has_text_at(c.file, c.position, c.text), c.result) << c.file << " @" << c.position;

@@ -105,12 +105,12 @@ TEST_F(MessageBoxTest, MessageLineColoursTheRowOnTheGraphicsPlane) {
 TEST_F(MessageBoxTest, YesNoAnswersOnlyToReturnAndEscapeAndBlanksItsRow) {
   struct Case {
     const char* script;
-    const char* answer;
+    Answer answer;
   };
   const Case cases[] = {
-      {"YNyn {UP}{DOWN}{LEFT}{RIGHT}{TAB}{F1}{RET}", "YES"},
-      {"Y{SPACE}{ESC}", "NO"},
-      {"{RET}", "YES"},
+      {"YNyn {UP}{DOWN}{LEFT}{RIGHT}{TAB}{F1}{RET}", Answer::yes},
+      {"Y{SPACE}{ESC}", Answer::no},
+      {"{RET}", Answer::yes},
   };
   for (const Case& c : cases) {
     testing::reset_headless();
@@ -138,7 +138,7 @@ TEST_F(MessageBoxTest, YesNoShowsTheQuestionWhileWaiting) {
 TEST_F(MessageBoxTest, YesNoTakesKeysTypedAhead) {
   // A flush before reading would drop the answer typed ahead and leave the question waiting.
   type_ahead("{ESC}");
-  EXPECT_EQ(ask_yes_no("q"_sj, 24), "NO");
+  EXPECT_EQ(ask_yes_no("q"_sj, 24), Answer::no);
 }
 
 TEST_F(MessageBoxTest, AlarmOffKeepsQuestionsAndConfirmationsSilent) {

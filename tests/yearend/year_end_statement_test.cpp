@@ -46,7 +46,7 @@ class YearEndStatementTest : public testing::LedgerBook {
   // rate of 8, travel, rent, その他支出 (on 雑費 by the table), a deleted row, an account of the
   // user's own (研修費) and an account only the ledger rows still name (車両費).
   void make_small_book() {
-    ASSERT_EQ(register_account("O", sj("研修費")), "OK");
+    ASSERT_EQ(register_account("O", sj("研修費")), AccountRegistration::registered);
     insert_rows({make_row(1, "0110", "I", "売上高", "工事", 0, 10, 3'500'000),
                  make_row(2, "0215", "I", "売上高", "工事", 0, 10, 300'000, mark_credit_sale),
                  make_row(3, "0301", "I", "原稿料", "寄稿", 0, 10, 100'000),
@@ -210,8 +210,9 @@ TEST_F(YearEndStatementTest, TheSameBookOnTheBlueFormWithItsSecondPage) {
 }
 
 TEST_F(YearEndStatementTest, AccountsTheTableDoesNotPlaceFillTheBlankLinesThenGoTo雑費) {
-  for (const char* name : {"車両費", "研修費", "会議費", "図書費", "保守料", "寄付"}) ASSERT_EQ(register_account("O", sj(name)), "OK");
-  ASSERT_EQ(register_account("I", sj("雑収入")), "OK");
+  for (const char* name : {"車両費", "研修費", "会議費", "図書費", "保守料", "寄付"})
+    ASSERT_EQ(register_account("O", sj(name)), AccountRegistration::registered);
+  ASSERT_EQ(register_account("I", sj("雑収入")), AccountRegistration::registered);
   // 会議費 and 図書費 share a line of the user's own; 寄付 is on a line the white form lacks.
   book.write("ZUMOKA.KSN", sj("; own lines\r\n会議費 = 会議・図書\r\n図書費 = 会議・図書\r\n寄付 = 専従者給与\r\n"));
   std::vector<LedgerRow> rows;
