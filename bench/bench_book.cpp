@@ -366,12 +366,9 @@ std::string write_trade_year_book(const std::string& folder, const std::string& 
   start_up_surroundings();
   settings.datafile = ledger_name;
   read_configuration_file();  // the files' names as the program takes them
-  data_files.ledger_file = ledger_name;
-  data_files.account_file = settings.kamokufile;
-  data_files.description_file = settings.tekiyoufile;
   if (std::filesystem::exists(ledger_name)) problem = ledger_name + " is there already";
   if (problem.empty()) {
-    Table* ledger = open_table(ledger_name, ledger_table_layout());
+    Table* ledger = open_table(data_files.ledger_file, ledger_table_layout());
     if (ledger == nullptr) fail("the ledger could not be made");
     StoreScope scope;
     for (std::size_t i = 0; ledger != nullptr && problem.empty() && i < year.rows.size(); ++i)

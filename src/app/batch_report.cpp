@@ -130,7 +130,10 @@ bool open_book_files(ReportKind kind, std::string& refusal) {
     const std::string& name = data_files.*file.name;
     Table* table = nullptr;
     StoreStatus status = check_table_file(name, file.table_layout(), left_normally(left, name));
-    if (status == StoreStatus::ok) table = open_table_for_reading(name, file.table_layout(), &status);
+    // The monthly totals of the whole ledger come from the sums it keeps: its rows are read
+    // only when those cannot be trusted.
+    const bool sums_only = i == 0 && kind == ReportKind::monthly;
+    if (status == StoreStatus::ok) table = open_table_for_reading(name, file.table_layout(), &status, sums_only);
     if (table == nullptr) {
       refusal = data_file_refusal(file, name, status);
       return false;
@@ -332,13 +335,18 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
   if (refusal.empty() && open_book_files(request.kind, refusal)) {
     try {
       read_deductions();
-      build_full_view(25);
+      // Every row is in the view: the monthly totals of the view are those of the ledger.
+      const std::vector<KeptCell>* ledger_sums = kept_sums(data_files.ledger_table);
+      if (request.kind != ReportKind::monthly || ledger_sums == nullptr) build_full_view(25);
       std::vector<std::string> lines;
       switch (request.kind) {
-        case ReportKind::monthly:
+        case ReportKind::monthly: {
           if (const std::string refusal = load_tax_laws(); !refusal.empty()) append_line(error, refusal, request.encoding);
-          lines = request.format == ReportFormat::csv ? monthly_totals_csv() : monthly_totals_report();
+          const MonthlyTotals totals =
+              ledger_sums != nullptr ? monthly_totals_of_ledger_sums(*ledger_sums) : collect_monthly_totals();
+          lines = request.format == ReportFormat::csv ? monthly_totals_csv(totals) : monthly_totals_report(totals);
           break;
+        }
         case ReportKind::accounts:
           lines = accounts_report();
           break;

@@ -50,15 +50,9 @@ BookFolderArguments take_book_folder_option(const std::vector<std::string>& argu
     else if (folder.empty()) result.error = "--book and -C need a folder";
     result.folder = folder;
   };
-  bool options_end = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (options_end) {
-      result.rest.push_back(argument);
-    } else if (argument == "--") {
-      options_end = true;
-      result.rest.push_back(argument);
-    } else if (argument == "--book" || argument == "-C") {
+    if (argument == "--book" || argument == "-C") {
       if (i + 1 == arguments.size()) {
         result.error = argument + " needs a folder";
         return result;

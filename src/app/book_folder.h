@@ -13,7 +13,7 @@
 namespace zumoka {
 
 // The command line after the program's name with the book folder option taken out: `--book
-// DIR`, `--book=DIR` or `-C DIR`, anywhere before a `--`. `error` (English, for standard error)
+// DIR`, `--book=DIR` or `-C DIR`, anywhere on the line. `error` (English, for standard error)
 // is set when the option is given twice or without its folder.
 struct BookFolderArguments {
   std::optional<std::string> folder;  // as given, the operating system's bytes

@@ -1,6 +1,8 @@
-// The program's resource files (menus, help pages, configuration template, settings screens):
-// shipped beside the binary in share/zumoka/ and copied into a book folder that lacks them, so
-// that an empty folder becomes a working book. The folder's own copies always win.
+// The program's resource files (menus, help pages, configuration template, settings screens,
+// tax laws, the year-end statement's account lines), listed once in the build's
+// ZUMOKA_RESOURCE_FILES: shipped in share/zumoka/ beside the binary (the build) or beside its
+// bin/ (an installation), and copied into a book folder that lacks them, so that an empty
+// folder becomes a working book. The folder's own copies always win.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "book/ledger_sums.h"
 #include "ui/platform/cp932.h"
 
 namespace zumoka {
@@ -38,6 +39,7 @@ const TableLayout& ledger_table_layout() {
           {"KAMOKUIDX", {"IO", "KAMOKU"}},
           {"KTIDX", {"KAMOKU", "TEKIYOU"}},
       },
+      &ledger_kept_sums(),
   };
   return table_layout;
 }

@@ -56,7 +56,10 @@ void roll_back() {
   for (auto& table : g_tables) {
     if (!table->in_transaction) continue;
     table->in_transaction = false;
-    load_mirror(*table);
+    kept_sums_ended(*table, false);
+    // A mirror that took none of the transaction's changes is the file's still.
+    if (table->mirror_changed) load_mirror(*table);
+    table->mirror_changed = false;
   }
 }
 
@@ -91,6 +94,7 @@ bool open_change(Table& table) {
     return false;
   }
   table.in_transaction = true;
+  note_transaction_start(table);
   return true;
 }
 
@@ -133,14 +137,53 @@ bool normalise_change(Table& table, const Record& record, std::string& values) {
   return false;
 }
 
+// A change of a table that keeps sums, made outside any StoreScope, is one transaction with
+// its sums: it runs in a scope of its own, committed (durable) before it returns.
+template <typename Change>
+bool with_kept_sums(Table& table, Change change) {
+  if (!table.kept_layout || g_scope_depth > 0) return change();
+  StoreScope scope;
+  const bool changed = change();
+  return scope.commit() && changed;
+}
+
+// A table opened for its sums alone reads its records the first time they are asked for.
+void ensure_records(Table& table) {
+  if (table.records_read) return;
+  table.records_read = true;
+  load_mirror(table);
+}
+
 }  // namespace
+
+bool begin_side_change(Table& table) { return begin_change(table); }
+void side_change_failed(Table& table, std::string_view what) { change_failed(table, what); }
 
 bool commit_changes() {
   const bool pending = std::any_of(g_tables.begin(), g_tables.end(), [](auto& table) { return table->in_transaction; });
   if (!pending) return true;
-  if (exec(g_writer, "COMMIT")) {
-    for (auto& table : g_tables) table->in_transaction = false;
+  // The sums a changed file keeps go into the same transaction as its records.
+  bool sums_written = true;
+  for (auto& table : g_tables) {
+    if (!table->in_transaction || write_kept_sums(*table)) continue;
+    sums_written = false;
+    g_failed_file = table->file_name;
+    break;
+  }
+  if (sums_written && exec(g_writer, "COMMIT")) {
+    for (auto& table : g_tables) {
+      if (!table->in_transaction) continue;
+      table->in_transaction = false;
+      table->mirror_changed = false;
+      kept_sums_ended(*table, true);
+    }
     return true;
+  }
+  if (!sums_written) {
+    const std::string message = g_last_error;
+    roll_back();
+    g_last_error = message;
+    return false;
   }
   // SQLite does not tell which file of the transaction refused it: the first one it changed,
   // in the order the tables were opened (the ledger before the others).
@@ -255,6 +298,7 @@ void make_current(Table& table, std::size_t place) {
 
 void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
   if (!registered(table)) return;
+  ensure_records(*table);
   settle_orders(*table);
   table->current = kNoSlot;
   if (table->indexes.empty()) return;
@@ -274,12 +318,14 @@ void seek_equal(Table* table, const std::vector<FieldValue>& keys) {
 
 void move_first(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
+  ensure_records(*table);
   settle_orders(*table);
   make_current(*table, 0);
 }
 
 void move_last(Table* table) {
   if (!registered(table) || table->indexes.empty()) return;
+  ensure_records(*table);
   settle_orders(*table);
   const std::size_t count = table->orders[table->current_index].slots.size();
   make_current(*table, count == 0 ? count : count - 1);
@@ -322,21 +368,26 @@ RecordReader current_record(const Table* table) {
 
 bool insert(Table* table, const Record& record) {
   if (!registered(table)) return false;
-  std::string values;
-  if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
-  std::vector<std::string> converted;
-  bind_record(table->insert_statement.get(), *table, values.data(), converted);
-  if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
-  add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), values.data());
-  return true;
+  return with_kept_sums(*table, [&] {
+    std::string values;
+    if (!normalise_change(*table, record, values) || !begin_change(*table)) return false;
+    std::vector<std::string> converted;
+    bind_record(table->insert_statement.get(), *table, values.data(), converted);
+    if (!run_change(*table, table->insert_statement.get(), "insert into " + table->file_name)) return false;
+    add_to_mirror(*table, sqlite3_last_insert_rowid(table->db), values.data());
+    adjust_kept_sums(*table, values.data(), 1);
+    if (table->in_transaction) table->mirror_changed = true;
+    return true;
+  });
 }
 
-bool update(Table* table, const Record& record) {
-  if (!registered(table)) return false;
-  if (table->current == kNoSlot) {
-    set_error("update without a current record");
-    return false;
-  }
+namespace store_detail {
+namespace {
+
+// Replaces the current record (there is one) with `record`, writing only the fields that
+// changed.
+bool update_current(Table& table_ref, const Record& record) {
+  Table* table = &table_ref;
   std::string values;
   if (!normalise_change(*table, record, values)) return false;
   settle_orders(*table);
@@ -365,9 +416,25 @@ bool update(Table* table, const Record& record) {
   // Orders whose key changed take the record at its new place; it stays current there. Orders
   // not built yet take it from its values when they are built.
   current_place(*table);
+  adjust_kept_sums(*table, stored, -1);
   change_in_mirror(*table, slot, values.data());
+  adjust_kept_sums(*table, values.data(), 1);
+  if (table->in_transaction) table->mirror_changed = true;
   return true;
 }
+
+}  // namespace
+}  // namespace store_detail
+
+bool update(Table* table, const Record& record) {
+  if (!registered(table)) return false;
+  if (table->current == kNoSlot) {
+    set_error("update without a current record");
+    return false;
+  }
+  return with_kept_sums(*table, [&] { return update_current(*table, record); });
+}
+
 
 bool delete_current(Table* table) {
   if (!registered(table)) return false;
@@ -375,21 +442,36 @@ bool delete_current(Table* table) {
     set_error("delete without a current record");
     return false;
   }
-  if (!begin_change(*table)) return false;
-  settle_orders(*table);
-  const std::int64_t rowid = current_rowid(*table);
-  sqlite3_bind_int64(table->delete_statement.get(), 1, rowid);
-  if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
-  // The next record takes the deleted one's place in the current order.
-  const std::size_t place = current_place(*table);
-  remove_from_mirror(*table, table->current);
-  make_current(*table, place);
-  return true;
+  return with_kept_sums(*table, [&] {
+    if (!begin_change(*table)) return false;
+    settle_orders(*table);
+    const std::int64_t rowid = current_rowid(*table);
+    sqlite3_bind_int64(table->delete_statement.get(), 1, rowid);
+    if (!run_change(*table, table->delete_statement.get(), "delete in " + table->file_name)) return false;
+    // The next record takes the deleted one's place in the current order.
+    const std::size_t place = current_place(*table);
+    adjust_kept_sums(*table, table->record_bytes(table->current), -1);
+    remove_from_mirror(*table, table->current);
+    make_current(*table, place);
+    if (table->in_transaction) table->mirror_changed = true;
+    return true;
+  });
 }
 
 int record_count(const Table* table) {
   const Table* open = registered(table);
-  return open ? static_cast<int>(open->live_records) : 0;
+  if (!open) return 0;
+  return static_cast<int>(open->records_read ? open->live_records : open->file_record_count);
+}
+
+const std::vector<KeptCell>* kept_sums(const Table* table) {
+  const Table* open = registered(table);
+  return open && open->kept_layout ? &open->kept : nullptr;
+}
+
+bool sums_from_file(const Table* table) {
+  const Table* open = registered(table);
+  return open && open->kept_layout && !open->records_read;
 }
 
 bool flush_all_tables() {
@@ -406,6 +488,12 @@ StoreScope::StoreScope() { ++g_scope_depth; }
 
 StoreScope::~StoreScope() {
   if (!ended_) commit();
+}
+
+void StoreScope::abandon() {
+  if (ended_) return;
+  if (!g_scope_failed) fail_scope();
+  commit();
 }
 
 bool StoreScope::commit() {

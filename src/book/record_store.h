@@ -41,10 +41,33 @@ struct IndexLayout {
   std::vector<std::string_view> fields;  // 1 to 4 field names
 };
 
+class RecordReader;
+
+// Sums a table keeps of its records in a table of its own file beside the records: each
+// record falls into one cell and adds 1 to its count and two of its numbers to its figures.
+// The store writes them in the same transaction as every change of the records, with the state
+// the file will be in when that transaction has committed (SQLite's change counter); sums found
+// in a file in any other state are never trusted, but made again from the records.
+struct KeptSumsLayout {
+  std::string_view table_name;  // an identifier, "KD_SUMS"
+  int cells;                    // cells 0 .. cells - 1
+  // Bumped whenever cell_of puts records elsewhere: sums kept another way are not trusted.
+  int version;
+  // The cell of a record (0 .. cells - 1) and the two figures it adds.
+  void (*cell_of)(const RecordReader& record, int& cell, std::int64_t& first, std::int64_t& second);
+};
+
 struct TableLayout {
   std::string_view table_name;       // "KD", "KAM", "TEK"
   std::vector<FieldLayout> fields;     // in record order
   std::vector<IndexLayout> indexes;    // in creation order
+  const KeptSumsLayout* kept_sums = nullptr;  // the table keeps none without it
+};
+
+// One cell of the kept sums.
+struct KeptCell {
+  std::int64_t count = 0, first = 0, second = 0;
+  bool operator==(const KeptCell&) const = default;
 };
 
 using MonthGroup = std::array<std::int32_t, 12>;
@@ -141,8 +164,12 @@ Table* open_table(std::string_view file_name, const TableLayout& table_layout, S
 // Opens an existing file for reading only, after the same checks as open_table; never makes
 // the file and never writes to it, so it may run beside the program that has the book open.
 // Every change through the handle fails. A missing file gives StoreStatus::missing.
+// With `sums_only`, a table whose file holds kept sums that can be trusted reads no record
+// until one is asked for (a seek or move reads them all then; one that fails leaves the table
+// without records, with the reason in last_store_error); its record count and kept sums come
+// from the file. A file whose sums cannot be trusted is read whole at once, as without it.
 Table* open_table_for_reading(std::string_view file_name, const TableLayout& table_layout,
-                              StoreStatus* status = nullptr);
+                              StoreStatus* status = nullptr, bool sums_only = false);
 void close_table(Table* table);
 void close_all_tables();
 // The same at the end of the program: every file closed with its changes on disk, but the
@@ -180,6 +207,12 @@ bool update(Table* table, const Record& record);
 // Removes the current record; the next one in the current index becomes current.
 bool delete_current(Table* table);
 int record_count(const Table* table);
+// The sums the table keeps over all its records, one per cell (nullptr when its layout keeps
+// none): those of the records read, or of a file opened sums_only, as the file holds them.
+const std::vector<KeptCell>* kept_sums(const Table* table);
+// Whether those sums came from the file, trusted, with no record read (a table opened
+// sums_only whose records have not been asked for).
+bool sums_from_file(const Table* table);
 // Commits whatever is pending on every open table.
 bool flush_all_tables();
 // What went wrong last (for messages and tests).
@@ -202,6 +235,9 @@ class StoreScope {
   StoreScope(const StoreScope&) = delete;
   StoreScope& operator=(const StoreScope&) = delete;
   bool commit();  // false when the transaction could not be committed (it was rolled back)
+  // Ends the scope without keeping anything: the whole operation, the changes of the scopes
+  // around it included, is undone on every file it touched, as after a failed change.
+  void abandon();
 
  private:
   bool ended_ = false;

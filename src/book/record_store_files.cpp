@@ -333,6 +333,7 @@ StoreStatus create_file(const std::string& path, const TableLayout& table_layout
   for (const IndexLayout& index : table_layout.indexes) {
     sql += create_index_sql(table_layout.table_name, index.name, false, index.fields) + "; ";
   }
+  if (table_layout.kept_sums) sql += create_kept_sums_sql(*table_layout.kept_sums, {}) + "; ";
   sql += "COMMIT;";
   made = made && exec(db, sql);
   if (sqlite3_close(db) != SQLITE_OK) made = false;
@@ -377,6 +378,7 @@ bool prepare_statements(Table& table) {
 }
 
 void finalize_statements(Table& table) {
+  finalize_kept_sums(table);
   table.insert_statement.reset();
   table.update_statements.clear();
   table.delete_statement.reset();
@@ -526,7 +528,8 @@ StoreStatus check_table_file(std::string_view file_name, const TableLayout& tabl
 
 namespace {
 
-Table* open_table_as(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status, bool read_only) {
+Table* open_table_as(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status, bool read_only,
+                     bool sums_only) {
   g_retired_tables->clear();
   StoreStatus ignored;
   StoreStatus& result = status ? *status : ignored;
@@ -544,6 +547,7 @@ Table* open_table_as(std::string_view file_name, const TableLayout& table_layout
   table->file_name = std::string(file_name);
   table->path = os_name(file_name);
   table->table_name = std::string(table_layout.table_name);
+  table->kept_layout = table_layout.kept_sums;
 
   struct stat info;
   if (::stat(table->path.c_str(), &info) != 0) {
@@ -579,7 +583,17 @@ Table* open_table_as(std::string_view file_name, const TableLayout& table_layout
   table->device = info.st_dev;
   table->inode = info.st_ino;
   table->read_only = read_only;
-  if (!open_connection(*table) || !load_mirror(*table)) {
+  if (!open_connection(*table)) {
+    close_connection(*table);
+    result = StoreStatus::io_error;
+    return nullptr;
+  }
+  // A file that holds sums it can be trusted with is read only as far as asked.
+  if (read_only && sums_only && take_trusted_file_sums(*table)) {
+    table->orders.assign(table->indexes.size(), Order{});
+    table->orders_settled = false;
+    table->records_read = false;
+  } else if (!load_mirror(*table)) {
     // A lock taken by another program between the check and the reading of the records.
     const bool locked = table->db && status_of_sqlite_error(sqlite3_errcode(table->db)) == StoreStatus::in_use;
     close_connection(*table);
@@ -594,11 +608,12 @@ Table* open_table_as(std::string_view file_name, const TableLayout& table_layout
 }  // namespace
 
 Table* open_table(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status) {
-  return open_table_as(file_name, table_layout, status, false);
+  return open_table_as(file_name, table_layout, status, false, false);
 }
 
-Table* open_table_for_reading(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status) {
-  return open_table_as(file_name, table_layout, status, true);
+Table* open_table_for_reading(std::string_view file_name, const TableLayout& table_layout, StoreStatus* status,
+                              bool sums_only) {
+  return open_table_as(file_name, table_layout, status, true, sums_only);
 }
 
 void close_table(Table* table) {

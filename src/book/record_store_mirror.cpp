@@ -776,9 +776,15 @@ bool load_mirror(Table& table) {
     table.slot_rowids.reserve(records);
     table.by_rowid.reserve(records);
   }
+  // One read transaction, so that the kept sums are counted under the same shared lock as the
+  // records and note the state the file was in.
+  const bool own_transaction = table.kept_layout && sqlite3_get_autocommit(table.db) && exec(table.db, "BEGIN");
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
+  if (rc == SQLITE_DONE) count_kept_sums(table);
+  statement.reset();
+  if (own_transaction) exec(table.db, "COMMIT");
   if (rc != SQLITE_DONE) {
     set_error(sqlite_message(table.db, "reading " + table.file_name));
     return false;

@@ -137,10 +137,28 @@ struct Table {
 
   char* record_bytes(store_detail::Slot slot) { return bytes.data() + std::size_t{slot} * record_size; }
   const char* record_bytes(store_detail::Slot slot) const { return bytes.data() + std::size_t{slot} * record_size; }
-  RecordReader reader(store_detail::Slot slot) const { return RecordReader(record_bytes(slot), places.data(), places.size()); }
+  RecordReader reader(store_detail::Slot slot) const { return reader_of(record_bytes(slot)); }
+  RecordReader reader_of(const char* record) const { return RecordReader(record, places.data(), places.size()); }
 
   bool in_transaction = false;  // the open StoreScope's transaction has changed this file
+  bool mirror_changed = false;  // and the mirror took one of its changes
   bool read_only = false;       // opened for reading: every change fails
+
+  // Kept sums (the layout's kept_sums; none without it): the sums of the records, by cell,
+  // and which cells the open transaction changed; whether the file's sums table holds every
+  // cell as `kept` has it before this transaction; the file's change counter when its records
+  // were last known to be the mirror's (read, or committed by this program) and when the open
+  // transaction began.
+  const KeptSumsLayout* kept_layout = nullptr;
+  std::vector<KeptCell> kept;
+  std::vector<bool> kept_changed;
+  bool kept_in_file = false;
+  std::optional<std::uint32_t> counter_known, counter_at_start;
+  store_detail::Statement kept_write_statement;
+  // False for a table opened sums_only until its records are read; its count is then the
+  // file's.
+  bool records_read = true;
+  std::size_t file_record_count = 0;
 };
 
 namespace store_detail {
@@ -161,6 +179,11 @@ Table* registered(const Table* table);
 // Commits the open StoreScope transaction, if any, on every file it changed at once; a commit
 // that fails is rolled back and the mirrors of those files read again (false).
 bool commit_changes();
+// Readies a file for a change outside its record layout (side_tables.h), as the store's own
+// changes are readied: inside a scope the transaction opens on first use. A statement of such
+// a change that failed undoes the operation as theirs do.
+bool begin_side_change(Table& table);
+void side_change_failed(Table& table, std::string_view what);
 
 // --- columns and SQL text (record_store_mirror.cpp) ---
 // "what: SQLite's message" for the connection's last error.
@@ -223,6 +246,30 @@ void change_in_mirror(Table& table, Slot slot, const char* record);
 // Reads every record of the file into the mirror again, keeping the current record when it is
 // still there; false when the file could not be read.
 bool load_mirror(Table& table);
+
+// --- kept sums (record_store_sums.cpp) ---
+// SQL that makes the table of a layout's kept sums in `schema` ("" for the main database)
+// when it is not there.
+std::string create_kept_sums_sql(const KeptSumsLayout& layout, std::string_view schema);
+// The sums made again from every record in the mirror, and the file's change counter noted as
+// the records' (the caller holds the file's shared lock while it reads them).
+void count_kept_sums(Table& table);
+// A record in the mirror's form taken out of the sums (sign -1) or put in (+1).
+void adjust_kept_sums(Table& table, const char* record, int sign);
+// The first change of the table's file in a transaction: its change counter then.
+void note_transaction_start(Table& table);
+// Writes the cells the open transaction changed (every cell when the file's are not known to
+// be right), and the state the file will be in once the transaction commits, or, when
+// someone else has written the file since its records were read, a state that never matches;
+// false, with the error set, when SQLite refuses them.
+bool write_kept_sums(Table& table);
+// The transaction that write_kept_sums wrote into committed (true) or was undone (false).
+void kept_sums_ended(Table& table, bool committed);
+// For a table opened for reading: takes the file's sums when the file is in the state they
+// were written for, without reading a record; false when they cannot be trusted.
+bool take_trusted_file_sums(Table& table);
+// Drops the statements of the kept sums (the connection is going).
+void finalize_kept_sums(Table& table);
 
 }  // namespace store_detail
 

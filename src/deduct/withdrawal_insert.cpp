@@ -1,6 +1,5 @@
-// The withdrawal insert. Keeps true: a run is all in the ledger or none of it; a row joins the
-// view, its sums and the record count only once the store has committed it; no NUMBER passes
-// highest_row_number and the ledger never passes row_limit rows.
+// The withdrawal insert: the due rows of the templates, appended as new ledger rows in one run
+// (append_ledger_rows), which keeps the limits and joins them to the view once stored.
 #include "deduct/withdrawal_insert.h"
 
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "book/data_files.h"
 #include "book/data_model.h"
-#include "book/ledger_view.h"
 #include "book/new_rows.h"
 #include "book/record_store.h"
 #include "core/ledger_page.h"

@@ -4,7 +4,6 @@
 // in the ledger and never pass the highest a row may have.
 #include "files/row_exchange.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "book/data_files.h"
 #include "book/ledger_view.h"
 #include "book/new_rows.h"
-#include "book/record_store.h"
 #include "core/ledger_page.h"
 #include "core/program_state.h"
 #include "files/csv_rows.h"

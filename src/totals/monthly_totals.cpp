@@ -11,6 +11,7 @@
 #include <string>
 
 #include "book/data_files.h"
+#include "book/ledger_sums.h"
 #include "book/ledger_view.h"
 #include "core/ledger_page.h"
 #include "deduct/deduction_file.h"
@@ -107,6 +108,27 @@ void add_estimate(std::vector<PlacedText>& page, const YearEstimate& e, Averagin
                       fit_amount(e.payable, 9, 0) + "]"});
 }
 
+// Counted rows of one side and month (0: a date without one, in the year figures only).
+void add_counted(MonthlyTotals& t, bool expense, int m, std::int64_t rows, std::int64_t principal, std::int64_t amount) {
+  if (expense) {
+    t.year_expense_count += rows;
+    t.year_principal += principal;
+    t.year_expense += amount;
+    if (m != 0) {
+      t.expense_count[m] += rows;
+      t.principal[m] += principal;
+      t.expense[m] += amount;
+    }
+  } else {
+    t.year_income_count += rows;
+    t.year_income += amount;
+    if (m != 0) {
+      t.income_count[m] += rows;
+      t.income[m] += amount;
+    }
+  }
+}
+
 }  // namespace
 
 MonthlyTotals collect_monthly_totals() {
@@ -124,27 +146,21 @@ MonthlyTotals collect_monthly_totals() {
       previous_month.assign(month_text);
       first = false;
     }
-    if (!row_counts_in_totals(row)) return true;
-    if (!is_totals_income(row)) {
-      t.year_expense_count += 1;
-      t.year_principal += row.motokin;
-      t.year_expense += row.kingaku;
-      if (m != 0) {
-        t.expense_count[m] += 1;
-        t.principal[m] += row.motokin;
-        t.expense[m] += row.kingaku;
-      }
-    } else {
-      t.year_income_count += 1;
-      t.year_income += row.kingaku;
-      if (m != 0) {
-        t.income_count[m] += 1;
-        t.income[m] += row.kingaku;
-      }
-    }
+    if (row_counts_in_totals(row)) add_counted(t, !is_totals_income(row), m, 1, row.motokin, row.kingaku);
     return true;
   });
   clear_rows(screen_row::message, screen_row::message);
+  return t;
+}
+
+MonthlyTotals monthly_totals_of_ledger_sums(const std::vector<KeptCell>& cells) {
+  MonthlyTotals t;
+  for (int cell = 0; cell < static_cast<int>(cells.size()); ++cell) {
+    const LedgerCellKey key = ledger_cell_key(cell);
+    if (!ledger_cell_counts_in_totals(key)) continue;
+    const LedgerCellSums sums = ledger_cell_sums(cells[static_cast<std::size_t>(cell)]);
+    add_counted(t, key.expense, key.month, sums.rows, sums.principal, sums.amount);
+  }
   return t;
 }
 
@@ -207,8 +223,7 @@ int ledger_year_number() {
   return std::stoi(year);
 }
 
-std::vector<PlacedText> monthly_totals_page() {
-  const MonthlyTotals totals = collect_monthly_totals();
+std::vector<PlacedText> monthly_totals_page(const MonthlyTotals& totals) {
   const AveragingMonths months =
       months_of_averaging(totals, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   std::vector<PlacedText> page;
@@ -218,9 +233,9 @@ std::vector<PlacedText> monthly_totals_page() {
   return page;
 }
 
-std::vector<std::string> monthly_totals_report() {
+std::vector<std::string> monthly_totals_report(const MonthlyTotals& totals) {
   std::vector<std::string> lines;
-  for (const PlacedText& text : monthly_totals_page()) {
+  for (const PlacedText& text : monthly_totals_page(totals)) {
     // Each screen row is one line, from the heading's column on.
     const std::size_t row = static_cast<std::size_t>(text.row - heading_row);
     if (lines.size() <= row) lines.resize(row + 1);
@@ -233,13 +248,12 @@ std::vector<std::string> monthly_totals_report() {
   return lines;
 }
 
-std::vector<std::string> monthly_totals_csv() {
-  const MonthlyTotals t = collect_monthly_totals();
+std::vector<std::string> monthly_totals_csv(const MonthlyTotals& t) {
   const AveragingMonths months =
       months_of_averaging(t, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   const YearEstimate e =
       estimate_year(t, months, deduction_total(), chosen_tax_law(), ledger_year_number());
-  // Each line: its label, then the eleven figures, an absent one as an empty field.
+  // Each line: its label, then its ten figures, an absent one as an empty field.
   auto line = [](std::string label, std::initializer_list<std::optional<std::int64_t>> figures) {
     for (const std::optional<std::int64_t>& figure : figures) {
       label += ',';
@@ -250,7 +264,7 @@ std::vector<std::string> monthly_totals_csv() {
   const std::optional<std::int64_t> none;
   std::vector<std::string> lines = {
       "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,"
-      "TAX_AFTER_REDUCTION"};
+      "TAX_PAYABLE"};
   for (int m = 1; m <= 12; ++m)
     lines.push_back(line(std::to_string(m), {t.income[m], t.income_count[m], t.principal[m], t.expense[m],
                                              t.expense_count[m], t.income[m] - t.expense[m], none, none, none, none}));
@@ -267,7 +281,7 @@ std::vector<std::string> monthly_totals_csv() {
 
 void show_monthly_totals() {
   show_title("[月別集計]"_sj);
-  for (const PlacedText& text : monthly_totals_page()) {
+  for (const PlacedText& text : monthly_totals_page(collect_monthly_totals())) {
     set_text_colour(text.fg, text.bg);
     place_cursor(text.row, text.column);
     print_text(text.text);

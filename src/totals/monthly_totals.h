@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/record_store.h"
 #include "totals/income_tax.h"
 
 namespace zumoka {
@@ -29,6 +30,9 @@ struct MonthlyTotals {
 // wait box " 4月集計中" on row 24 whenever the month of an undeleted row changes; clears row 24
 // afterwards. A row of the view that is missing ends the program (index inconsistency).
 MonthlyTotals collect_monthly_totals();
+// The same sums over every row of the ledger, from the sums the ledger keeps (ledger_sums.h):
+// what collect_monthly_totals gives for a view of the whole ledger, without reading a row.
+MonthlyTotals monthly_totals_of_ledger_sums(const std::vector<KeptCell>& cells);
 
 // Whether the ledger's year lies before the current year, so that it is no longer projected.
 // `ledger_year` is the four-digit year of the ledger; a text that is not four digits is
@@ -65,13 +69,13 @@ struct PlacedText {
   int row = 0, column = 0, fg = 0, bg = 0;
   std::string text;  // CP932
 };
-// The screen's figures over the current view, as placed texts in drawing order: the column
-// heading (row 3), the month lines, the total and average lines, the rule and the estimate
-// block (rows 19-21). Walks the view as collect_monthly_totals does.
-std::vector<PlacedText> monthly_totals_page();
+// The screen's figures of `totals`, as placed texts in drawing order: the column heading
+// (row 3), the month lines, the total and average lines, the rule and the estimate block
+// (rows 19-21).
+std::vector<PlacedText> monthly_totals_page(const MonthlyTotals& totals);
 // The same figures as text lines, one per screen row from the heading on, each from the
 // heading's column, without trailing blanks (CP932): what the batch report prints.
-std::vector<std::string> monthly_totals_report();
+std::vector<std::string> monthly_totals_report(const MonthlyTotals& totals);
 // The same figures as comma-separated lines for a script, every figure a plain integer with a
 // minus sign: a heading line naming the eleven columns, one line per month 1-12, TOTAL,
 // AVERAGE (no difference, as on the screen), and the estimate as one line labelled PROJECTED
@@ -79,7 +83,7 @@ std::vector<std::string> monthly_totals_report();
 // the deductions, the taxable amount, the tax and the bracketed figure of the screen: after the
 // reduction under the table of 1995, with the surtax and cut under today's law). Fields a line
 // has no figure for are empty.
-std::vector<std::string> monthly_totals_csv();
+std::vector<std::string> monthly_totals_csv(const MonthlyTotals& totals);
 
 // The screen itself: totals the view, draws the table and the estimate, waits for ESC (other
 // keys are ignored), then clears rows 1-24 and redraws the ledger page.

@@ -32,7 +32,6 @@ TEST(BookFolderOption, IsTakenOutOfTheArgumentsInEachSpellingOrRefused) {
       {{"--book", "/b", "ZUMOKA.26"}, "/b", {"ZUMOKA.26"}, false},
       {{"--report", "csv", "-C", "帳簿"}, "帳簿", {"--report", "csv"}, false},
       {{"--book=/b b", "--help"}, "/b b", {"--help"}, false},
-      {{"--", "--book", "x"}, std::nullopt, {"--", "--book", "x"}, false},
       {{"--book"}, std::nullopt, {}, true},
       {{"ZUMOKA.26", "-C"}, std::nullopt, {"ZUMOKA.26"}, true},
       {{"--book="}, "", {}, true},

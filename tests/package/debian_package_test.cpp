@@ -49,6 +49,8 @@ std::set<std::string> package_names(const std::string& field) {
   return names;
 }
 
+// The package is made once, in one test: cpack runs the build's preinstall step, which two
+// runs at once would share.
 class DebianPackageTest : public testing::TempBookTest {
  protected:
   void SetUp() override {
@@ -60,6 +62,8 @@ class DebianPackageTest : public testing::TempBookTest {
     for (const fs::directory_entry& entry : fs::directory_iterator(book.path()))
       if (entry.path().extension() == ".deb") package_ = entry.path();
     ASSERT_FALSE(package_.empty()) << log;
+    files_ = book.path() + "/files";
+    ASSERT_EQ(run_program({"dpkg-deb", "-x", package_, files_}).first, 0);
   }
   std::string field(const std::string& name) const {
     std::string value = run_program({"dpkg-deb", "-f", package_, name}).second;
@@ -68,9 +72,10 @@ class DebianPackageTest : public testing::TempBookTest {
   }
 
   std::string package_;
+  std::string files_;  // the package's files, unpacked
 };
 
-TEST_F(DebianPackageTest, TheControlFieldsNameTheProgramItsVersionAndWhatItNeeds) {
+TEST_F(DebianPackageTest, NamesTheProgramAndWhatItNeedsAndHoldsItsFilesUnderUsr) {
   EXPECT_EQ(field("Package"), "zumoka");
   EXPECT_EQ(field("Version"), ZUMOKA_VERSION);
   EXPECT_EQ(field("Architecture") + "\n", run_program({"dpkg", "--print-architecture"}).second);
@@ -80,11 +85,9 @@ TEST_F(DebianPackageTest, TheControlFieldsNameTheProgramItsVersionAndWhatItNeeds
   EXPECT_FALSE(field("Maintainer").empty());
 
   // Each shared library the two programs are linked with comes from a package it depends on.
-  const std::string files = book.path() + "/files";
-  ASSERT_EQ(run_program({"dpkg-deb", "-x", package_, files}).first, 0);
   int libraries = 0;
   for (const std::string elf : {"/usr/bin/zumoka", "/usr/lib/zumoka/zumoka-pdf.so"}) {
-    for (const std::string& line : lines_of(run_program({"readelf", "-d", files + elf}).second)) {
+    for (const std::string& line : lines_of(run_program({"readelf", "-d", files_ + elf}).second)) {
       if (line.find("(NEEDED)") == std::string::npos) continue;
       const std::string library = line.substr(line.find('[') + 1, line.find(']') - line.find('[') - 1);
       SCOPED_TRACE(elf + " needs " + library);
@@ -106,14 +109,13 @@ TEST_F(DebianPackageTest, TheControlFieldsNameTheProgramItsVersionAndWhatItNeeds
   EXPECT_NE(description[0].find("cash book"), std::string::npos) << description[0];
   EXPECT_NE(description[0].find("出納帳"), std::string::npos) << description[0];
   EXPECT_NE(field("Description").find("\n ズモカナは"), std::string::npos) << field("Description");
-}
 
-TEST_F(DebianPackageTest, ItHoldsTheProgramItsFilesAndPagesUnderUsrAndTheProgramRuns) {
+  // The files: all under /usr, nothing in /etc or a home folder.
   std::set<std::string> listed;
   for (const std::string& line : lines_of(run_program({"dpkg-deb", "-c", package_}).second)) {
     const std::string path = line.substr(line.find("./"));
     listed.insert(path);
-    EXPECT_EQ(path.rfind("./usr/", 0), 0u) << path;  // nothing in /etc, nothing in a home folder
+    EXPECT_EQ(path.rfind("./usr/", 0), 0u) << path;
   }
   std::vector<std::string> expected = {"./usr/bin/zumoka",
                                        "./usr/lib/zumoka/zumoka-pdf.so",
@@ -126,9 +128,8 @@ TEST_F(DebianPackageTest, ItHoldsTheProgramItsFilesAndPagesUnderUsrAndTheProgram
   for (const std::string& name : resource_file_names()) expected.push_back("./usr/share/zumoka/" + name);
   for (const std::string& path : expected) EXPECT_TRUE(listed.contains(path)) << path;
 
-  const std::string files = book.path() + "/files";
-  ASSERT_EQ(run_program({"dpkg-deb", "-x", package_, files}).first, 0);
-  EXPECT_EQ(run_program({"env", "PATH=" + files + "/usr/bin", "zumoka", "--version"}),
+  // The program it holds answers from PATH.
+  EXPECT_EQ(run_program({"env", "PATH=" + files_ + "/usr/bin", "zumoka", "--version"}),
             std::make_pair(0, std::string("zumoka ") + ZUMOKA_VERSION + "\n"));
 }
 
