@@ -13,6 +13,7 @@
 #include "app/start_up.h"
 #include "book/record_store.h"
 #include "build_info.h"
+#include "statement/statement_batch.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/terminal.h"
@@ -62,10 +63,28 @@ int main(int argc, char** argv) {
   if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
     std::fputs(usage, stdout);
     std::fputs(zumoka::report_usage(), stdout);
+    std::fputs(zumoka::statement_import_usage(), stdout);
     return 0;
   }
+  const zumoka::StatementImportArguments statement = zumoka::parse_statement_import_arguments(arguments);
   const zumoka::ReportArguments report = zumoka::parse_report_arguments(arguments);
   const zumoka::BookFolder folder = zumoka::choose_book_folder(book.folder);
+  if (statement.asked) {
+    if (!statement.request) {
+      std::fprintf(stderr, "zumoka: %s\n(zumoka --help tells how)\n", statement.error.c_str());
+      return 2;
+    }
+    // An import works on a book that is there: the home rule's folder is not made for it.
+    if (const std::string refusal = zumoka::enter_book_folder(folder, false); !refusal.empty()) {
+      std::fprintf(stderr, "zumoka: %s\n", refusal.c_str());
+      return folder.by_home_rule ? 1 : 2;
+    }
+    std::string out, error;
+    const int status = zumoka::run_statement_import(*statement.request, out, error);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(error.data(), 1, error.size(), stderr);
+    return std::fflush(stdout) == 0 ? status : 1;
+  }
   if (report.asked) {
     if (!report.request) {
       std::fprintf(stderr, "zumoka: %s\n(zumoka --help lists the reports)\n", report.error.c_str());

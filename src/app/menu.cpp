@@ -26,6 +26,7 @@
 #include "pickup/filters.h"
 #include "print/printing.h"
 #include "setup/settings_screens.h"
+#include "statement/statement_review.h"
 #include "totals/account_totals_screen.h"
 #include "totals/description_totals_screen.h"
 #include "totals/monthly_totals.h"
@@ -78,6 +79,7 @@ const MenuCommand menu_commands[] = {
     {5, 6, "export_rows_csv", export_rows_csv},
     {5, 7, "export_rows_k3", export_rows_k3},
     {5, 8, "export_shown_form", export_shown_form},
+    {5, 9, "import_statement", import_statement},
     {6, 1, "switch_ledger_file", switch_ledger_file},
     {6, 2, "switch_account_file", switch_account_file},
     {6, 3, "switch_description_file", switch_description_file},

@@ -52,17 +52,23 @@ std::string content_key(const Record& record) {
 
 std::int32_t ln_of(const Record& record) { return std::get<std::int32_t>(record[ln_field]); }
 
-// Makes the record found by `normal_key` first in the learning order of `table`. A record that
-// is not there is an index inconsistency and ends the program.
-void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
+// Makes the records found by `normal_keys` first in the learning order of `table`, in the
+// order given (the first becomes 1). A record that is not there is an index inconsistency and
+// ends the program.
+void learn_records(Table* table, const std::vector<std::vector<FieldValue>>& normal_keys) {
+  if (normal_keys.empty()) return;
   set_index(table, "Normal");
-  seek_equal(table, normal_key);
+  std::vector<std::string> learned_keys;
+  learned_keys.reserve(normal_keys.size());
   Record learned;
-  if (!retrieve(table, learned)) {
-    report_search_failure();
-    throw FatalEnd{};
+  for (const std::vector<FieldValue>& normal_key : normal_keys) {
+    seek_equal(table, normal_key);
+    if (!retrieve(table, learned)) {
+      report_search_failure();
+      throw FatalEnd{};
+    }
+    learned_keys.push_back(content_key(learned));
   }
-  const std::string learned_key = content_key(learned);
 
   // The learning order as it stands.
   set_index(table, "LEARN");
@@ -73,16 +79,21 @@ void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
     retrieve(table, record);
     order.push_back(content_key(record));
   }
-  if (!order.empty() && order.front() == learned_key && ln_of(learned) == 1) return;
+  if (learned_keys.size() == 1 && !order.empty() && order.front() == learned_keys.front() && ln_of(learned) == 1) return;
 
-  // New numbers by content: the learned record 1, the others 2, 3, ... in their order.
+  // New numbers by content: the learned records 1, 2, ... in the order given, the others after
+  // them in their order.
   std::map<std::string, std::deque<std::int32_t>> new_numbers;
-  new_numbers[learned_key].push_back(1);
-  bool learned_seen = false;
-  std::int32_t next = 2;
+  std::map<std::string, int> learned_left;
+  std::int32_t next = 1;
+  for (const std::string& key : learned_keys) {
+    new_numbers[key].push_back(next++);
+    ++learned_left[key];
+  }
   for (const std::string& key : order) {
-    if (!learned_seen && key == learned_key) {
-      learned_seen = true;
+    auto left = learned_left.find(key);
+    if (left != learned_left.end() && left->second > 0) {
+      --left->second;
       continue;
     }
     new_numbers[key].push_back(next++);
@@ -109,13 +120,27 @@ void learn_record(Table* table, const std::vector<FieldValue>& normal_key) {
 
 void learn_account(std::string_view side, std::string_view account_name) {
   if (!settings.kamoku_learn.on() || data_files.account_table == nullptr) return;
-  learn_record(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(account_name)}});
+  learn_records(data_files.account_table, {{FieldValue{std::string(side)}, FieldValue{std::string(account_name)}}});
 }
 
 void learn_description(std::string_view side, std::int32_t account_code, std::string_view description) {
   if (!settings.tekiyou_learn.on() || data_files.description_table == nullptr) return;
-  learn_record(data_files.description_table,
-               {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
+  learn_records(data_files.description_table,
+                {{FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}}});
+}
+
+void learn_accounts(const std::vector<std::pair<std::string, std::string>>& used) {
+  if (!settings.kamoku_learn.on() || data_files.account_table == nullptr) return;
+  std::vector<std::vector<FieldValue>> keys;
+  for (const auto& [side, name] : used) keys.push_back({FieldValue{side}, FieldValue{name}});
+  learn_records(data_files.account_table, keys);
+}
+
+void learn_descriptions(const std::vector<std::tuple<std::string, std::int32_t, std::string>>& used) {
+  if (!settings.tekiyou_learn.on() || data_files.description_table == nullptr) return;
+  std::vector<std::vector<FieldValue>> keys;
+  for (const auto& [side, code, name] : used) keys.push_back({FieldValue{side}, FieldValue{code}, FieldValue{name}});
+  learn_records(data_files.description_table, keys);
 }
 
 }  // namespace zumoka

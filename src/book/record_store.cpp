@@ -156,6 +156,9 @@ void ensure_records(Table& table) {
 
 }  // namespace
 
+bool begin_side_change(Table& table) { return begin_change(table); }
+void side_change_failed(Table& table, std::string_view what) { change_failed(table, what); }
+
 bool commit_changes() {
   const bool pending = std::any_of(g_tables.begin(), g_tables.end(), [](auto& table) { return table->in_transaction; });
   if (!pending) return true;
@@ -485,6 +488,12 @@ StoreScope::StoreScope() { ++g_scope_depth; }
 
 StoreScope::~StoreScope() {
   if (!ended_) commit();
+}
+
+void StoreScope::abandon() {
+  if (ended_) return;
+  if (!g_scope_failed) fail_scope();
+  commit();
 }
 
 bool StoreScope::commit() {

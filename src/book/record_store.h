@@ -235,6 +235,9 @@ class StoreScope {
   StoreScope(const StoreScope&) = delete;
   StoreScope& operator=(const StoreScope&) = delete;
   bool commit();  // false when the transaction could not be committed (it was rolled back)
+  // Ends the scope without keeping anything: the whole operation, the changes of the scopes
+  // around it included, is undone on every file it touched, as after a failed change.
+  void abandon();
 
  private:
   bool ended_ = false;

@@ -179,6 +179,11 @@ Table* registered(const Table* table);
 // Commits the open StoreScope transaction, if any, on every file it changed at once; a commit
 // that fails is rolled back and the mirrors of those files read again (false).
 bool commit_changes();
+// Readies a file for a change outside its record layout (side_tables.h), as the store's own
+// changes are readied: inside a scope the transaction opens on first use. A statement of such
+// a change that failed undoes the operation as theirs do.
+bool begin_side_change(Table& table);
+void side_change_failed(Table& table, std::string_view what);
 
 // --- columns and SQL text (record_store_mirror.cpp) ---
 // "what: SQLite's message" for the connection's last error.

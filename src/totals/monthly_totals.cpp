@@ -253,7 +253,7 @@ std::vector<std::string> monthly_totals_csv(const MonthlyTotals& t) {
       months_of_averaging(t, ledger_year_is_over(data_files.ledger_year, current_date_time().year));
   const YearEstimate e =
       estimate_year(t, months, deduction_total(), chosen_tax_law(), ledger_year_number());
-  // Each line: its label, then the eleven figures, an absent one as an empty field.
+  // Each line: its label, then its ten figures, an absent one as an empty field.
   auto line = [](std::string label, std::initializer_list<std::optional<std::int64_t>> figures) {
     for (const std::optional<std::int64_t>& figure : figures) {
       label += ',';
@@ -264,7 +264,7 @@ std::vector<std::string> monthly_totals_csv(const MonthlyTotals& t) {
   const std::optional<std::int64_t> none;
   std::vector<std::string> lines = {
       "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,"
-      "TAX_AFTER_REDUCTION"};
+      "TAX_PAYABLE"};
   for (int m = 1; m <= 12; ++m)
     lines.push_back(line(std::to_string(m), {t.income[m], t.income_count[m], t.principal[m], t.expense[m],
                                              t.expense_count[m], t.income[m] - t.expense[m], none, none, none, none}));

@@ -485,7 +485,8 @@ std::string edit_number_field(int row, int column, int width, int& position, int
 }
 
 std::string edit_field_in_box(int row, int column, int box_width, int field_width_in_box, int& position,
-                              std::string& text, std::string title, std::string key_help) {
+                              std::string& text, std::string title, std::string key_help,
+                              std::string_view exit_keys) {
   const int top = std::clamp(row - 1, 1, screen_rows);
   const int bottom = std::clamp(row + 1, 1, screen_rows);
   const int left = std::clamp(column - 1, 1, screen_columns);
@@ -498,7 +499,7 @@ std::string edit_field_in_box(int row, int column, int box_width, int field_widt
 
   int insert_mode = 1;
   const std::string exit =
-      edit_text_field(row, column + 1, field_width_in_box, position, insert_mode, 0, 6, text, "ze");
+      edit_text_field(row, column + 1, field_width_in_box, position, insert_mode, 0, 6, text, exit_keys);
   restore_screen_rect(saved);
   return exit;
 }

@@ -56,8 +56,11 @@ struct NumberFieldOpening {
 std::string edit_number_field(int row, int column, int width, int& position, int& insert_mode,
                               int fg, int bg, std::string& text, std::string_view exit_keys,
                               NumberFieldOpening& opening);
+// A text field in a framed box (the file-name boxes); it ends on RET or ESC unless other exit
+// keys are given.
 std::string edit_field_in_box(int row, int column, int box_width, int field_width, int& position,
-                              std::string& text, std::string title, std::string key_help);
+                              std::string& text, std::string title, std::string key_help,
+                              std::string_view exit_keys = "ze");
 std::string choose_option(int row, int column, std::string_view options, int& index, int fg,
                           int bg, std::string_view exit_keys, bool display_only);
 

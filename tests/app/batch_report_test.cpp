@@ -493,7 +493,7 @@ TEST_F(BatchReportTest, TheCsvFormatGivesEveryMonthlyFigureAsAPlainInteger) {
 
   ASSERT_EQ(report(ReportKind::monthly, ReportEncoding::utf8, "ZUMOKA.95", ReportFormat::csv), 0) << error;
   const std::vector<std::string> expected = {
-      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,TAX_AFTER_REDUCTION",
+      "MONTH,INCOME,INCOME_COUNT,PRINCIPAL,EXPENSE,EXPENSE_COUNT,DIFFERENCE,DEDUCTIONS,TAXABLE,TAX,TAX_PAYABLE",
       "1,500000,1,0,0,0,500000,,,,",
       "2,0,0,4000000000,3000000000,2,-3000000000,,,,",
       "3,0,0,8000,4000,1,-4000,,,,",

@@ -84,7 +84,7 @@ TEST(MenuCommands, TheExitItemEndsTheProgramAndEveryItemHasACommandName) {
   ASSERT_NE(exit_item, nullptr);
   EXPECT_EQ(exit_item->name, "exit_dialog");
   EXPECT_NE(exit_item->run, nullptr);
-  const int items[] = {0, 5, 4, 2, 11, 8, 6};
+  const int items[] = {0, 5, 4, 2, 11, 9, 6};
   for (int menu = 1; menu <= menu_count; ++menu) {
     for (int item = 1; item <= items[menu]; ++item) EXPECT_NE(find_menu_command(menu, item), nullptr) << menu << "." << item;
     EXPECT_EQ(find_menu_command(menu, items[menu] + 1), nullptr) << menu;

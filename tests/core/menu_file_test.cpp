@@ -149,7 +149,7 @@ TEST(ShippedResources, MenuFileNamesEveryCommandInEqualWidthLabels) {
   MenuTables tables;
   parse_menu_lines(lines, tables);
 
-  const int item_counts[] = {5, 4, 2, 11, 8, 6};  // the commands of each menu
+  const int item_counts[] = {5, 4, 2, 11, 9, 6};  // the commands of each menu
   int bar_column = 9;                               // "[menu]" and a blank come first
   std::size_t line = 0;
   for (int m = 1; m <= 6; ++m) {

@@ -96,6 +96,8 @@ TEST_F(ZumokaTmuxTest, HelpAndVersionPrintAndEnd) {
   TmuxSession help({ZUMOKA_BINARY, "--help"}, tall);
   EXPECT_EQ(help.wait_for_exit(), 0);
   EXPECT_NE(help.capture().find("Usage: zumoka [--book DIR] [LEDGER-FILE]"), std::string::npos) << help.capture();
+  EXPECT_NE(help.capture().find("zumoka --import-statement FILE --rules RULES [--dry-run]"), std::string::npos)
+      << help.capture();
   TmuxSession version({ZUMOKA_BINARY, "--version"}, in_book());
   EXPECT_EQ(version.wait_for_exit(), 0);
   EXPECT_NE(version.capture().find("zumoka 0."), std::string::npos);
