@@ -290,6 +290,14 @@ std::function<bool(TmuxSession&)> print_from_menu(int item) {
   };
 }
 
+// Menu 2, item 4: the year-end statement (年末集計), F5 to print it, ESC back to the page.
+bool print_year_end_statement(TmuxSession& s) {
+  return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "[年末集計]") && wait_running(s, "F5:印刷") && press(s, {"F5"}) &&
+         wait_running(s, "印刷を開始してもいいですか.") && press(s, {"Enter"}) && wait_running(s, "F5:印刷") &&
+         press(s, {"Escape"});
+}
+
 // Menu 5, item `item` (6 CSV, 7 K3, 8 the page's form): the name offered beside the ledger,
 // and the question for the file of the run before answered yes.
 std::function<bool(TmuxSession&)> export_from_menu(int item, const std::string& title, const std::string& file) {
@@ -376,6 +384,8 @@ const std::vector<Operation>& operations() {
        .transactions = 10,
        .more_files = {{"売上高.ZUM"}, {"消耗品費.ZUM"}, {"旅費交通.ZUM"}, {"通信費.ZUM"}, {"雑費.ZUM"}},
        .configuration = {{"YOUSHI = A4T", "YOUSHI = FILE"}}},
+      {.name = "PrintOfTheYearEndStatementToItsFile", .run = print_year_end_statement, .commits = {0, 0, 0, 1},
+       .transactions = 1, .more_files = {{"年末集計.ZUM"}}, .configuration = {{"YOUSHI = A4T", "YOUSHI = FILE"}}},
       {.name = "PdfOfTheView", .run = print_from_menu(1), .commits = {0, 0, 0, 1}, .transactions = 1,
        .more_files = {{"表示DATA.pdf"}}, .configuration = {{"PRINTER = PCPR", "PRINTER = PDF"}}},
       // The exports, each over the file of the run before.
