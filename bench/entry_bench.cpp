@@ -1,4 +1,4 @@
-// Writing the last new row of a full year (the 9999th) on the headless console: the
+// Writing the last new row a full year's ledger takes (its 9999th) on the headless console: the
 // duplicate check on "Normal", the durable insert (committed to disk by itself) and the last
 // page shown with the row on it.
 #include <benchmark/benchmark.h>
@@ -43,13 +43,11 @@ LedgerRow entry_row(std::int32_t position) {
 }
 
 void BM_WriteNewRow(benchmark::State& bench) {
-  // The year's last row: the ledger holds one row fewer than it may, as when the last of a
-  // full year is typed (a full ledger takes no more).
   BenchBook book({.rows = full_year_rows - 1, .make_row = entry_row});
   if (!book.ready(bench)) return;
   settings.nijyuu = "YES";
   for (auto _ : bench) {
-    LedgerRow row = new_row(full_year_rows);
+    LedgerRow row = new_row(0);
     if (write_new_row(row) != WriteResult::written) {
       bench.SkipWithError("the row was not written");
       break;
@@ -57,7 +55,7 @@ void BM_WriteNewRow(benchmark::State& bench) {
     // Back to 9998 rows for the next round, outside the measured time.
     bench.PauseTiming();
     select_ledger_index("Hyouji");
-    seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{full_year_rows}}});
+    seek_equal(data_files.ledger_table, {FieldValue{row.number}});
     delete_current(data_files.ledger_table);
     ledger_view.remove(ledger_view.count(), row);
     bench.ResumeTiming();
