@@ -170,7 +170,7 @@ void year_end_statement_screen() {
     if (exit_key == exit_key::esc) break;
     if (exit_key == exit_key::tab) {
       form = form == StatementForm::white ? StatementForm::blue : StatementForm::white;
-      settings.kessan = std::string(form_setting_value(form));
+      settings.kessan.set(form);
       close_list_window();
       open = false;
     } else if (exit_key == exit_key::ret && !item.typed_key.empty()) {
