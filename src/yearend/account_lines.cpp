@@ -76,8 +76,12 @@ AccountLinesReading read_account_lines(const std::vector<std::string>& lines, co
     if (account.size() > longest_account) return refused(number, "科目名は10桁までです"_sj);
     if (line.size() > longest_own_line_name) return refused(number, "行の名前は16桁までです"_sj);
     const std::string side(side_of_line(line));
-    if (!exists(side, account))
-      return refused(number, side == "I" ? "その収入の科目は登録されていません"_sj : "その支出の科目は登録されていません"_sj);
+    if (!exists(side, account)) {
+      // An account of the other side is registered, on a line it cannot go to: say that.
+      if (exists(side == "I" ? "O" : "I", account))
+        return refused(number, side == "I" ? "収入の行に支出の科目があります"_sj : "支出の行に収入の科目があります"_sj);
+      return refused(number, "科目が登録されていません"_sj);
+    }
     if (!reading.table.line_of(side, account).empty()) return refused(number, "同じ科目が2回あります"_sj);
     reading.table.entries.push_back({side, account, line});
   }
