@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_loop.h"
 #include "deduct/book_fixture.h"
 #include "support/screen.h"
+#include "ui/platform/file_system.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -121,6 +123,19 @@ TEST_F(HelpPagesTest, APageLongerThanTheScreenGoesOnInAFurtherScreen) {
   EXPECT_EQ(row(11), "LINE 30" + std::string(73, ' '));
   EXPECT_EQ(row(12), std::string(80, 'W'));
   EXPECT_EQ(row(13), std::string(80, ' '));
+}
+
+// The shipped first page tells of every CTRL key the ledger page binds (TAB, BS and RET, which
+// are CTRL+I, H and M on the wire, are keys of their own).
+TEST(ShippedHelpPages, TheFirstPageNamesEveryControlKeyOfTheLedgerPage) {
+  const std::string page = read_file_bytes(std::string(ZUMOKA_SOURCE_DIR) + "/resources/ZUMOKA.HP1").value_or("");
+  ASSERT_FALSE(page.empty());
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (letter == 'H' || letter == 'I' || letter == 'M') continue;
+    const KeyAction* action = find_key_action(std::string(1, static_cast<char>(letter - 'A' + 1)), false);
+    if (action == nullptr || action->name.empty()) continue;
+    EXPECT_NE(page.find(std::string("CTRL+") + letter), std::string::npos) << action->name;
+  }
 }
 
 }  // namespace
