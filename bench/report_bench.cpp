@@ -11,6 +11,7 @@
 #include "app/start_up.h"
 #include "bench_book.h"
 #include "book/record_store.h"
+#include "book/book_configuration.h"
 #include "settings/settings.h"
 #include "ui/platform/console.h"
 
@@ -23,7 +24,12 @@ void BM_ReportMonthly9999(benchmark::State& bench) {
   BenchBook book;
   if (!book.ready(bench)) return;
   close_all_tables();
-  if (after_normal_end) record_normal_end();
+  if (after_normal_end) {
+    // The files' states under the names the report takes them by, as a normal end records them.
+    settings.datafile = book.ledger_file();
+    read_configuration_file();
+    record_normal_end();
+  }
   ReportRequest request;
   request.kind = ReportKind::monthly;
   request.ledger_file = book.ledger_file();

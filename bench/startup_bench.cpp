@@ -63,7 +63,12 @@ void BM_StartupToFirstPage(benchmark::State& bench) {
     bench.PauseTiming();
     close_for_start_up(after_normal_end);
     bench.ResumeTiming();
-    start_up(ledger_file);
+    start_up_to_first_page(ledger_file);
+    // The wait for the run marker on the disk comes after the page is drawn, as in the real
+    // program, whose screen shows the page first.
+    bench.PauseTiming();
+    make_run_marker_durable();
+    bench.ResumeTiming();
   }
 }
 // /1: after a normal end (the usual start); /0: with no run marker, every page checked.

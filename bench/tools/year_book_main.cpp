@@ -1,5 +1,5 @@
 // zumoka-year-book DIR [YEARS [SEED]]: writes the benchmarks' working year of 9999 rows into
-// the folder DIR as a book (the ledger ZUMOKA.95, the default accounts and the year's
+// the folder DIR (made when missing) as a book (the ledger ZUMOKA.95, the default accounts and the year's
 // registered descriptions), left as after a normal end of the program, and as year.journal, a
 // plain-text journal of the same rows (UTF-8) that ledger-cli and hledger read, for the
 // side-by-side comparison. With YEARS, the book holds that many years, one ledger each
@@ -7,6 +7,7 @@
 // account and description files; the journal is the last year's.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zumoka-year-book: YEARS is 1 to 50\n");
     return 2;
   }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);  // a folder that is there already is used
   // The earliest year first, so that the last normal end is the current year's.
   for (int back = years - 1; back >= 0; --back) {
     const int year = 1995 - back;

@@ -224,7 +224,20 @@ void claim_book_folder() {
   refuse(message_naming("ﾌｫﾙﾀﾞ「"_sj, folder, "」は他のズモカナが使用中です."_sj));
 }
 
+namespace {
+
+const std::string& run_marker_refusal() {
+  return "「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj;
+}
+
+}  // namespace
+
 void start_up(std::string_view command_line, std::string_view first_message) {
+  start_up_to_first_page(command_line, first_message);
+  make_run_marker_durable();
+}
+
+void start_up_to_first_page(std::string_view command_line, std::string_view first_message) {
   reset_console();
   set_text_colour(white, black);
   show_message_line("11"_sj + title_text(), 1, black, white);
@@ -260,12 +273,14 @@ void start_up(std::string_view command_line, std::string_view first_message) {
 
   // The marker "ON" is made whole now, and the first page is shown before it is waited for on
   // the disk; no key, and so no change to the book, is taken before it is there.
-  const std::string marker_refusal = "「ZUMOKA.PWR」を書込めません.ﾌｫﾙﾀﾞの書込み許可を確かめてください."_sj;
-  if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(marker_refusal);
+  if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(run_marker_refusal());
   build_full_view(25);
   if (!first_message.empty()) show_message_line(first_message, 24, white, black);
   refresh_screen();
-  if (!sync_file(run_marker)) refuse(marker_refusal);
+}
+
+void make_run_marker_durable() {
+  if (!sync_file(run_marker)) refuse(run_marker_refusal());
 }
 
 void exit_dialog() {

@@ -31,6 +31,12 @@ void record_normal_end();
 // `first_message` (a coded text), when not empty, is shown on line 24 under the first page.
 // Ends the program by throwing FatalEnd after a refusal (status 1).
 void start_up(std::string_view command_line, std::string_view first_message = {});
+// start_up's two steps, for a caller that times them apart: everything until the first page
+// is drawn (the run marker "ON" written, not yet waited for on the disk), then the wait for
+// the marker to be on the disk, which ends the program (FatalEnd) when it cannot be. No key
+// may be read between them.
+void start_up_to_first_page(std::string_view command_line, std::string_view first_message = {});
+void make_run_marker_durable();
 // Asks how to end. Returns when the user does not end the program; otherwise saves, records
 // the normal end and throws NormalEnd.
 void exit_dialog();

@@ -465,8 +465,10 @@ int record_count(const Table* table) {
 }
 
 const std::vector<KeptCell>* kept_sums(const Table* table) {
-  const Table* open = registered(table);
-  return open && open->kept_layout ? &open->kept : nullptr;
+  Table* open = registered(table);
+  if (!open || !open->kept_layout) return nullptr;
+  count_kept_sums(*open);
+  return &open->kept;
 }
 
 bool sums_from_file(const Table* table) {

@@ -782,7 +782,7 @@ bool load_mirror(Table& table) {
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
-  if (rc == SQLITE_DONE) count_kept_sums(table);
+  if (rc == SQLITE_DONE) note_records_read(table);
   statement.reset();
   if (own_transaction) exec(table.db, "COMMIT");
   if (rc != SQLITE_DONE) {

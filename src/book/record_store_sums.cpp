@@ -50,8 +50,16 @@ std::string create_kept_sums_sql(const KeptSumsLayout& layout, std::string_view 
          " (\"CELL\" INTEGER PRIMARY KEY, \"RECORDS\" INTEGER, \"FIRST\" INTEGER, \"SECOND\" INTEGER)";
 }
 
-void count_kept_sums(Table& table) {
+void note_records_read(Table& table) {
   if (!table.kept_layout) return;
+  table.kept_counted = false;
+  table.kept_in_file = false;
+  table.counter_known = change_counter(table);
+}
+
+void count_kept_sums(Table& table) {
+  if (!table.kept_layout || table.kept_counted) return;
+  table.kept_counted = true;
   const auto cells = static_cast<std::size_t>(table.kept_layout->cells);
   table.kept.assign(cells, KeptCell{});
   table.kept_changed.assign(cells, false);
@@ -61,11 +69,10 @@ void count_kept_sums(Table& table) {
   for (Slot slot = 0; slot < table.slot_rowids.size(); ++slot)
     if (!free[slot]) adjust_kept_sums(table, table.record_bytes(slot), 1);
   clear_changed(table);
-  table.counter_known = change_counter(table);
 }
 
 void adjust_kept_sums(Table& table, const char* record, int sign) {
-  if (!table.kept_layout) return;
+  if (!table.kept_layout || !table.kept_counted) return;
   int cell = 0;
   std::int64_t first = 0, second = 0;
   table.kept_layout->cell_of(table.reader_of(record), cell, first, second);
@@ -83,6 +90,7 @@ void note_transaction_start(Table& table) {
 
 bool write_kept_sums(Table& table) {
   if (!table.kept_layout) return true;
+  count_kept_sums(table);
   if (!table.kept_in_file && !exec(table.db, create_kept_sums_sql(*table.kept_layout, table.schema))) return false;
   if (!table.kept_write_statement) {
     table.kept_write_statement = prepare(table.db, "INSERT OR REPLACE INTO " + sums_name(table) +
@@ -162,6 +170,7 @@ bool take_trusted_file_sums(Table& table) {
                        std::all_of(seen.begin(), seen.end(), [](bool cell) { return cell; });
   if (!trusted) return false;
   table.kept = std::move(cells);
+  table.kept_counted = true;
   table.kept_changed.assign(table.kept.size(), false);
   table.file_record_count = static_cast<std::size_t>(*state_records);
   table.counter_known = counter;

@@ -150,6 +150,7 @@ struct Table {
   // were last known to be the mirror's (read, or committed by this program) and when the open
   // transaction began.
   const KeptSumsLayout* kept_layout = nullptr;
+  bool kept_counted = false;  // `kept` is made from the records the first time it is needed
   std::vector<KeptCell> kept;
   std::vector<bool> kept_changed;
   bool kept_in_file = false;
@@ -251,10 +252,14 @@ bool load_mirror(Table& table);
 // SQL that makes the table of a layout's kept sums in `schema` ("" for the main database)
 // when it is not there.
 std::string create_kept_sums_sql(const KeptSumsLayout& layout, std::string_view schema);
-// The sums made again from every record in the mirror, and the file's change counter noted as
-// the records' (the caller holds the file's shared lock while it reads them).
+// The records were read from the file: the sums are to be made from them again when next
+// needed, and the file's change counter is noted as the records' (the caller holds the
+// file's shared lock while it reads them).
+void note_records_read(Table& table);
+// The sums made from every record in the mirror, unless they are made already.
 void count_kept_sums(Table& table);
-// A record in the mirror's form taken out of the sums (sign -1) or put in (+1).
+// A record in the mirror's form taken out of the sums (sign -1) or put in (+1); nothing while
+// the sums are still to be made.
 void adjust_kept_sums(Table& table, const char* record, int sign);
 // The first change of the table's file in a transaction: its change counter then.
 void note_transaction_start(Table& table);

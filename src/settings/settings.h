@@ -60,6 +60,13 @@ inline constexpr SettingWords<TotalsOrder, 4> totals_order_words{{{{"NON", Total
                                                                  TotalsOrder::other};
 using TotalsOrderSetting = SettingValue<totals_order_words>;
 
+// KESSAN: the form of the year-end statement, the white return's 収支内訳書 or the blue
+// return's 青色申告決算書; any other text is the white one.
+enum class StatementForm { white, blue };
+inline constexpr SettingWords<StatementForm, 2> statement_form_words{
+    {{{"WHITE", StatementForm::white}, {"BLUE", StatementForm::blue}}}, StatementForm::white};
+using StatementFormSetting = SettingValue<statement_form_words>;
+
 struct Settings {
   std::string yagou;                      // YAGOU: the trade name, shown on the settings screen
   std::string datafile;                   // DATAFILE: the ledger file (the command line's name wins)
@@ -109,7 +116,7 @@ struct Settings {
   PickOrderSetting tekiyou_sel{"NON"};    // TEKIYOU_SEL "50J": the description pick list in kana order
   OnFlag io_hide{"OFF"};                  // IO_HIDE "ON": the totals line shows asterisks
   std::string zeihou;                     // ZEIHOU: the tax law of the estimate; "" or unknown is H07
-  std::string kessan = "WHITE";           // KESSAN: the year-end statement's form, "WHITE" or "BLUE"
+  StatementFormSetting kessan{"WHITE"};   // KESSAN: the year-end statement's form, "WHITE" or "BLUE"
 
   // Derived while reading: the BAK value that governs this run.
   OnFlag bak_at_start{"OFF"};

@@ -158,6 +158,12 @@ void save_rule(std::vector<ImportLine>& lines, const ImportLine& line, const std
     show_confirm_box("RETで科目と摘要を選んだ行をﾙｰﾙにできます."_sj, question_row);
     return;
   }
+  // A rule added at the end never comes before one that already matches the row.
+  if (line.rule_line > 0) {
+    show_confirm_box("この行にはﾙｰﾙﾌｧｲﾙ"_sj + std::to_string(line.rule_line) + "行目のﾙｰﾙが先に合います."_sj,
+                     question_row);
+    return;
+  }
   clear_rows(info_row, info_row);
   set_text_colour(7, 0);
   place_cursor(info_row, 2);

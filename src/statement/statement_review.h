@@ -7,8 +7,9 @@
 // In the list: RET sets the row's account and description with the entry pickers (a
 // description may be typed where the account has none registered); SPACE marks the row D, to
 // be left out, and takes the mark off again; f.2 on a row set by hand adds its choice as a new
-// rule at the end of the rules file (the pattern, the row's text, may be shortened first), and
-// the rows no rule matched that the new one does take it at once; f.1 stores the rows that
+// rule at the end of the rules file (the pattern, the row's text, may be shortened first; a row
+// an earlier rule matches is told so instead), and the rows no rule matched that the new one
+// does take it at once; f.1 stores the rows that
 // have an account and a description, all in one transaction; ESC stores nothing.
 #pragma once
 

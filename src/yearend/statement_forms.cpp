@@ -151,16 +151,6 @@ const std::string& form_title(StatementForm form) {
   return form == StatementForm::white ? "収支内訳書(一般用)"_sj : "青色申告決算書(一般用)"_sj;
 }
 
-std::string_view form_setting_value(StatementForm form) { return form == StatementForm::white ? "WHITE" : "BLUE"; }
-
-std::optional<StatementForm> form_of_setting(std::string_view value) {
-  std::string upper;
-  for (char c : value) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  if (upper == "WHITE") return StatementForm::white;
-  if (upper == "BLUE") return StatementForm::blue;
-  return std::nullopt;
-}
-
 const std::vector<AccountLineName>& account_line_names() {
   static const std::vector<AccountLineName> names = [] {
     std::vector<AccountLineName> lines = {{sales_line(), "I"}, {other_income_line(), "I"}, {purchases_line(), "O"}};

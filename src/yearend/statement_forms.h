@@ -1,4 +1,4 @@
-// The two year-end statements the ledger turns into, as data: the 収支内訳書 (一般用) of a white
+// The two year-end statements the ledger turns into (StatementForm, the setting KESSAN), as data: the 収支内訳書 (一般用) of a white
 // return and the profit-and-loss page of the 青色申告決算書 (一般用), each as its lines in the
 // form's order with the form's mark and name, and what fills each line.
 //
@@ -7,14 +7,13 @@
 // made of have no mark.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zumoka {
+#include "settings/settings.h"
 
-enum class StatementForm { white, blue };
+namespace zumoka {
 
 enum class LineFill {
   accounts,  // the accounts the mapping puts on the line named `account_line`
@@ -43,9 +42,6 @@ struct FormLine {
 const std::vector<FormLine>& form_lines(StatementForm form);
 // "収支内訳書(一般用)" / "青色申告決算書(一般用)" (CP932).
 const std::string& form_title(StatementForm form);
-// The value of the configuration key KESSAN and of --form: "WHITE" / "BLUE" (any case read).
-std::string_view form_setting_value(StatementForm form);
-std::optional<StatementForm> form_of_setting(std::string_view value);
 
 // The line names the mapping file may put an account on, with the side whose accounts they
 // take ("I" or "O"). A name not listed is a blank line's name of the user's own (expenses).

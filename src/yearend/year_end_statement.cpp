@@ -205,6 +205,6 @@ YearEndStatement make_statement(StatementForm form, const StatementBook& book) {
   return make_statement(form, book, chosen_tax_law(), ledger_year_number(), deduction_total());
 }
 
-StatementForm configured_form() { return form_of_setting(settings.kessan).value_or(StatementForm::white); }
+StatementForm configured_form() { return settings.kessan.value(); }
 
 }  // namespace zumoka

@@ -183,30 +183,31 @@ TEST(StatementRules, ARuleMadeForARowReadsBackAndMatchesIt) {
   EXPECT_EQ(read.rules.rules[0].rate, 7);
 }
 
-TEST(StatementRules, TheExamplesOfTheReadmeRead) {
-  const std::string readme = read_file_bytes(std::string(ZUMOKA_SOURCE_DIR) + "/README.md").value_or("");
-  // The fenced blocks that hold match lines.
-  std::vector<std::string> blocks;
-  std::string block;
-  bool inside = false;
-  for (const std::string& line : split_text_lines(readme)) {
-    if (line.starts_with("```")) {
-      if (inside && block.find("\nmatch ") != std::string::npos) blocks.push_back(block);
-      inside = !inside;
-      block.clear();
-    } else if (inside) {
-      block += line + "\n";
+TEST(StatementRules, TheExamplesOfTheReadmesRead) {
+  for (const char* name : {"README.md", "README.ja.md"}) {
+    SCOPED_TRACE(name);
+    const std::string readme = read_file_bytes(std::string(ZUMOKA_SOURCE_DIR) + "/" + name).value_or("");
+    // The fenced blocks that hold match lines.
+    std::vector<std::string> blocks;
+    std::string block;
+    bool inside = false;
+    for (const std::string& line : split_text_lines(readme)) {
+      if (line.starts_with("```")) {
+        if (inside && block.find("\nmatch ") != std::string::npos) blocks.push_back(block);
+        inside = !inside;
+        block.clear();
+      } else if (inside) {
+        block += line + "\n";
+      }
+    }
+    EXPECT_FALSE(blocks.empty());
+    for (const std::string& example : blocks) {
+      SCOPED_TRACE(example);
+      const RulesRead read = read_rules(example);
+      EXPECT_TRUE(read.ok) << cp932_to_utf8(read.message);
+      EXPECT_FALSE(read.rules.rules.empty());
     }
   }
-  int examples = 0;
-  for (const std::string& example : blocks) {
-    SCOPED_TRACE(example);
-    const RulesRead read = read_rules(example);
-    EXPECT_TRUE(read.ok) << cp932_to_utf8(read.message);
-    EXPECT_FALSE(read.rules.rules.empty());
-    ++examples;
-  }
-  EXPECT_GE(examples, 2);
 }
 
 }  // namespace

@@ -290,6 +290,16 @@ std::function<bool(TmuxSession&)> print_from_menu(int item) {
   };
 }
 
+// Menu 5, item 9: the bank statement of the book read by its rules file (offered, the only one),
+// the review list stored with f1 and the question answered yes.
+bool import_statement(TmuxSession& s) {
+  return press(s, {"F5"}) && wait_running(s, "ﾃﾞｰﾀ]") &&
+         press(s, {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"}) &&
+         wait_running(s, "明細ﾌｧｲﾙ") && type(s, "MEISAI.CSV") && press(s, {"Enter"}) && wait_running(s, "BANK.RUL") &&
+         press(s, {"Enter"}) && wait_running(s, "明細取込み") && press(s, {"F1"}) &&
+         wait_running(s, "件を書込みます. よろしいですか.") && press(s, {"Enter"});
+}
+
 // Menu 2, item 4: the year-end statement (年末集計), F5 to print it, ESC back to the page.
 bool print_year_end_statement(TmuxSession& s) {
   return press(s, {"F2"}) && wait_running(s, "集計]") && press(s, {"Down", "Down", "Down", "Enter"}) &&
@@ -366,6 +376,9 @@ const std::vector<Operation>& operations() {
       {"AccountRenameByMacro", run_macro("KAMOKU.MAC"), {1, 1, 0}, 1, true},
       {"DescriptionRenameByMacro", run_macro("TEKIYOU.MAC"), {1, 0, 1}, 1, true},
       {"ImportOfCsvRows", import_rows_from_csv, {1, 0, 0}, 1},
+      // The statement's rows, their digests, the description they register and the learning
+      // orders: one transaction over the three files.
+      {"BankStatementImport", import_statement, {1, 1, 1}, 1, true},
       // Every due row of the run in one transaction.
       {"WithdrawalInsert", insert_due_withdrawals, {1, 0, 0}, 1},
       // File switching with backups on: renumbering, then the ledger's backup put back and the
@@ -474,6 +487,24 @@ void make_book(int rows, const Operation& operation) {
   for (int i = 1; i <= std::max(rows / 5, 1); ++i)
     csv << csv_row_text(testing::make_row(i, "0615", "O", "雑費", "振込手数料", 100 + i, 10, 100 + i)) << "\r\n";
   csv.close();
+
+  // A bank statement of the year for the statement import, a fifth of the book again (UTF-8, as
+  // banks write them), and its rules: most rows go to registered descriptions, some to one the
+  // import registers.
+  {
+    std::ofstream statement("MEISAI.CSV", std::ios::binary);
+    statement << "日付,金額,摘要\r\n";
+    const char* const texts[] = {"ﾃﾞﾝﾜﾘﾖｳ NTT", "ﾌﾞﾝｸﾞ ｼﾖｳﾃﾝ", "ﾌﾘｺﾐ ﾔﾏﾀﾞ"};
+    for (int i = 1; i <= std::max(rows / 5, 3); ++i) {
+      const int kind = i % 3;
+      statement << "1995/" << (i % 12 + 1) << "/" << (i % 28 + 1) << "," << (kind == 2 ? "" : "-") << 100 + i << ","
+                << texts[kind] << "\r\n";
+    }
+    std::ofstream("BANK.RUL", std::ios::binary) << "skip 1\r\ndate 1\r\namount 2\r\ntext 3\r\n"
+                                                   "match ﾃﾞﾝﾜ -> 支出 通信費 電話代\r\n"
+                                                   "match ﾌﾞﾝｸﾞ -> 支出 消耗品費 新しい文具店\r\n"
+                                                   "match ﾌﾘｺﾐ -> 収入 売上高 工事代金\r\n";
+  }
 
   // Two withdrawal templates for the insert: 24 rows due in the book's year.
   {
@@ -594,6 +625,9 @@ std::string file_state(const std::string& folder, const BookFile& file) {
     const std::string verdict = query_text(db, "PRAGMA integrity_check");
     text = verdict != "ok|\n" ? "integrity: " + verdict
                               : query_text(db, "SELECT rowid, * FROM \"" + std::string(file.table) + "\" ORDER BY rowid");
+    // The statement digests the ledger file keeps beside its rows, written with them.
+    if (query_text(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'MEISAI'") == "1|\n")
+      text += "MEISAI:\n" + query_text(db, "SELECT rowid, * FROM MEISAI ORDER BY rowid");
   }
   sqlite3_close(db);
   return text;
@@ -707,8 +741,17 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file, con
   return writes;
 }
 
+// The program runs under strace's ptrace, where LeakSanitizer cannot look for leaks at its end: a
+// sanitizer build would end every run that ends normally with status 1, so the leak check is
+// left to the tests that run the program untraced.
+std::string options_without_leak_check() {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options = given == nullptr ? "" : given;
+  return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 std::vector<std::string> strace_command(const std::vector<std::string>& options) {
-  std::vector<std::string> command = {"strace", "-qq"};
+  std::vector<std::string> command = {"strace", "-qq", "-E", options_without_leak_check()};
   command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), {ZUMOKA_BINARY, ledger_name});
   return command;
