@@ -22,6 +22,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_print.h"
 #include "yearend/statement_text.h"
 
@@ -32,9 +33,9 @@ namespace {
 constexpr int heading_row = 3;
 constexpr int list_top_row = 4;
 constexpr int list_rows = 16;
-constexpr int placement_row = 22;
-constexpr int keys_row = 23;
-constexpr int info_row = 24;
+constexpr int placement_row = screen_row::filter;
+constexpr int keys_row = screen_row::work;
+constexpr int info_row = screen_row::message;
 constexpr std::string_view list_exit_keys = "zet15";
 
 // One item of the list: a line of the form, the rule, or a line of the estimate.
