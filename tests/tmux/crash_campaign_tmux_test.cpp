@@ -741,8 +741,10 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file, con
   return writes;
 }
 
+// The program under strace. A sanitizer build's leak check cannot run under ptrace and would
+// turn a normal end into status 1: it is left off for the traced program alone.
 std::vector<std::string> strace_command(const std::vector<std::string>& options) {
-  std::vector<std::string> command = {"strace", "-qq"};
+  std::vector<std::string> command = {"strace", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
   command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), {ZUMOKA_BINARY, ledger_name});
   return command;
