@@ -1,4 +1,4 @@
-// Writing one new row into a full year's ledger (9999 rows) on the headless console: the
+// Writing the last new row a full year's ledger takes (its 9999th) on the headless console: the
 // duplicate check on "Normal", the durable insert (committed to disk by itself) and the last
 // page shown with the row on it.
 #include <benchmark/benchmark.h>
@@ -43,19 +43,19 @@ LedgerRow entry_row(std::int32_t position) {
 }
 
 void BM_WriteNewRow(benchmark::State& bench) {
-  BenchBook book({.make_row = entry_row});
+  BenchBook book({.rows = full_year_rows - 1, .make_row = entry_row});
   if (!book.ready(bench)) return;
   settings.nijyuu = "YES";
   for (auto _ : bench) {
-    LedgerRow row = new_row(full_year_rows + 1);
+    LedgerRow row = new_row(0);
     if (write_new_row(row) != WriteResult::written) {
       bench.SkipWithError("the row was not written");
       break;
     }
-    // Back to 9999 rows for the next round, outside the measured time.
+    // Back to 9998 rows for the next round, outside the measured time.
     bench.PauseTiming();
     select_ledger_index("Hyouji");
-    seek_equal(data_files.ledger_table, {FieldValue{std::int32_t{full_year_rows + 1}}});
+    seek_equal(data_files.ledger_table, {FieldValue{row.number}});
     delete_current(data_files.ledger_table);
     ledger_view.remove(ledger_view.count(), row);
     bench.ResumeTiming();

@@ -127,6 +127,7 @@ std::vector<SettingKey> build_setting_keys() {
   keys.push_back(text_key("IO_HIDE", &S::io_hide));
   keys.push_back(text_key("ZEIHOU", &S::zeihou));
   keys.push_back(text_key("KESSAN", &S::kessan));
+  keys.back().added_when_chosen = keys[keys.size() - 2].added_when_chosen = true;
   return keys;
 }
 
@@ -340,6 +341,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
   std::vector<std::string> written;
   written.reserve(lines.size());
   WrittenLines key_lines(settings);
+  std::vector<bool> key_in_file(setting_keys().size());
   for (const std::string& as_read : lines) {
     const std::string_view kept = trimmed_view(as_read);
     if (as_read.empty() || as_read[0] == '\'' || as_read[0] == ';') {
@@ -348,6 +350,7 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
     }
     const std::string_view key = trimmed_view(text_before_equals(as_read));
     if (const std::optional<std::size_t> number = written_key_number(key)) {
+      if (*number < key_in_file.size()) key_in_file[*number] = true;
       const std::string* line = key_lines.line_for(*number);
       written.emplace_back(line != nullptr ? std::string_view(*line) : kept);
     } else if (names_directory(key)) {
@@ -361,6 +364,13 @@ std::vector<std::string> rewrite_configuration_lines(const std::vector<std::stri
     } else {
       written.emplace_back(kept);
     }
+  }
+  const Settings defaults;
+  for (std::size_t number = 0; number < setting_keys().size(); ++number) {
+    const SettingKey& key = setting_keys()[number];
+    if (!key.added_when_chosen || key_in_file[number]) continue;
+    const std::string value = setting_value_text(key, settings);
+    if (value != setting_value_text(key, defaults) && fits_one_line(value)) written.push_back(key.key + " = " + value);
   }
   return written;
 }

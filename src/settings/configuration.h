@@ -42,6 +42,10 @@ struct SettingKey {
   std::int32_t Settings::*long_number = nullptr;     // SettingKind::long_number
   bool written_back = true;                          // month and macro keys are not
   bool completed_path = false;                       // passed through full_path when read
+  // A key books made before it existed lack (ZEIHOU, KESSAN): once the user has chosen a value
+  // other than its default, the rewrite adds its line at the end of a file without it, so that
+  // the choice is kept; a file that has the line is rewritten in place as for every key.
+  bool added_when_chosen = false;
 };
 // Every key in the order reading the configuration asks for it.
 const std::vector<SettingKey>& setting_keys();

@@ -63,7 +63,9 @@ class SettingValue {
     if (const std::string_view* word = words.word_for(value)) *this = *word;
   }
 
-  // The text the file holds for the setting; a setting handed on as a text is that text.
+  // The text the file holds for the setting; a setting handed on as a text is that text. The
+  // program decides by value() or on(); comparing the text is for what the file says (the
+  // settings pages, the tests).
   const std::string& text() const { return text_; }
   operator const std::string&() const { return text_; }
   bool operator==(std::string_view text) const { return text_ == text; }

@@ -64,7 +64,8 @@ std::vector<ListItem> list_items(const YearEndStatement& statement) {
     }
     items.push_back(std::move(item));
   }
-  items.push_back({std::string(statement_line_width, '-'), "10 所得税の見込み"_sj, "", ""});
+  const TaxLaw& law = chosen_tax_law();
+  items.push_back({std::string(statement_line_width, '-'), "10 所得税の見込み 税法:"_sj + law.name + " " + law.title, "", ""});
   for (const EstimateLine& line : statement.estimate) {
     ListItem item{statement_line_text("", line.name, line.amount), "10"_sj, line.typed_key, line.name};
     if (!line.typed_key.empty()) item.info = "10 RET:源泉徴収された税額を入力します(原稿料,印税など)."_sj;
@@ -89,11 +90,13 @@ void show_placements(const YearEndStatement& statement) {
   if (!text.empty()) show_message_line("10"_sj + fit_to_width(text, 78), placement_row, yellow, black);
 }
 
+// The year, the form and the law's name between the sides of the title's frame; the law's
+// title, which the law file may make long, is the info of the estimate's first line.
 void show_heading(const YearEndStatement& statement) {
-  const TaxLaw& law = chosen_tax_law();
-  show_message_line("10"_sj + fit_to_width(statement_print_title(statement, data_files.ledger_year) + " 税法:"_sj +
-                                                law.name + " " + law.title,
-                                            78),
+  constexpr int frame_inner_width = 74;
+  show_message_line("11"_sj + fit_to_width(statement_print_title(statement, data_files.ledger_year) + " 税法:"_sj +
+                                                chosen_tax_law().name,
+                                            frame_inner_width),
                     heading_row, black, palette[6]);
   show_placements(statement);
   show_message_line("11↑↓:移動 RET:入力 TAB:白色/青色 F1:月別 F5:印刷 ESC:戻る"_sj, keys_row, white, palette[1]);

@@ -116,6 +116,15 @@ const FileCase file_cases[] = {
      {{"HAIGUUSYA", std::to_string(INT32_MAX)}, {"IPPAN_HOKAN", std::to_string(INT32_MIN)}, {"IRO_TITLE", "0"}},
      nullptr,
      {"HAIGUUSYA = " + std::to_string(INT32_MAX), "IPPAN_HOKAN = " + std::to_string(INT32_MIN), "IRO_TITLE = 0"}},
+    {"a book from before the tax law and the statement form keeps its file while nothing is chosen",
+     {"KPAGE = TOP"}, {{"ZEIHOU", ""}, {"KESSAN", "WHITE"}}, nullptr, {"KPAGE = TOP"}},
+    {"a law and a form chosen in such a book are added at the end",
+     {"KPAGE = TOP", "; end"}, {},
+     [] { settings.zeihou = "R07"; settings.kessan = "BLUE"; },
+     {"KPAGE = TOP", "; end", "ZEIHOU = R07", "KESSAN = BLUE"}},
+    {"a book that has the lines gets them in place, once",
+     {"KESSAN = WHITE", "zeihou = H07"}, {{"KESSAN", "WHITE"}},
+     [] { settings.zeihou = "R07"; settings.kessan = "BLUE"; }, {"KESSAN = BLUE", "ZEIHOU = R07"}},
 };
 
 TEST_F(ConfigurationTest, FileLinesGiveValuesAndRewrittenLines) {

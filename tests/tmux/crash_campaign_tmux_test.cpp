@@ -741,10 +741,17 @@ std::vector<WriteCall> writes_after_first_key(const std::string& trace_file, con
   return writes;
 }
 
-// The program under strace. A sanitizer build's leak check cannot run under ptrace and would
-// turn a normal end into status 1: it is left off for the traced program alone.
+// The program runs under strace's ptrace, where LeakSanitizer cannot look for leaks at its end: a
+// sanitizer build would end every run that ends normally with status 1, so the leak check is
+// left to the tests that run the program untraced.
+std::string options_without_leak_check() {
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options = given == nullptr ? "" : given;
+  return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 std::vector<std::string> strace_command(const std::vector<std::string>& options) {
-  std::vector<std::string> command = {"strace", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<std::string> command = {"strace", "-qq", "-E", options_without_leak_check()};
   command.insert(command.end(), options.begin(), options.end());
   command.insert(command.end(), {ZUMOKA_BINARY, ledger_name});
   return command;

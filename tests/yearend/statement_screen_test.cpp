@@ -23,6 +23,7 @@
 #include "ui/list_selector.h"
 #include "ui/platform/keyboard.h"
 #include "yearend/typed_figures.h"
+#include "yearend/year_end_statement.h"
 
 namespace zumoka {
 namespace {
@@ -180,6 +181,28 @@ TEST_F(StatementScreenTest, TheYearEndReportGivesWhatTheScreenShows) {
     EXPECT_EQ(estimate, 8u);
     EXPECT_GT(lines, 40u);
     std::remove("ZUMOKA.CFG");
+  }
+  settings.zeihou.clear();
+}
+
+TEST_F(StatementScreenTest, TheHeadingStaysBetweenTheTitleFramesSidesAndTheLawsTitleIsShownWhole) {
+  settings.zeihou = "R07";
+  for (const char* form : {"WHITE", "BLUE"}) {
+    SCOPED_TRACE(form);
+    settings.kessan = form;
+    // Down to the line under the form's last line: the estimate's first line.
+    const std::size_t lines = make_statement(configured_form(), read_statement_book()).lines.size();
+    std::string keys;
+    for (std::size_t i = 0; i < lines; ++i) keys += "{DOWN}";
+    show_and_stay(keys);
+    EXPECT_EQ(screen_text(3, 1, 3), "   ") << testing::screen_dump();
+    EXPECT_EQ(screen_text(3, 78, 3), "   ") << testing::screen_dump();
+    EXPECT_NE(screen_text(3, 1, 80).find(std::string("1995年分 ") + (form == std::string("WHITE") ? "収支内訳書" : "青色申告決算書") +
+                                         "(一般用)  税法:R07"),
+              std::string::npos)
+        << testing::screen_dump();
+    EXPECT_NE(screen_text(24, 1, 80).find("所得税の見込み 税法:R07 平成27年以降の税率表(復興特別所得税あり)"), std::string::npos)
+        << testing::screen_dump();
   }
   settings.zeihou.clear();
 }
