@@ -1,13 +1,16 @@
 # The installation, under any prefix: bin/zumoka; the PDF drawing module in lib/zumoka/ and the
 # resource files in share/zumoka/, which the program finds from its own place (../lib/zumoka,
 # ../share/zumoka), so an installed tree works wherever it is put; the man pages, English and
-# Japanese; the bash completion; the READMEs and the license in share/doc/zumoka/.
+# Japanese; the bash completion; the READMEs and the license (also as copyright) in
+# share/doc/zumoka/.
 # `cpack -G DEB` in the build folder makes the Debian package of the same files under /usr.
 install(TARGETS zumoka RUNTIME DESTINATION bin)
 install(TARGETS zumoka-pdf LIBRARY DESTINATION lib/zumoka)
 install(FILES ${ZUMOKA_RESOURCES} DESTINATION share/zumoka)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/README.ja.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION share/doc/zumoka)
+# The license also under the name a Debian system looks for it by.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/zumoka RENAME copyright)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/zumoka DESTINATION share/bash-completion/completions)
 
 # The man pages: docs/man/*.1.in with the version put in, made roff by zumoka-man-page (break points

@@ -77,9 +77,9 @@ bool query_side_table(const Table* handle, std::string_view sql, const SideRow& 
   return rc == SQLITE_DONE;
 }
 
-bool change_side_table(Table* handle, std::string_view sql, const std::vector<SideRow>& rows_of_values) {
-  Table* table = store_detail::registered(handle);
-  if (table == nullptr) return false;
+namespace {
+
+bool change_in_transaction(Table* table, std::string_view sql, const std::vector<SideRow>& rows_of_values) {
   if (!store_detail::begin_side_change(*table)) return false;
   Statement statement = store_detail::prepare(table->db, in_database(*table, sql));
   if (!statement) {
@@ -98,6 +98,19 @@ bool change_side_table(Table* handle, std::string_view sql, const std::vector<Si
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool change_side_table(Table* handle, std::string_view sql, const std::vector<SideRow>& rows_of_values) {
+  Table* table = store_detail::registered(handle);
+  if (table == nullptr) return false;
+  if (store_detail::g_scope_depth > 0) return change_in_transaction(table, sql, rows_of_values);
+  // Outside an operation the change is one transaction of its own, which also carries the sums
+  // the file keeps with the state it is left in.
+  StoreScope own;
+  const bool changed = change_in_transaction(table, sql, rows_of_values);
+  return own.commit() && changed;
 }
 
 }  // namespace zumoka

@@ -17,6 +17,7 @@
 #include "book/ledger_sums.h"
 #include "book/ledger_view.h"
 #include "book/record_store.h"
+#include "book/side_tables.h"
 #include "core/ledger_page.h"
 #include "core/mark_clearing.h"
 #include "core/renumbering.h"
@@ -129,6 +130,12 @@ TEST_F(KeptSumsTest, AfterEveryBulkOperationTheFileHoldsTheSumsOfItsRows) {
          }
          testing::type_keys("{RET}");
          delete_rows();
+       }},
+      {"a table of another subsystem in the ledger's file changed on its own",
+       [] {
+         ASSERT_TRUE(change_side_table(data_files.ledger_table, "CREATE TABLE IF NOT EXISTS {}.NOTES (N INTEGER)", {}));
+         ASSERT_TRUE(change_side_table(data_files.ledger_table, "INSERT INTO {}.NOTES VALUES (?1)",
+                                       {{SideValue{std::int64_t{1}}}, {SideValue{std::int64_t{2}}}}));
        }},
       {"an operation undone by a refused change",
        [] {

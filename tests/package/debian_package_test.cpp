@@ -124,7 +124,8 @@ TEST_F(DebianPackageTest, NamesTheProgramAndWhatItNeedsAndHoldsItsFilesUnderUsr)
                                        "./usr/share/bash-completion/completions/zumoka",
                                        "./usr/share/doc/zumoka/README.md",
                                        "./usr/share/doc/zumoka/README.ja.md",
-                                       "./usr/share/doc/zumoka/LICENSE"};
+                                       "./usr/share/doc/zumoka/LICENSE",
+                                       "./usr/share/doc/zumoka/copyright"};
   for (const std::string& name : resource_file_names()) expected.push_back("./usr/share/zumoka/" + name);
   for (const std::string& path : expected) EXPECT_TRUE(listed.contains(path)) << path;
 
