@@ -68,9 +68,9 @@ std::vector<ListItem> list_items(const YearEndStatement& statement) {
   const TaxLaw& law = chosen_tax_law();
   items.push_back({std::string(statement_line_width, '-'), "10 所得税の見込み 税法:"_sj + law.name + " " + law.title, "", ""});
   for (const EstimateLine& line : statement.estimate) {
-    ListItem item{statement_line_text("", line.name, line.amount), "10"_sj, line.typed_key, line.name};
+    ListItem item{statement_line_text("", shown_estimate_name(line, statement), line.amount), "10"_sj, line.typed_key,
+                  line.name};
     if (!line.typed_key.empty()) item.info = "10 RET:源泉徴収された税額を入力します(原稿料,印税など)."_sj;
-    if (line.amount < 0 && &line == &statement.estimate.back()) item.info = "10 還付される税金です."_sj;
     items.push_back(std::move(item));
   }
   return items;
