@@ -3,6 +3,7 @@
 // write leaves the ledger and the view as they were before the append.
 #include "book/new_rows.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "book/data_files.h"
@@ -56,15 +57,16 @@ AppendResult append_ledger_rows(std::vector<LedgerRow>& rows, const NewRowPolicy
   const LedgerRow highest = highest_ledger_row();
   std::int32_t number = highest.number + 1;
   int held = record_count(table);
-  std::vector<LedgerRow> taken;
+  // The rows taken move to the front of `rows` as they are written: no row is copied.
+  std::size_t taken = 0;
   AppendStop stop = AppendStop::none;
   {
     StoreScope scope;
-    for (const LedgerRow& given : rows) {
-      if (policy.passed_over && policy.passed_over(given)) continue;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      LedgerRow& row = rows[i];
+      if (policy.passed_over && policy.passed_over(row)) continue;
       stop = limit_passed(held, number);
       if (stop != AppendStop::none) break;
-      LedgerRow row = given;
       fill_in(row, number, policy, highest);
       if (!insert(table, to_record(row))) {
         stop = AppendStop::write_failed;
@@ -72,15 +74,16 @@ AppendResult append_ledger_rows(std::vector<LedgerRow>& rows, const NewRowPolicy
       }
       ++number;
       ++held;
-      taken.push_back(std::move(row));
+      if (taken != i) rows[taken] = std::move(row);
+      ++taken;
     }
     // A failed write has undone the scope already; its commit then only confirms it.
     if (!scope.commit()) stop = AppendStop::write_failed;
   }
-  if (stop == AppendStop::write_failed) taken.clear();
-  for (const LedgerRow& row : taken) ledger_view.append(row);
-  rows = std::move(taken);
-  return {static_cast<int>(rows.size()), stop};
+  if (stop == AppendStop::write_failed) taken = 0;
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(taken), rows.end());
+  for (const LedgerRow& row : rows) ledger_view.append(row);
+  return {static_cast<int>(taken), stop};
 }
 
 void report_append_stop(AppendStop stop, int message_row) {

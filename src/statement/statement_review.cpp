@@ -109,12 +109,16 @@ std::string info_of(const ImportLine& line) {
 
 // The account and description of a row by the entry pickers: the account of the row's side,
 // then a registered description of it, or one typed where there is none (or the picker was
-// left with ESC). Nothing changes when the user leaves either with ESC.
+// left with ESC). Nothing changes when the user leaves either with ESC. The pickers are the
+// entry line's: they draw the ledger's status lines and put back only their own window, so the
+// import screen is put back whole after each of them.
 void set_by_hand(ImportLine& line) {
+  const SavedRect import_screen = save_screen_rect(1, 1, screen_rows, screen_columns);
   std::string side = line.row.side;
   int chosen = 0;
   for (;;) {
     const std::string exit = pick_account(side, align_left(line.account, 10), chosen);
+    restore_screen_rect(import_screen);
     if (exit != exit_key::ret && exit != exit_key::right) return;
     if (side == line.row.side) break;
     show_confirm_box("この行は"_sj + side_label(line.row.side) + "です."_sj, question_row);
@@ -127,6 +131,7 @@ void set_by_hand(ImportLine& line) {
   if (build_description_list(side, code, PickListKind::entry) > 0) {
     PickedDescription picked;
     const std::string exit = pick_description(side, code, align_left(account, 10), picked);
+    restore_screen_rect(import_screen);
     if (exit == exit_key::ret || exit == exit_key::right) {
       description = trim_both(picked.tname);
       if (picked.rate >= 0 && picked.rate <= 10) rate = picked.rate;

@@ -91,8 +91,9 @@ TaxEstimate estimate_income_tax(const TaxLaw& law, std::int64_t taxable_income, 
   const std::int64_t reduced = e.tax - e.reduction;
   if (law.surtax_permille > 0 && year >= law.surtax_from && year <= law.surtax_to)
     e.surtax = part_of(reduced, law.surtax_permille, 1000);
-  // The surtax is at most the reduced tax, so the sum stays within the amount's range.
-  e.total = reduced + e.surtax;
+  // Both are at most the taxable amount; a law of 100 % on an amount near the end of the range
+  // could still carry the sum past it, which stops at the largest amount instead.
+  if (__builtin_add_overflow(reduced, e.surtax, &e.total)) e.total = std::numeric_limits<std::int64_t>::max();
   return e;
 }
 

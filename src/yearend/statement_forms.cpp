@@ -27,7 +27,6 @@ FormLine none(std::string_view id, const char* mark, const std::string& name) {
   return FormLine{id, cp932_literal(mark), name, LineFill::none};
 }
 
-const std::string& sales_line() { return "売上(収入)金額"_sj; }
 const std::string& purchases_line() { return "仕入金額"_sj; }
 
 // The 収支内訳書 (一般用): income ①-④, cost of sales ⑤-⑨, ⑩, expenses ⑪-⑯ and the other
@@ -163,6 +162,7 @@ const std::vector<AccountLineName>& account_line_names() {
   return names;
 }
 
+const std::string& sales_line() { return "売上(収入)金額"_sj; }
 const std::string& other_income_line() { return "その他の収入"_sj; }
 const std::string& miscellaneous_line() { return "雑費"_sj; }
 

@@ -50,8 +50,9 @@ struct AccountLineName {
   std::string_view side;
 };
 const std::vector<AccountLineName>& account_line_names();
-// The line unplaced income accounts go to, and the line expense accounts go to once the blank
-// lines are full.
+// The line names of the sales, of the income the table does not put on the sales (unplaced
+// income accounts go there) and of 雑費, where expense accounts go once the blank lines are full.
+const std::string& sales_line();
 const std::string& other_income_line();
 const std::string& miscellaneous_line();
 

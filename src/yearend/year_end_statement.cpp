@@ -38,11 +38,7 @@ std::optional<std::size_t> line_taking(const std::vector<FormLine>& lines, std::
 Placement place(const std::vector<FormLine>& lines, const AccountLines& table, const std::string& side,
                 const std::string& account) {
   const std::string named = table.line_of(side, account);
-  if (side == "I") {
-    const auto sales = line_taking(lines, form_lines(StatementForm::white)[0].account_line);
-    if (!named.empty() && named == lines[*sales].account_line) return {sales, "", true};
-    return {line_taking(lines, other_income_line()), "", true};
-  }
+  if (side == "I") return {line_taking(lines, named == sales_line() ? sales_line() : other_income_line()), "", true};
   if (named.empty()) return {std::nullopt, account, false};
   if (const auto line = line_taking(lines, named)) return {line, "", true};
   return {std::nullopt, named, true};  // a name of the user's own, or a line this form lacks
@@ -84,10 +80,7 @@ StatementBook read_statement_book() {
   }
   std::stable_sort(registered.begin(), registered.end(),
                    [](const Registered& a, const Registered& b) { return a.cd < b.cd; });
-  auto has_rows = [&](const std::string& side, const std::string& name) {
-    const CachedSums& sums = book.sums.account(side == "O" ? "O" : "I", name);
-    return sums.count != 0;
-  };
+  auto has_rows = [&](const std::string& side, const std::string& name) { return book.sums.account(side, name).count != 0; };
   for (const Registered& r : registered)
     if (has_rows(r.side, r.name)) book.accounts.emplace_back(r.side, r.name);
   // Names only the ledger rows carry (an account deleted while its rows stayed), in name order.
