@@ -54,7 +54,7 @@ bool ProgramOnTerminal::read_some(int silence_ms) {
   return true;
 }
 
-bool ProgramOnTerminal::wait_until_reading_keys(int limit_ms) {
+bool ProgramOnTerminal::wait_until_reading_keys(int limit_ms, bool drawn) {
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(limit_ms);
   const std::string process = "/proc/" + std::to_string(pid_);
   while (Clock::now() < until) {
@@ -62,7 +62,8 @@ bool ProgramOnTerminal::wait_until_reading_keys(int limit_ms) {
     }
     // A key typed since the last wait must have woken the program first: until then it still
     // sleeps in the poll it was in.
-    if (!typed_since_wait_ || runs_on_processor() > runs_when_typed_) {
+    const bool woken = runs_on_processor() > runs_when_typed_ && (!drawn || output_.size() > output_when_typed_);
+    if (!typed_since_wait_ || woken) {
       // "7 fds nfds 0xffffffff ...": poll with no timeout, which the program enters only when
       // no key is pending, not even half of one; and the process asleep in it.
       std::ifstream syscall(process + "/syscall");
@@ -101,6 +102,7 @@ double ProgramOnTerminal::cpu_seconds() const {
 
 void ProgramOnTerminal::type(std::string_view keys) {
   runs_when_typed_ = runs_on_processor();
+  output_when_typed_ = output_.size();
   typed_since_wait_ = true;
   (void)!::write(terminal_, keys.data(), keys.size());
 }

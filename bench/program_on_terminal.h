@@ -45,7 +45,9 @@ class ProgramOnTerminal {
   // Reads what the program writes until it blocks waiting for a key (in poll() with a
   // timeout, asleep), as a user's next key finds it; false when it does not within
   // `limit_ms`. Keys typed before that point may be discarded as typed during other work.
-  bool wait_until_reading_keys(int limit_ms = 10'000);
+  // With `drawn`, the key last typed must also have drawn something first (a woken program
+  // can go back to its poll before it has read the key).
+  bool wait_until_reading_keys(int limit_ms = 10'000, bool drawn = false);
   // The program's time on the processor so far, from the kernel's scheduler figures.
   double cpu_seconds() const;
   void type(std::string_view keys);
@@ -66,6 +68,7 @@ class ProgramOnTerminal {
   long peak_kb_ = 0;
   bool typed_since_wait_ = false;
   std::uint64_t runs_when_typed_ = 0;
+  std::size_t output_when_typed_ = 0;
 };
 
 // A screen as an untimed run drew it: how many bytes it took from its start, and the last of

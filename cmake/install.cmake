@@ -65,14 +65,16 @@ ZUMOKA (ズモカナ) is a keyboard-driven cash book for self-employed
 tradespeople in Japan, kept for the year-end income tax return: one
 ledger per business year, pick lists of account titles and descriptions
 that learn the user's habits, filters, monthly totals with an
-income-tax estimate, deduction items, printing through CUPS or to PDF,
-CSV and K3 exchange, macros and recurring bank withdrawals. It runs in
-any terminal of at least 80 columns by 25 rows; its tables are SQLite
-files.
+income-tax estimate, deduction items, the year-end statement of a white
+or blue return, printing through CUPS or to PDF, CSV and K3 exchange,
+bank and card statements imported by rules, macros and recurring bank
+withdrawals. It runs in any terminal of at least 80 columns by 25 rows;
+its tables are SQLite files.
 
 ズモカナは、確定申告のための個人事業者向けの出納帳です。年度ごとの
 出納帳、使うほど覚える科目と摘要の選択リスト、抽出、月別集計と所得税の
-概算、控除項目、印刷(CUPS または PDF)、CSV・K3 形式の入出力、マクロ、
-自動引落しを、キーボードだけで扱えます。80桁×25行以上の端末で動き、
-データは SQLite のファイルに保存されます。")
+概算、控除項目、収支内訳書・青色申告決算書の形の年末集計、印刷(CUPS
+または PDF)、CSV・K3 形式の入出力、銀行やカードの明細の取り込み、
+マクロ、自動引落しを、キーボードだけで扱えます。80桁×25行以上の端末で
+動き、データは SQLite のファイルに保存されます。")
 include(CPack)

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   for (int key = 0; key < keys; ++key) {
     const std::size_t before = program.output().size();
     program.type(key < keys / 2 ? key_up : key_down);
-    if (!program.wait_until_reading_keys()) fail("a cursor key was not served", program);
+    if (!program.wait_until_reading_keys(10'000, true)) fail("a cursor key was not served", program);
     bytes_max = std::max(bytes_max, program.output().size() - before);
   }
   const double key_cpu = (program.cpu_seconds() - cpu_before) / keys;

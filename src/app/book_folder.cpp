@@ -108,7 +108,7 @@ std::string enter_book_folder(const BookFolder& folder, bool make) {
     return "cannot make the book folder " + folder.path + ": " + std::strerror(errno);
   if (!fs::is_directory(folder.path, error)) {
     if (folder.by_home_rule)
-      return "no book in the home folder, nor in " + folder.path + " (start zumoka there once to make one)";
+      return "no book in the home folder, nor in " + folder.path + " (a start of zumoka in the home folder makes it)";
     return "the book folder " + folder.path + " does not exist (make it with mkdir -p first)";
   }
   if (::chdir(folder.path.c_str()) != 0) return "cannot work in " + folder.path + ": " + std::strerror(errno);

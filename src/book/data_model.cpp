@@ -250,11 +250,4 @@ void from_record(const RecordReader& record, DescriptionRecord& description) { r
 
 std::string other_side(std::string_view side) { return side == "I" ? "O" : "I"; }
 
-int month_of_date(std::string_view hizuke) {
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (hizuke.size() < 2 || !is_digit(hizuke[0]) || !is_digit(hizuke[1])) return 0;
-  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
-  return month >= 1 && month <= 12 ? month : 0;
-}
-
 }  // namespace zumoka

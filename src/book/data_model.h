@@ -61,8 +61,14 @@ struct LedgerRow {
   std::string nendo = "    ";        // NENDO 4
 };
 
-// The month 1..12 of a date MMDD, or 0 when its first two bytes are not a month.
-int month_of_date(std::string_view hizuke);
+// The month 1..12 of a date MMDD, or 0 when its first two bytes are not a month. Inline: the
+// totals ask it of every row they sum.
+inline int month_of_date(std::string_view hizuke) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (hizuke.size() < 2 || !is_digit(hizuke[0]) || !is_digit(hizuke[1])) return 0;
+  const int month = (hizuke[0] - '0') * 10 + (hizuke[1] - '0');
+  return month >= 1 && month <= 12 ? month : 0;
+}
 
 struct AccountRecord {
   std::int32_t ln = 0;               // LN learning number

@@ -235,7 +235,6 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
     NewRowPolicy policy;
     policy.year = policy.balance = NewRowPolicy::From::highest_row;
     ok = ok && append_ledger_rows(rows, policy).taken == static_cast<int>(taken.size());
-
     ok = ok && record_taken(ledger, digests);
     if (ok) {
       written = scope.commit();

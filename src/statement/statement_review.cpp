@@ -22,15 +22,16 @@
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int message_row = 24;
-constexpr int question_row = 25;
+constexpr int message_row = screen_row::message;
+constexpr int question_row = screen_row::title;
 constexpr int name_width = 40;
-constexpr int list_top = 3, list_rows = 18, info_row = 24;
+constexpr int list_top = 3, list_rows = 18, info_row = screen_row::message;
 constexpr int item_width = 74;
 constexpr int description_shown = 20, text_shown = 18;
 constexpr int pattern_width = 60;

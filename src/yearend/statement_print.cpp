@@ -13,13 +13,14 @@
 #include "ui/exit_keys.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_text.h"
 
 namespace zumoka {
 
 namespace {
 
-constexpr int progress_row = 24;
+constexpr int progress_row = screen_row::message;
 
 // The PDF worksheet is A4 whatever sheet the ledger reports are set up for.
 struct PaperForStatement {

@@ -22,6 +22,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_print.h"
 #include "yearend/statement_text.h"
 
@@ -32,9 +33,9 @@ namespace {
 constexpr int heading_row = 3;
 constexpr int list_top_row = 4;
 constexpr int list_rows = 16;
-constexpr int placement_row = 22;
-constexpr int keys_row = 23;
-constexpr int info_row = 24;
+constexpr int placement_row = screen_row::filter;
+constexpr int keys_row = screen_row::work;
+constexpr int info_row = screen_row::message;
 constexpr std::string_view list_exit_keys = "zet15";
 
 // One item of the list: a line of the form, the rule, or a line of the estimate.
@@ -67,9 +68,9 @@ std::vector<ListItem> list_items(const YearEndStatement& statement) {
   const TaxLaw& law = chosen_tax_law();
   items.push_back({std::string(statement_line_width, '-'), "10 所得税の見込み 税法:"_sj + law.name + " " + law.title, "", ""});
   for (const EstimateLine& line : statement.estimate) {
-    ListItem item{statement_line_text("", line.name, line.amount), "10"_sj, line.typed_key, line.name};
+    ListItem item{statement_line_text("", shown_estimate_name(line, statement), line.amount), "10"_sj, line.typed_key,
+                  line.name};
     if (!line.typed_key.empty()) item.info = "10 RET:源泉徴収された税額を入力します(原稿料,印税など)."_sj;
-    if (line.amount < 0 && &line == &statement.estimate.back()) item.info = "10 還付される税金です."_sj;
     items.push_back(std::move(item));
   }
   return items;

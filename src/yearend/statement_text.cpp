@@ -36,6 +36,11 @@ std::string statement_line_text(std::string_view mark, std::string_view name, st
          (amount ? fit_amount(*amount, amount_digits, 1) : std::string(amount_digits + 1, ' '));
 }
 
+std::string shown_estimate_name(const EstimateLine& line, const YearEndStatement& statement) {
+  const bool refund = &line == &statement.estimate.back() && line.amount < 0;
+  return refund ? line.name + "(還付)"_sj : line.name;
+}
+
 std::string statement_print_title(const YearEndStatement& statement, std::string_view ledger_year) {
   return " "_sj + std::string(ledger_year) + "年分 "_sj + form_title(statement.form) + " "_sj;
 }
@@ -53,7 +58,8 @@ std::vector<std::string> statement_print_lines(const YearEndStatement& statement
   }
   lines.emplace_back();
   lines.push_back("    [所得税の見込み "_sj + std::string(law_title) + "]"_sj);
-  for (const EstimateLine& line : statement.estimate) lines.push_back(statement_line_text("", line.name, line.amount));
+  for (const EstimateLine& line : statement.estimate)
+    lines.push_back(statement_line_text("", shown_estimate_name(line, statement), line.amount));
   return lines;
 }
 

@@ -20,6 +20,10 @@ inline constexpr int statement_line_width = 47;
 // column, the amount right-aligned with the sign column ("*" when negative), blanks for none.
 std::string statement_line_text(std::string_view mark, std::string_view name, std::optional<std::int64_t> amount);
 
+// The name an estimate line is shown under: its own, and for a 申告納税額 below 0 "(還付)" after
+// it, since that money comes back.
+std::string shown_estimate_name(const EstimateLine& line, const YearEndStatement& statement);
+
 // The heading of the print: what stands over the lines, and the year and form.
 std::string statement_print_title(const YearEndStatement& statement, std::string_view ledger_year);
 // The print's lines after the page header, without line ends (CP932): the form's lines, the

@@ -167,8 +167,52 @@ bool TmuxSession::wait_for_answer(const std::string& before, std::chrono::millis
   return !command_ended();
 }
 
+namespace {
+
+std::string process_name(int process) {
+  std::string name = read_whole_file("/proc/" + std::to_string(process) + "/comm").value_or("");
+  while (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// The program's process: the command itself, or the one child of the tracer (strace) the
+// crash campaign runs it under; 0 when the command is another program (a shell, a script),
+// whose waits this knows nothing of.
+int program_process(int command) {
+  int process = command;
+  if (process_name(command) == "strace") {
+    const std::string tracer = std::to_string(command);
+    std::istringstream children(read_whole_file("/proc/" + tracer + "/task/" + tracer + "/children").value_or(""));
+    if (!(children >> process)) return 0;
+  }
+  return process_name(process) == "zumoka" ? process : 0;
+}
+
+// What /proc says of the process's system call: nullopt when it cannot be read, else whether
+// it sleeps in poll (the wait for a key; ppoll for libraries that use it).
+std::optional<bool> sleeps_in_poll(int process) {
+  const auto call = read_whole_file("/proc/" + std::to_string(process) + "/syscall");
+  if (!call || call->empty()) return std::nullopt;
+  return call->rfind("7 ", 0) == 0 || call->rfind("271 ", 0) == 0;
+}
+
+}  // namespace
+
+void TmuxSession::wait_until_waiting_for_key(std::chrono::milliseconds timeout) const {
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    const int command = command_pid();
+    const int process = command == 0 ? 0 : program_process(command);
+    if (process == 0) return;
+    const std::optional<bool> waiting = sleeps_in_poll(process);
+    if (!waiting || *waiting || command_ended() || Clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 bool TmuxSession::press(const std::vector<std::string>& key_names, std::chrono::milliseconds timeout) {
   for (const std::string& key : key_names) {
+    wait_until_waiting_for_key(timeout);
     const std::string before = screen_state();
     send_keys({key});
     if (!wait_for_answer(before, timeout)) return false;
@@ -182,6 +226,7 @@ bool TmuxSession::type(std::string_view utf8, std::chrono::milliseconds timeout)
     // A lead byte and its continuation bytes (10xxxxxx) make one character.
     std::size_t end = i + 1;
     while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+    wait_until_waiting_for_key(timeout);
     const std::string before = screen_state();
     send_text(utf8.substr(i, end - i));
     if (!wait_for_answer(before, timeout)) return false;

@@ -93,6 +93,11 @@ class TmuxSession {
 
  private:
   std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
+  // Waits until the program sleeps in its wait for a key, so that a key sent next is never
+  // type-ahead it drops on its way there (the ledger page drops type-ahead after drawing
+  // itself, even while the pane already shows it). Returns at once where the process cannot
+  // be looked at (another user's, or a kernel that hides it), as the screen alone then tells.
+  void wait_until_waiting_for_key(std::chrono::milliseconds timeout) const;
   // Waits until screen_state() differs from `before` and holds still.
   bool wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const;
   // A large redraw can reach the pane in pieces: waits until screen_state() holds still after

@@ -325,6 +325,11 @@ TEST(StatementText, FiguresTooWideShowAsMarksAndTheReportKeepsThemWhole) {
   const FormLine wide{"x", "1", "x", LineFill::sum};
   s.lines.push_back({&wide, sj("売上,その他"), 999'999'999'999'999, {}});
   EXPECT_EQ(utf8(statement_report_lines(s)[0]), "1,\"売上,その他\",999999999999999");
+  // Tax that comes back is said so where the figure is shown; the report keeps the return's name.
+  s.estimate = {{sj("源泉徴収税額"), 20'000, "GENSEN"}, {sj("申告納税額"), -15'478, ""}};
+  EXPECT_EQ(utf8(shown_estimate_name(s.estimate[1], s)), "申告納税額(還付)");
+  EXPECT_EQ(utf8(shown_estimate_name(s.estimate[0], s)), "源泉徴収税額");
+  EXPECT_EQ(utf8(statement_report_lines(s).back()), ",申告納税額,-15478");
 }
 
 }  // namespace

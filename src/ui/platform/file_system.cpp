@@ -482,9 +482,13 @@ FileInPlace::FileInPlace(std::string_view name) {
   if (name.empty() || holds_nul(name)) return;
   target_ = os_name(name);
   struct stat existing;
+  const bool exists = ::lstat(target_.c_str(), &existing) == 0;
   // A directory under the name stays; anything else there (a file, a link) is replaced.
-  if (::lstat(target_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) return;
+  if (exists && S_ISDIR(existing.st_mode)) return;
   fd_ = open_temporary_beside(target_, temporary_);
+  // The new file keeps the permissions of a file it replaces (a link's are not its target's).
+  if (fd_ >= 0 && exists && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0 && errno != EPERM)
+    failed_ = true;
 }
 
 FileInPlace::~FileInPlace() {

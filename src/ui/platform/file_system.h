@@ -78,7 +78,8 @@ bool sync_file(std::string_view name);
 // itself is replaced by the file, never written through, so a file meant for the folder (a
 // print file) cannot reach outside it. Without a commit that succeeds (a failed write, a full
 // disk) the temporary file goes and the old one stays. A directory under the name is never
-// replaced: nothing can be written then.
+// replaced: nothing can be written then. A regular file replaced leaves its permissions to the
+// new one.
 class FileInPlace {
  public:
   explicit FileInPlace(std::string_view name);

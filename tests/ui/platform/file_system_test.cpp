@@ -186,6 +186,31 @@ TEST_F(FileSystem, ReplaceKeepsPermissionsAndSymbolicLinks) {
   EXPECT_EQ(book.read("REAL"), "two");
 }
 
+// A file made in place replaces a link under its name instead of writing through it, keeps the
+// permissions of a file it replaces, and without its commit leaves the old file and no trace.
+TEST_F(FileSystem, AFileInPlaceReplacesALinkKeepsPermissionsAndNeedsItsCommit) {
+  ASSERT_TRUE(write_file_bytes("ELSEWHERE", "not ours"));
+  ASSERT_EQ(::symlink("ELSEWHERE", "PRINT.ZUM"), 0);
+  ASSERT_TRUE(replace_file_bytes("PRINT.ZUM", "the print"));
+  struct stat info {};
+  ASSERT_EQ(::lstat("PRINT.ZUM", &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(book.read("PRINT.ZUM"), "the print");
+  EXPECT_EQ(book.read("ELSEWHERE"), "not ours");
+
+  ASSERT_EQ(::chmod("PRINT.ZUM", 0640), 0);
+  ASSERT_TRUE(replace_file_bytes("PRINT.ZUM", "the next print"));
+  ASSERT_EQ(::stat("PRINT.ZUM", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  {
+    FileInPlace unfinished("PRINT.ZUM");
+    ASSERT_TRUE(unfinished.is_open());
+    EXPECT_TRUE(unfinished.write("half a print"));
+  }
+  EXPECT_EQ(book.read("PRINT.ZUM"), "the next print");
+  EXPECT_EQ(list_matching(".*").size(), 0u) << "the temporary file is gone";
+}
+
 // A file that already holds the bytes is left in place (same inode, nothing replaced); other
 // bytes replace it as ever.
 TEST_F(FileSystem, WritingTheBytesAFileHoldsLeavesItInPlace) {
