@@ -102,13 +102,18 @@ AmountRead read_statement_amount(std::string_view cp932_cell, std::int64_t& valu
   if (text.empty()) return AmountRead::empty;
   bool negative = false;
   std::size_t at = 0;
-  if (text[at] == L'-' || text[at] == L'△' || text[at] == L'▲') {
+  // The yen sign may stand before the sign (￥－２) as well as after it (－￥２).
+  const bool yen_first = text[at] == L'\\';
+  if (yen_first) ++at;
+  // A full-width minus (U+FF0D, or U+2212 as some converters give CP932's) is a minus too.
+  if (at < text.size() &&
+      (text[at] == L'-' || text[at] == L'\uFF0D' || text[at] == L'\u2212' || text[at] == L'△' || text[at] == L'▲')) {
     negative = true;
     ++at;
-  } else if (text[at] == L'+') {
+  } else if (at < text.size() && text[at] == L'+') {
     ++at;
   }
-  if (at < text.size() && text[at] == L'\\') ++at;
+  if (!yen_first && at < text.size() && text[at] == L'\\') ++at;
   if (at < text.size() && text[at] == L' ') ++at;
   std::size_t end = text.size();
   if (end > at && text[end - 1] == L'円') --end;

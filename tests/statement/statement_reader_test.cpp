@@ -144,6 +144,9 @@ TEST(StatementReader, SumsWithCommasSignsAndYen) {
       {"-", AmountRead::not_a_figure, 0},      {"12.5", AmountRead::not_a_figure, 0},
       {"99,999,999", AmountRead::ok, 99999999}, {"100000000", AmountRead::too_large, 0},
       {"99999999999999999999999", AmountRead::too_large, 0},
+      {"－２，５００", AmountRead::ok, -2500},  {"￥－２", AmountRead::ok, -2},
+      {"¥-1,000", AmountRead::ok, -1000},      {"-¥1,000", AmountRead::ok, -1000},
+      {"¥¥5", AmountRead::not_a_figure, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
