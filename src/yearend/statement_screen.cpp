@@ -182,8 +182,7 @@ void year_end_statement_screen() {
       if (edit_typed_figure(item.typed_name, amount)) {
         book.typed[std::string(item.typed_key)] = amount;
         if (!save_typed_figures(data_files.ledger_file, book.typed))
-          show_confirm_box("「"_sj + name_for_message(typed_figures_file(data_files.ledger_file), 50) + "」に書込めません."_sj,
-                           info_row);
+          show_confirm_box(unwritable_file_message(typed_figures_file(data_files.ledger_file)), info_row);
       }
     } else if (exit_key == "1") {
       show_monthly_sales(statement);

@@ -5,6 +5,7 @@
 #include "yearend/statement_screen.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "support/headless.h"
 #include "support/ledger_book.h"
 #include "support/screen.h"
+#include "ui/file_helpers.h"
 #include "ui/list_selector.h"
 #include "ui/platform/keyboard.h"
 #include "yearend/typed_figures.h"
@@ -120,6 +122,17 @@ TEST_F(StatementScreenTest, ATypedFigureIsKeptBesideTheLedgerAndShownWhenTheScre
   testing::type_keys("{DOWN}{RET}999{ESC}{ESC}");
   year_end_statement_screen();
   EXPECT_EQ(load_typed_figures(data_files.ledger_file).at("KAJISYOUHI"), 20'000);
+}
+
+// A typed figure the disk cannot take is said as the other rewrites say it, naming the file as
+// the book folder names it, however long the folder is.
+TEST_F(StatementScreenTest, ATypedFigureThatCannotBeWrittenIsSaidNamingItsFile) {
+  const std::string kept = typed_figures_file(data_files.ledger_file);
+  std::filesystem::create_directory(kept);  // in the file's place: it cannot be written
+  show_and_stay("{DOWN}{RET}20000{RET}");
+  std::filesystem::remove(kept);
+  EXPECT_NE(testing::screen_dump().find("「" + testing::utf8(book_relative_path(kept)) + "」に書き込めません."), std::string::npos)
+      << testing::screen_dump();
 }
 
 TEST_F(StatementScreenTest, TabTakesTheOtherFormAndKeepsItInTheSetting) {
