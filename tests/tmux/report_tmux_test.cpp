@@ -1,9 +1,7 @@
 // The batch reports of the real binary, without a terminal, beside the program running in tmux
 // on the same book: the same figures as its monthly totals screen, the run marker and the
 // ledger untouched; and the command line's help and mistakes.
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "support/book_in_tmux.h"
 #include "support/headless.h"
 #include "support/ledger_book.h"
+#include "support/run_program.h"
 #include "support/tmux_session.h"
 
 namespace zumoka {
@@ -25,15 +24,9 @@ using testing::TmuxSession;
 // Runs the binary in `directory` with the arguments (no shell words in them), standard input
 // from /dev/null; its standard output and exit status.
 std::pair<std::string, int> run_binary(const std::string& directory, const std::string& arguments) {
-  const std::string command =
-      "cd '" + directory + "' && '" + std::string(ZUMOKA_BINARY) + "' " + arguments + " </dev/null 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  const auto [status, output] =
+      testing::run_shell("cd '" + directory + "' && '" + std::string(ZUMOKA_BINARY) + "' " + arguments + " </dev/null");
+  return {output, status};
 }
 
 class ReportTmuxTest : public testing::BookInTmuxTest {

@@ -2,9 +2,7 @@
 // the review list with one row set by hand through the pickers and saved as a rule, one row
 // left out, the rows stored; the saved rule then matching the next month's statement in the
 // batch form, which also refuses to run beside the program.
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "book/record_store.h"
 #include "support/book_in_tmux.h"
 #include "support/ledger_book.h"
+#include "support/run_program.h"
 #include "support/tmux_session.h"
 
 namespace zumoka {
@@ -27,15 +26,9 @@ using testing::trimmed_utf8;
 // Runs the binary in `directory` with the arguments (no shell words in them); its standard
 // output and errors and its exit status.
 std::pair<std::string, int> run_binary(const std::string& directory, const std::string& arguments) {
-  const std::string command =
-      "cd '" + directory + "' && '" + std::string(ZUMOKA_BINARY) + "' " + arguments + " </dev/null 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return {"", -1};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  const auto [status, output] =
+      testing::run_shell("cd '" + directory + "' && '" + std::string(ZUMOKA_BINARY) + "' " + arguments + " </dev/null");
+  return {output, status};
 }
 
 class StatementTmuxTest : public testing::BookInTmuxTest {};
