@@ -142,12 +142,14 @@ std::pair<int, std::string> TmuxSession::tmux(std::vector<std::string> arguments
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& key_names) {
+  wait_until_waiting_for_key();
   std::vector<std::string> arguments = {"send-keys", "-t", target_};
   arguments.insert(arguments.end(), key_names.begin(), key_names.end());
   tmux(arguments);
 }
 
 void TmuxSession::send_text(std::string_view utf8) {
+  wait_until_waiting_for_key();
   tmux({"send-keys", "-t", target_, "-l", "--", std::string(utf8)});
 }
 
@@ -175,10 +177,21 @@ std::string process_name(int process) {
   return name;
 }
 
-// The program's process: the command itself, or the one child of the tracer (strace) the
-// crash campaign runs it under; 0 when the command is another program (a shell, a script),
-// whose waits this knows nothing of.
-int program_process(int command) {
+// What /proc says of the process's system call: nullopt when it cannot be read, else whether
+// it sleeps in poll with a timeout (the wait for a key; a timeout of 0 is the look for a key
+// that does not wait).
+std::optional<bool> sleeps_in_poll(int process) {
+  std::istringstream call(read_whole_file("/proc/" + std::to_string(process) + "/syscall").value_or(""));
+  std::string number, fds, count, timeout;
+  if (!(call >> number)) return std::nullopt;
+  return number == "7" && call >> fds >> count >> timeout && timeout != "0x0";
+}
+
+}  // namespace
+
+int TmuxSession::program_pid() const {
+  const int command = command_pid();
+  if (command == 0) return 0;
   int process = command;
   if (process_name(command) == "strace") {
     const std::string tracer = std::to_string(command);
@@ -188,24 +201,15 @@ int program_process(int command) {
   return process_name(process) == "zumoka" ? process : 0;
 }
 
-// What /proc says of the process's system call: nullopt when it cannot be read, else whether
-// it sleeps in poll (the wait for a key; ppoll for libraries that use it).
-std::optional<bool> sleeps_in_poll(int process) {
-  const auto call = read_whole_file("/proc/" + std::to_string(process) + "/syscall");
-  if (!call || call->empty()) return std::nullopt;
-  return call->rfind("7 ", 0) == 0 || call->rfind("271 ", 0) == 0;
-}
-
-}  // namespace
-
-void TmuxSession::wait_until_waiting_for_key(std::chrono::milliseconds timeout) const {
+bool TmuxSession::wait_until_waiting_for_key(std::chrono::milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
-    const int command = command_pid();
-    const int process = command == 0 ? 0 : program_process(command);
-    if (process == 0) return;
+    if (command_ended()) return false;
+    const int process = program_pid();
+    if (process == 0) return true;
     const std::optional<bool> waiting = sleeps_in_poll(process);
-    if (!waiting || *waiting || command_ended() || Clock::now() >= deadline) return;
+    if (!waiting || *waiting) return true;
+    if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }

@@ -84,6 +84,16 @@ class TmuxSession {
   bool command_ended() const;
   // Process id of the command itself (not of the shell around it); 0 when not known yet.
   int command_pid() const;
+  // Process id of the program: the command, or the one child of the tracer (strace) it runs
+  // under; 0 when the command is another program (a shell, a script) or not known yet.
+  int program_pid() const;
+  // Waits until the program sleeps in its wait for a key, so that a key sent next is never
+  // type-ahead it drops on its way there (the ledger page drops type-ahead after drawing
+  // itself, even while the pane already shows it). send_keys, send_text, press and type wait
+  // so before they send. True at once where the process cannot be looked at (another user's,
+  // a kernel that hides it, a command that is not the program), as the screen alone then
+  // tells; false when the command ended or the timeout passed first.
+  bool wait_until_waiting_for_key(std::chrono::milliseconds timeout = default_timeout) const;
 
   // A tmux format evaluated for the pane, e.g. "#{alternate_on}", "#{cursor_x}".
   std::string pane_format(std::string_view format) const;
@@ -93,11 +103,6 @@ class TmuxSession {
 
  private:
   std::pair<int, std::string> tmux(std::vector<std::string> arguments) const;
-  // Waits until the program sleeps in its wait for a key, so that a key sent next is never
-  // type-ahead it drops on its way there (the ledger page drops type-ahead after drawing
-  // itself, even while the pane already shows it). Returns at once where the process cannot
-  // be looked at (another user's, or a kernel that hides it), as the screen alone then tells.
-  void wait_until_waiting_for_key(std::chrono::milliseconds timeout) const;
   // Waits until screen_state() differs from `before` and holds still.
   bool wait_for_answer(const std::string& before, std::chrono::milliseconds timeout) const;
   // A large redraw can reach the pane in pieces: waits until screen_state() holds still after

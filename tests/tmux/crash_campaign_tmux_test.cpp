@@ -120,36 +120,9 @@ std::pair<int, int> crash_shard() {
 // Keys go one at a time, each once the screen has answered the one before and the program waits
 // for the next (it drops keys typed ahead in places). False once the program has ended (a kill
 // run stops there).
-// The program strace runs: its only child.
-int traced_program_pid(const TmuxSession& session) {
-  const int tracer = session.command_pid();
-  std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
-  int pid = 0;
-  children >> pid;
-  return pid;
-}
+bool press(TmuxSession& session, const std::vector<std::string>& keys) { return session.press(keys, 20s); }
 
-// Waits until the program blocks in its wait for a key (poll with a timeout), which it enters
-// only after dropping what was typed ahead: a key sent from then on is read. False when the
-// program ended first.
-bool wait_reading_keys(TmuxSession& session) {
-  const auto deadline = TmuxSession::Clock::now() + 20s;
-  while (TmuxSession::Clock::now() < deadline && !session.command_ended()) {
-    std::ifstream call("/proc/" + std::to_string(traced_program_pid(session)) + "/syscall");
-    std::string number, fds, count, timeout;
-    if (call >> number >> fds >> count >> timeout && number == "7" && timeout != "0x0") return true;
-    std::this_thread::sleep_for(2ms);
-  }
-  return false;
-}
-
-bool press(TmuxSession& session, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys)
-    if (!wait_reading_keys(session) || !session.press({key}, 20s)) return false;
-  return true;
-}
-
-bool type(TmuxSession& session, const std::string& text) { return wait_reading_keys(session) && session.type(text, 20s); }
+bool type(TmuxSession& session, const std::string& text) { return session.type(text, 20s); }
 
 // Waits for a text while the program runs; false when it ended first or the text never came.
 bool wait_running(TmuxSession& session, const std::string& text) {
@@ -324,7 +297,7 @@ std::function<bool(TmuxSession&)> export_from_menu(int item, const std::string& 
 // deduction items written back, the normal end recorded. The program ends on the last key, so
 // its being taken is not waited for.
 bool end_normally(TmuxSession& s) {
-  if (!press(s, {"Escape"}) || !wait_running(s, "[終了]") || !wait_reading_keys(s)) return false;
+  if (!press(s, {"Escape"}) || !wait_running(s, "[終了]") || !s.wait_until_waiting_for_key(20s)) return false;
   s.send_keys({"Enter"});
   return true;
 }
@@ -862,7 +835,9 @@ TEST_P(CrashCampaign, AKillInsideAnyWriteLeavesACommittedStateAndTheStartsAsProm
         for (int attempt = 0; attempt < 3 && !session.wait_for_text("残高      ", 4s); ++attempt)
           session.send_keys({"Right"});
         ASSERT_TRUE(session.wait_for_text("残高      ")) << session.capture();
-        ::kill(traced_program_pid(session), SIGKILL);
+        const int program = session.program_pid();
+        ASSERT_GT(program, 0);
+        ::kill(program, SIGKILL);
         ASSERT_TRUE(session.wait_for_exit().has_value());
       }
     }
