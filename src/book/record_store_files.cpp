@@ -426,13 +426,13 @@ bool join_writer(Table& table) {
   table.db = g_writer;
   const std::string schema = quoted(table.schema);
   return exec(g_writer, "PRAGMA " + schema + ".journal_mode=DELETE; PRAGMA " + schema + ".synchronous=FULL; PRAGMA " +
-                            schema + ".cache_size=-16384");
+                            schema + ".cache_size=-" + std::to_string(kPageCacheKib));
 }
 
 bool open_connection(Table& table) {
   if (table.read_only) {
     table.db = connect(table.path, true);
-    if (!table.db || !exec(table.db, "PRAGMA cache_size=-16384")) return false;
+    if (!table.db || !exec(table.db, "PRAGMA cache_size=-" + std::to_string(kPageCacheKib))) return false;
   } else if (!join_writer(table)) {
     return false;
   }

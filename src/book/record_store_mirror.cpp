@@ -707,22 +707,25 @@ void change_in_mirror(Table& table, Slot slot, const char* record) {
 
 namespace {
 
-// The file mapped into memory while the records are read, so that SQLite reads its pages in
-// place instead of copying each one into its cache; the mapping is given up when the reading
-// ends. The reading holds SQLite's shared lock throughout, so no writer that follows the locks
-// changes the file beneath the mapping, and no mapping outlives the pass.
-class MappedWhileReading {
+// While the records are read, SQLite's page cache of the file is kept small: the reading
+// passes each page once, so a large cache would only fill with pages read already, memory the
+// program would hold for the rest of its run. (Mapping the file instead made the whole file
+// resident for the pass, for no gain in time.) The cache is set back, and the pages beyond it
+// given back, when the reading ends.
+class SmallCacheWhileReading {
  public:
-  explicit MappedWhileReading(const Table& table) : table_(table) { map(kMapLimit); }
-  ~MappedWhileReading() { map(0); }
-  MappedWhileReading(const MappedWhileReading&) = delete;
-  MappedWhileReading& operator=(const MappedWhileReading&) = delete;
+  explicit SmallCacheWhileReading(const Table& table) : table_(table) { set_cache(kReadingPageCacheKib); }
+  ~SmallCacheWhileReading() {
+    set_cache(kPageCacheKib);
+    sqlite3_db_release_memory(table_.db);
+  }
+  SmallCacheWhileReading(const SmallCacheWhileReading&) = delete;
+  SmallCacheWhileReading& operator=(const SmallCacheWhileReading&) = delete;
 
  private:
-  static constexpr long long kMapLimit = 1LL << 30;
-  // A pragma that fails leaves the pages read through the cache as before.
-  void map(long long limit) const {
-    const std::string sql = "PRAGMA " + quoted(table_.schema) + ".mmap_size=" + std::to_string(limit);
+  // A pragma that fails leaves the cache as it was: slower or larger, never wrong.
+  void set_cache(int kib) const {
+    const std::string sql = "PRAGMA " + quoted(table_.schema) + ".cache_size=-" + std::to_string(kib);
     sqlite3_exec(table_.db, sql.c_str(), nullptr, nullptr, nullptr);
   }
   const Table& table_;
@@ -751,7 +754,7 @@ bool load_mirror(Table& table) {
   sql += "(rowid";
   for (const Column& column : columns) sql += ", " + quoted(column.name);
   sql += ") FROM " + qualified_name(table) + " ORDER BY rowid";
-  const MappedWhileReading mapped(table);
+  const SmallCacheWhileReading small_cache(table);
   // The function exists only while the records are read, and only for this statement's own
   // text: no view or trigger of a file can call it.
   MirrorReading reading{table, static_cast<int>(columns.size()), TextMemo(table.fields.size()),

@@ -40,6 +40,11 @@ struct IndexInfo {
 using Slot = std::uint32_t;
 inline constexpr Slot kNoSlot = UINT32_MAX;
 
+// SQLite's page cache of a table's file, in KiB: room for every page a change of many records
+// touches. Reading every record into the mirror passes each page once, and needs only a few.
+inline constexpr int kPageCacheKib = 16384;
+inline constexpr int kReadingPageCacheKib = 128;
+
 // One index's order of the records: their slots sorted by key, then rowid. Each record's key
 // is kept by slot beside it. Records inserted since the order was last read wait in `pending`
 // and are sorted in at once when it is read next (settle_orders).
