@@ -93,9 +93,6 @@ bool read_file_state_line(std::string_view line, std::string& name, TableFileSta
   return true;
 }
 
-// The states the last normal end left, by file name; empty after any other end.
-FilesLeftNormally files_left_normally;
-
 // The file states ZUMOKA.CHK holds, for a caller that has seen the marker say "OFF".
 FilesLeftNormally read_file_states() {
   FilesLeftNormally files;
@@ -117,12 +114,12 @@ FilesLeftNormally read_file_states() {
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.
 void check_run_marker() {
-  files_left_normally.clear();
+  data_files.left_whole.clear();
   if (!path_exists(run_marker)) return;
   std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
   if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
   if (!lines->empty() && (*lines)[0] == "OFF") {
-    files_left_normally = read_file_states();
+    data_files.left_whole = read_file_states();
     return;
   }
   settings.display.set(DisplayKind::mono);
@@ -155,7 +152,7 @@ void open_data_files() {
   show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, screen_row::title);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
-    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(files_left_normally, name));
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(data_files.left_whole, name));
     if (status != StoreStatus::ok) refuse(data_file_refusal(file, name, status, confirm_text_width));
     Table* table = open_table(name, file.table_layout(), &status);
     if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
@@ -195,20 +192,23 @@ FilesLeftNormally files_left_at_normal_end() {
   return read_file_states();
 }
 
-std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name) {
-  for (const auto& [left, file] : files)
-    if (left == name) return file;
-  return std::nullopt;
-}
-
 // The normal end is recorded as "OFF"; where that cannot be written (a full disk), a missing
 // marker records it as well. Only when neither can be done does the next start take the run
 // for a crash, and the user is told so now.
 void record_normal_end() {
   std::vector<std::string> lines;
+  std::vector<std::string> recorded;
   for (const BookDataFile& data_file : book_data_files()) {
     const std::string& name = data_files.*data_file.name;
     if (const std::optional<TableFileState> file = table_file_state(name)) lines.push_back(file_state_line(name, *file));
+    recorded.push_back(name);
+  }
+  // The other files left whole, the earlier years' ledgers above all, keep their states while
+  // no one changes them: a report of an old year, or switching to it, spares its check too.
+  for (const auto& [name, left] : data_files.left_whole) {
+    if (std::find(recorded.begin(), recorded.end(), name) != recorded.end()) continue;
+    if (table_file_state(name) == left) lines.push_back(file_state_line(name, left));
+    recorded.push_back(name);
   }
   // Without the states the next start checks every file whole, which is safe.
   if (!write_text_lines(file_states, lines)) delete_if_present(file_states);
