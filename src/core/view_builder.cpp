@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -80,12 +81,12 @@ void read_view(int row, const PickupFilters* filters) {
 }  // namespace
 
 void build_full_view(int row) {
-  if (row != 25) draw_status();
+  if (row != screen_row::title) draw_status();
   read_view(row, nullptr);
   clear_rows(row, row);
-  if (row == 25) {
+  if (row == screen_row::title) {
     set_text_colour(white, black);
-    clear_rows(1, 25);
+    clear_rows(1, screen_row::title);
   }
   initial_page();
 }

@@ -102,7 +102,7 @@ bool print_every_account() {
 }
 
 void back_to_the_page() {
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 
@@ -115,8 +115,8 @@ std::string confirm_printing() {
   show_message_line("11印刷用紙は"_sj + std::string(paper_size(settings.youshi).name) + "です. 印刷項目は["_sj +
                         settings.insatu + "]です."_sj,
                     dialog_first_row + 2, 7, 0);
-  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == Answer::yes ? "z" : "e";
-  clear_rows(dialog_first_row, 24);
+  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, screen_row::message) == Answer::yes ? "z" : "e";
+  clear_rows(dialog_first_row, screen_row::message);
   if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;
 }
@@ -176,7 +176,7 @@ bool print_account(std::string_view side, std::string_view name) {
     emit(form_feed_line);
   }
   close_print_file();
-  clear_rows(23, 24);
+  clear_rows(screen_row::work, screen_row::message);
   return stopped;
 }
 

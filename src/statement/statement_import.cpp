@@ -26,6 +26,7 @@
 #include "ui/file_helpers.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -244,7 +245,7 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
   }
   if (!written) {
     // The view may have taken rows the store then gave back: it is built again from the table.
-    build_view(24);
+    build_view(screen_row::message);
     if (result.message.empty()) result.message = "ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj;
     return result;
   }

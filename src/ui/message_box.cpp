@@ -11,6 +11,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -173,7 +174,7 @@ void show_confirm_box(std::string_view text, int row) {
 }
 
 void show_title(std::string_view title) {
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   if (display_mode == "COLOR") {
     fill_graphics_rect(16, 0, 623, 16, palette[1]);
   } else {

@@ -193,7 +193,7 @@ void year_end_statement_screen() {
     }
   }
   close_list_window();
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 
