@@ -122,7 +122,7 @@ void check_run_marker() {
     data_files.left_whole = read_file_states();
     return;
   }
-  settings.display.set(DisplayKind::mono);
+  settings.display.set(DisplayMode::mono);
   copy_settings_to_toolkit();
   apply_display_mode();
   show_confirm_box("前回正常に終了してない可能性があります."_sj, screen_row::title);

@@ -23,7 +23,7 @@ void reset_settings() {
 }
 
 void copy_settings_to_toolkit() {
-  display_mode = settings.display.text();
+  display_mode = settings.display;
   alarm_on = settings.alarm.on();
   front_end_wanted = settings.fep.on();
 }

@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/setting_value.h"
+#include "ui/display_setting.h"
+#include "ui/setting_value.h"
 
 namespace zumoka {
 
@@ -30,12 +31,6 @@ enum class StartSide { income, expense };
 inline constexpr SettingWords<StartSide, 2> start_side_words{{{{"IN", StartSide::income}, {"OUT", StartSide::expense}}},
                                                              StartSide::income};
 using StartSideSetting = SettingValue<start_side_words>;
-
-// DISPLAY: the colour display only for "COLOR".
-enum class DisplayKind { mono, colour };
-inline constexpr SettingWords<DisplayKind, 2> display_words{
-    {{{"MONO", DisplayKind::mono}, {"COLOR", DisplayKind::colour}}}, DisplayKind::mono};
-using DisplaySetting = SettingValue<display_words>;
 
 // KPAGE: where a new view opens; the first page only for "TOP".
 enum class PageStart { top, bottom };
