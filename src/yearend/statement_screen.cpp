@@ -95,8 +95,8 @@ void show_placements(const YearEndStatement& statement) {
 // title, which the law file may make long, is the info of the estimate's first line.
 void show_heading(const YearEndStatement& statement) {
   constexpr int frame_inner_width = 74;
-  show_message_line("11"_sj + fit_to_width(statement_print_title(statement, data_files.ledger_year) + " 税法:"_sj +
-                                                chosen_tax_law().name,
+  show_message_line("11"_sj + fit_to_width(" "_sj + data_files.ledger_year + "年分"_sj + statement_print_title(statement) +
+                                                " 税法:"_sj + chosen_tax_law().name,
                                             frame_inner_width),
                     heading_row, black, palette[6]);
   show_placements(statement);

@@ -202,8 +202,9 @@ bool in_program_source(const std::string& word) {
 //   the bytes of the machine code as words too.
 TEST_F(DebianPackageTest, PassesLintian) {
   if (!have("lintian")) GTEST_SKIP() << "lintian is not installed (scripts/install-deps installs it)";
-  const auto [status, report] =
-      run_program({"lintian", "--pedantic", "--display-info", "--display-experimental", "--fail-on", "none", package_});
+  // No configuration file of the machine's or the user's: the checks are these, in plain text.
+  const auto [status, report] = run_program({"lintian", "--no-cfg", "--color", "never", "--pedantic", "--display-info",
+                                             "--display-experimental", "--fail-on", "none", package_});
   ASSERT_EQ(status, 0) << report;
   const std::regex tag_line(R"(^([A-Z]): [^ ]+: ([^ ]+) ?(.*)$)");
   for (const std::string& line : lines_of(report)) {

@@ -145,6 +145,19 @@ TEST_F(StatementScreenTest, TabTakesTheOtherFormAndKeepsItInTheSetting) {
   EXPECT_EQ(settings.kessan, "WHITE");
 }
 
+// The page header of the program's reports names the ledger's year; the statement's title
+// beside it names the form alone.
+TEST_F(StatementScreenTest, ThePrintNamesTheYearOnceInItsPageHeader) {
+  settings.kessan = "WHITE";
+  settings.youshi = "FILE";
+  testing::type_keys("{F5}{RET}{ESC}");
+  year_end_statement_screen();
+  const std::string printed = testing::utf8(book.read("年末集計.ZUM"));
+  const std::string header = printed.substr(0, printed.find("\r\n"));
+  EXPECT_TRUE(header.starts_with("【 収支内訳書(一般用) 】 1995年   処理日付:")) << header;
+  EXPECT_EQ(header.find("1995"), header.rfind("1995")) << header;
+}
+
 TEST_F(StatementScreenTest, TheYearEndReportGivesWhatTheScreenShows) {
   for (const char* form : {"WHITE", "BLUE"}) {
     SCOPED_TRACE(form);
