@@ -78,7 +78,7 @@ std::string money_columns(const LedgerRow& row) {
     return " " + amount_column(row.kingaku, 9) + "  " + amount_column(row.zankin, 10) + " ";
   }
   if (!income) return principal_group(row) + amount_column(row.kingaku, 9) + " ";
-  if (settings.motoin.on()) {
+  if (income_rows_take_principal()) {
     std::string group = principal_group(row);
     group.back() = '[';
     return group + amount_column(row.kingaku, 9) + "]";

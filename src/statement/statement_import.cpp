@@ -136,7 +136,7 @@ LedgerRow ledger_row_of(const ImportLine& line) {
   row.kamoku = align_left(line.account, 10);
   row.tekiyou = align_left(line.description, 30);
   row.bikou = align_left(line.remark, 30);
-  const bool principal_and_rate = line.row.side == "O" || settings.motoin.on();
+  const bool principal_and_rate = line.row.side == "O" || income_rows_take_principal();
   row.motokin = line.row.amount;
   row.wariai = principal_and_rate ? line.rate : 10;
   row.kingaku = amount_from_principal(row.motokin, row.wariai).value_or(row.motokin);

@@ -25,7 +25,7 @@ constexpr int progress_row = screen_row::message;
 struct PaperForStatement {
   std::string kept = settings.youshi;
   PaperForStatement() {
-    if (printer_kind(settings.printer).output == PrinterOutput::pdf && !is_file_paper(settings.youshi))
+    if (printer_kind(settings.printer.value()).output == PrinterOutput::pdf && !is_file_paper(settings.youshi.value()))
       settings.youshi = "A4T";
   }
   ~PaperForStatement() { settings.youshi = kept; }
