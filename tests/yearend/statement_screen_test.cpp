@@ -158,6 +158,19 @@ TEST_F(StatementScreenTest, ThePrintNamesTheYearOnceInItsPageHeader) {
   EXPECT_EQ(header.find("1995"), header.rfind("1995")) << header;
 }
 
+// The keys are said once: on the key row under the list, as the totals screens say theirs, and
+// ESC in the frame's bottom line.
+TEST_F(StatementScreenTest, EachKeyIsShownOnce) {
+  show_and_stay("");
+  const std::string shown = testing::screen_dump();
+  for (const char* key : {"↑↓:移動", "RET:入力", "TAB:白色/青色", "F1:月別", "F5:印刷", "ESC:戻る"}) {
+    const std::size_t first = shown.find(key);
+    EXPECT_NE(first, std::string::npos) << key << "\n" << shown;
+    EXPECT_EQ(shown.find(key, first + 1), std::string::npos) << key << "\n" << shown;
+  }
+  EXPECT_NE(screen_text(23, 1, 80).find("F5:印刷"), std::string::npos) << shown;
+}
+
 TEST_F(StatementScreenTest, TheYearEndReportGivesWhatTheScreenShows) {
   for (const char* form : {"WHITE", "BLUE"}) {
     SCOPED_TRACE(form);
