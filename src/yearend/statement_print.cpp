@@ -23,10 +23,10 @@ constexpr int progress_row = screen_row::message;
 
 // The PDF worksheet is A4 whatever sheet the ledger reports are set up for.
 struct PaperForStatement {
-  std::string kept = settings.youshi;
+  PaperSetting kept = settings.youshi;
   PaperForStatement() {
     if (printer_kind(settings.printer.value()).output == PrinterOutput::pdf && !is_file_paper(settings.youshi.value()))
-      settings.youshi = "A4T";
+      settings.youshi.set(Paper::a4t);
   }
   ~PaperForStatement() { settings.youshi = kept; }
 };
