@@ -306,6 +306,11 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
       have_ledger = true;
     }
   }
+  // The form is the year-end statement's: another report has none to take.
+  if (request.form && request.kind != ReportKind::year_end) {
+    parsed.error = "--form is only for --report year-end";
+    return parsed;
+  }
   parsed.request = std::move(request);
   return parsed;
 }
