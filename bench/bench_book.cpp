@@ -364,6 +364,9 @@ std::string write_trade_year_book(const std::string& folder, const std::string& 
   };
   reset_program();
   start_up_surroundings();
+  // As a start after the last year's normal end: the earlier years' ledgers, left whole, are
+  // recorded again at this end.
+  data_files.left_whole = files_left_at_normal_end();
   settings.datafile = ledger_name;
   read_configuration_file();  // the files' names as the program takes them
   if (std::filesystem::exists(ledger_name)) problem = ledger_name + " is there already";

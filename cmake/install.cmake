@@ -1,16 +1,14 @@
 # The installation, under any prefix: bin/zumoka; the PDF drawing module in lib/zumoka/ and the
 # resource files in share/zumoka/, which the program finds from its own place (../lib/zumoka,
 # ../share/zumoka), so an installed tree works wherever it is put; the man pages, English and
-# Japanese; the bash completion; the READMEs and the license (also as copyright) in
-# share/doc/zumoka/.
-# `cpack -G DEB` in the build folder makes the Debian package of the same files under /usr.
+# Japanese; the bash completion; the READMEs and the license in share/doc/zumoka/.
+# `cpack -G DEB` in the build folder makes the Debian package of the same files under /usr
+# (cmake/debian/package.cmake makes them a Debian system's).
 install(TARGETS zumoka RUNTIME DESTINATION bin)
 install(TARGETS zumoka-pdf LIBRARY DESTINATION lib/zumoka)
 install(FILES ${ZUMOKA_RESOURCES} DESTINATION share/zumoka)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/README.ja.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION share/doc/zumoka)
-# The license also under the name a Debian system looks for it by.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/zumoka RENAME copyright)
 install(FILES ${PROJECT_SOURCE_DIR}/completion/zumoka DESTINATION share/bash-completion/completions)
 
 # The man pages: docs/man/*.1.in with the version put in, made roff by zumoka-man-page (break points
@@ -36,8 +34,12 @@ foreach(page "zumoka.1.in:man/man1" "zumoka.ja.1.in:man/ja/man1")
 endforeach()
 add_custom_target(zumoka_man_pages ALL DEPENDS ${ZUMOKA_MAN_PAGES})
 
-# The Debian package. Its library dependencies are read from the shared libraries the program
-# and the PDF module are linked with (dpkg-shlibdeps); the font the PDF pages embed is a
+# The Debian package. It is native: it is made from this tree, which holds its packaging
+# (cmake/debian/), and has the program's version. cmake/debian/package.cmake strips the
+# programs, writes the copyright file and the changelog, and adds the library dependencies,
+# read from the shared libraries the program and the PDF module are linked with
+# (dpkg-shlibdeps): CPack's own reading of them would add calls of ldconfig to the package,
+# which the PDF module in its private folder does not need. The font the PDF pages embed is a
 # dependency of its own, the spooler's client (lp) a recommendation: without it the program
 # still keeps the book and writes PDF files.
 set(ZUMOKA_PACKAGE_MAINTAINER "The ZUMOKA developers <zumoka@example.invalid>"
@@ -47,13 +49,14 @@ set(CPACK_PACKAGE_NAME zumoka)
 set(CPACK_PACKAGE_VENDOR "The ZUMOKA developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian/package.cmake)
+set(CPACK_ZUMOKA_DEBIAN_CHANGELOG ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+set(CPACK_ZUMOKA_STRIP ${CMAKE_STRIP})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${ZUMOKA_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")

@@ -33,6 +33,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_text.h"
 #include "yearend/year_end_statement.h"
 
@@ -305,6 +306,11 @@ ReportArguments parse_report_arguments(const std::vector<std::string>& arguments
       have_ledger = true;
     }
   }
+  // The form is the year-end statement's: another report has none to take.
+  if (request.form && request.kind != ReportKind::year_end) {
+    parsed.error = "--form is only for --report year-end";
+    return parsed;
+  }
   parsed.request = std::move(request);
   return parsed;
 }
@@ -337,7 +343,7 @@ int run_report(const ReportRequest& request, std::string& out, std::string& erro
       read_deductions();
       // Every row is in the view: the monthly totals of the view are those of the ledger.
       const std::vector<KeptCell>* ledger_sums = kept_sums(data_files.ledger_table);
-      if (request.kind != ReportKind::monthly || ledger_sums == nullptr) build_full_view(25);
+      if (request.kind != ReportKind::monthly || ledger_sums == nullptr) build_full_view(screen_row::title);
       std::vector<std::string> lines;
       switch (request.kind) {
         case ReportKind::monthly: {

@@ -114,7 +114,7 @@ void show_help_pages() {
       }
     }
   }
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

@@ -30,6 +30,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 #include "yearend/statement_screen.h"
 
 namespace zumoka {
@@ -52,7 +53,7 @@ void toggle_totals_hiding() { settings.io_hide.set(!settings.io_hide.on()); }
 // "W": everything written so far goes to disk now. A failure is said, never passed over.
 void save_tables() {
   alarm_beep();
-  if (!flush_all_tables()) report_data_file_write_failure(24);
+  if (!flush_all_tables()) report_data_file_write_failure(screen_row::message);
 }
 
 void open_current_menu() { open_menu(menu_tables.current_menu); }
@@ -166,7 +167,7 @@ void run_key_macro(int key_number) {
   if (key_number < 1 || key_number > static_cast<int>(settings.macro.size())) return;
   std::string& file_name = settings.macro[key_number - 1];
   if (trim_both(file_name).empty()) {
-    show_confirm_box("そのキーにはマクロが定義されていません."_sj, 24);
+    show_confirm_box("そのキーにはマクロが定義されていません."_sj, screen_row::message);
     return;
   }
   // The run hands back the name it used, which the key keeps from now on.

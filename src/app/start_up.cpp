@@ -36,6 +36,7 @@
 #include "ui/platform/fatal_end.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/folder_lock.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -92,9 +93,6 @@ bool read_file_state_line(std::string_view line, std::string& name, TableFileSta
   return true;
 }
 
-// The states the last normal end left, by file name; empty after any other end.
-FilesLeftNormally files_left_normally;
-
 // The file states ZUMOKA.CHK holds, for a caller that has seen the marker say "OFF".
 FilesLeftNormally read_file_states() {
   FilesLeftNormally files;
@@ -108,7 +106,7 @@ FilesLeftNormally read_file_states() {
 }
 
 [[noreturn]] void refuse(const std::string& message) {
-  show_confirm_box(message, 25);
+  show_confirm_box(message, screen_row::title);
   throw FatalEnd{1};
 }
 
@@ -116,44 +114,45 @@ FilesLeftNormally read_file_states() {
 // A marker that cannot be read (a directory, no permission) is no sign of a crash: it is
 // named, and the user is told what to do, since no start could get past it.
 void check_run_marker() {
-  files_left_normally.clear();
+  data_files.left_whole.clear();
   if (!path_exists(run_marker)) return;
   std::optional<std::vector<std::string>> lines = read_text_lines(run_marker);
   if (!lines) refuse("「ZUMOKA.PWR」を読込めません.削除してから起動してください."_sj);
   if (!lines->empty() && (*lines)[0] == "OFF") {
-    files_left_normally = read_file_states();
+    data_files.left_whole = read_file_states();
     return;
   }
-  settings.display.set(DisplayKind::mono);
+  settings.display.set(DisplayMode::mono);
   copy_settings_to_toolkit();
   apply_display_mode();
-  show_confirm_box("前回正常に終了してない可能性があります."_sj, 25);
-  show_confirm_box("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙと入替えて再起動してください."_sj, 25);
-  if (!delete_file(run_marker)) show_confirm_box("「ZUMOKA.PWR」を削除できません.手で削除してください."_sj, 25);
+  show_confirm_box("前回正常に終了してない可能性があります."_sj, screen_row::title);
+  show_confirm_box("ﾊﾞｯｸｱｯﾌﾟﾌｧｲﾙと入替えて再起動してください."_sj, screen_row::title);
+  if (!delete_file(run_marker))
+    show_confirm_box("「ZUMOKA.PWR」を削除できません.手で削除してください."_sj, screen_row::title);
   throw FatalEnd{1};
 }
 
 void create_missing_data_files() {
-  create_ledger_file(data_files.ledger_file, 25);
-  if (!path_exists(data_files.account_file) && create_account_file(data_files.account_file, 25)) {
-    show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
+  create_ledger_file(data_files.ledger_file, screen_row::title);
+  if (!path_exists(data_files.account_file) && create_account_file(data_files.account_file, screen_row::title)) {
+    show_wait_box("科目ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, screen_row::title);
     data_files.account_table = open_table(data_files.account_file, account_table_layout());
     if (data_files.account_table != nullptr) {
       seed_default_accounts();
       close_table(data_files.account_table);
       data_files.account_table = nullptr;
     }
-    clear_rows(25, 25);
+    clear_rows(screen_row::title, screen_row::title);
   }
-  create_description_file(data_files.description_file, 25);
+  create_description_file(data_files.description_file, screen_row::title);
 }
 
 // Step 13: check, open and back up each file; a file that fails ends the program.
 void open_data_files() {
-  show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, 25);
+  show_wait_box("ﾌｧｲﾙｵｰﾌﾟﾝ中"_sj, screen_row::title);
   for (const BookDataFile& file : book_data_files()) {
     const std::string& name = data_files.*file.name;
-    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(files_left_normally, name));
+    StoreStatus status = check_table_file(name, file.table_layout(), left_normally(data_files.left_whole, name));
     if (status != StoreStatus::ok) refuse(data_file_refusal(file, name, status, confirm_text_width));
     Table* table = open_table(name, file.table_layout(), &status);
     if (table == nullptr) refuse(data_file_refusal(file, name, status, confirm_text_width));
@@ -165,7 +164,7 @@ void open_data_files() {
     // The backup is taken from the open table's file: opening has played back any journal a
     // crash left beside it, so the copy is the file as last committed, never one caught in
     // the middle of a transaction.
-    if (settings.bak_at_start.on()) take_backup(name, 25);
+    if (settings.bak_at_start.on()) take_backup(name, screen_row::title);
   }
 }
 
@@ -193,29 +192,32 @@ FilesLeftNormally files_left_at_normal_end() {
   return read_file_states();
 }
 
-std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name) {
-  for (const auto& [left, file] : files)
-    if (left == name) return file;
-  return std::nullopt;
-}
-
 // The normal end is recorded as "OFF"; where that cannot be written (a full disk), a missing
 // marker records it as well. Only when neither can be done does the next start take the run
 // for a crash, and the user is told so now.
 void record_normal_end() {
   std::vector<std::string> lines;
+  std::vector<std::string> recorded;
   for (const BookDataFile& data_file : book_data_files()) {
     const std::string& name = data_files.*data_file.name;
     if (const std::optional<TableFileState> file = table_file_state(name)) lines.push_back(file_state_line(name, *file));
+    recorded.push_back(name);
+  }
+  // The other files left whole, the earlier years' ledgers above all, keep their states while
+  // no one changes them: a report of an old year, or switching to it, spares its check too.
+  for (const auto& [name, left] : data_files.left_whole) {
+    if (std::find(recorded.begin(), recorded.end(), name) != recorded.end()) continue;
+    if (table_file_state(name) == left) lines.push_back(file_state_line(name, left));
+    recorded.push_back(name);
   }
   // Without the states the next start checks every file whole, which is safe.
   if (!write_text_lines(file_states, lines)) delete_if_present(file_states);
   if (write_run_marker("OFF")) return;
   if (delete_file(run_marker)) {
-    show_confirm_box("「ZUMOKA.PWR」にOFFを書込めないため,削除しました."_sj, 24);
+    show_confirm_box("「ZUMOKA.PWR」にOFFを書込めないため,削除しました."_sj, screen_row::message);
     return;
   }
-  show_confirm_box("「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです."_sj, 24);
+  show_confirm_box("「ZUMOKA.PWR」にOFFを書込めません.次の起動は異常終了の扱いです."_sj, screen_row::message);
 }
 
 void claim_book_folder() {
@@ -262,20 +264,20 @@ void start_up_to_first_page(std::string_view command_line, std::string_view firs
 
   create_missing_data_files();
   load_deductions();
-  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, 25);
+  if (const std::string refusal = load_tax_laws(); !refusal.empty()) show_confirm_box(refusal, screen_row::title);
   open_data_files();
   remove_crash_leftovers();
 
   state.filters = PickupFilters();
   state.changed_flag = state.new_rows_flag = 0;
 
-  if (settings.hikiin.on()) insert_due_withdrawals(25);
+  if (settings.hikiin.on()) insert_due_withdrawals(screen_row::title);
 
   // The marker "ON" is made whole now, and the first page is shown before it is waited for on
   // the disk; no key, and so no change to the book, is taken before it is there.
   if (!write_scratch_text_lines(run_marker, {"ON"})) refuse(run_marker_refusal());
-  build_full_view(25);
-  if (!first_message.empty()) show_message_line(first_message, 24, white, black);
+  build_full_view(screen_row::title);
+  if (!first_message.empty()) show_message_line(first_message, screen_row::message, white, black);
   refresh_screen();
 }
 
@@ -305,7 +307,7 @@ void exit_dialog() {
   if (exit_key != exit_key::ret || chosen == count) return;
   const bool forced = with_backups && chosen == 2;
 
-  show_wait_box("終了処理中"_sj, 24);
+  show_wait_box("終了処理中"_sj, screen_row::message);
   // D and * are cleared in every row of the table. When the view holds every row, its counts
   // say whether any row bears one; with none there is nothing to walk.
   const bool view_is_whole = ledger_view.count() == record_count(data_files.ledger_table);
@@ -316,7 +318,7 @@ void exit_dialog() {
   if (forced) {
     for (const BookDataFile& file : book_data_files()) {
       const std::string& name = data_files.*file.name;
-      put_backup_back(name, 24);
+      put_backup_back(name, screen_row::message);
     }
   }
 
@@ -329,7 +331,7 @@ void exit_dialog() {
 
   record_normal_end();
   set_text_colour(white, black);
-  clear_rows(1, 25);
+  clear_rows(1, screen_row::title);
   show_message_line("11"_sj + title_text(), 1, black, white);
   throw NormalEnd{};
 }

@@ -20,12 +20,10 @@ namespace zumoka {
 void claim_book_folder();
 // The state each data file was closed in at the last normal end (ZUMOKA.CHK), by name; empty
 // unless the run marker says "OFF". Only reads: a report trusts what start-up would trust.
-using FilesLeftNormally = std::vector<std::pair<std::string, TableFileState>>;
 FilesLeftNormally files_left_at_normal_end();
-// The state `name` was left in, among `files`; nullopt when it is not there.
-std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name);
-// Records a normal end in the run marker ("OFF", with the state each data file was closed in)
-// once the tables are closed; says so when the marker cannot be written.
+// Records a normal end in the run marker ("OFF", with the state each data file was closed in:
+// the three in use, and those of data_files.left_whole still in the state noted) once the
+// tables are closed; says so when the marker cannot be written.
 void record_normal_end();
 // Runs once before the main loop. `command_line` names the ledger file when not blank;
 // `first_message` (a coded text), when not empty, is shown on line 24 under the first page.

@@ -8,6 +8,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -24,11 +25,12 @@ bool read_configuration_file() {
 }
 
 void read_configuration() {
-  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, 25, 7, 1);
+  show_message_line("11環境設定ﾌｧｲﾙ読込み中"_sj, screen_row::title, 7, 1);
   read_configuration_file();
   apply_display_mode();
-  clear_rows(25, 25);
-  if (settings.configuration_unreadable) show_confirm_box(unreadable_file_message(configuration_file), 25);
+  clear_rows(screen_row::title, screen_row::title);
+  if (settings.configuration_unreadable)
+    show_confirm_box(unreadable_file_message(configuration_file), screen_row::title);
 }
 
 }  // namespace zumoka

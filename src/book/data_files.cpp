@@ -25,6 +25,18 @@ DataFiles data_files;
 
 int ledger_record_count() { return record_count(data_files.ledger_table); }
 
+std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name) {
+  for (const auto& [left, file] : files)
+    if (left == name) return file;
+  return std::nullopt;
+}
+
+void note_left_whole(const std::string& name) {
+  FilesLeftNormally& files = data_files.left_whole;
+  std::erase_if(files, [&name](const auto& left) { return left.first == name; });
+  if (const std::optional<TableFileState> state = table_file_state(name)) files.emplace_back(name, *state);
+}
+
 namespace {
 
 // The bare name as it stands (case kept: the file system is case-sensitive).

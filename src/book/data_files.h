@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "book/data_model.h"
@@ -17,6 +18,11 @@
 namespace zumoka {
 
 inline constexpr int row_limit_default = 9999;
+
+// Data files by name, each with the state this program left it in, closed whole.
+using FilesLeftNormally = std::vector<std::pair<std::string, TableFileState>>;
+// The state `name` was left in, among `files`; nullopt when it is not there.
+std::optional<TableFileState> left_normally(const FilesLeftNormally& files, const std::string& name);
 
 // The three data files of the book as this run uses them.
 struct DataFiles {
@@ -34,8 +40,17 @@ struct DataFiles {
   // The backups (ZUMBAK/ names) this run could not take: what stands under such a name is an
   // older run's copy, which is never put back in place of this run's start.
   std::vector<std::string> backups_not_taken;
+  // The files this program left whole, each in the state it was left in: those the last
+  // normal end recorded (when the run marker said so) and those this run has closed since (a
+  // file given up for another). A file found still in that state was changed by no one since
+  // and is spared SQLite's check of every page; the normal end records every one that still is.
+  FilesLeftNormally left_whole;
 };
 extern DataFiles data_files;
+
+// Notes `name`, just closed whole, in data_files.left_whole in the state it is in now (in place
+// of what was noted of it before); a file whose state cannot be read is forgotten instead.
+void note_left_whole(const std::string& name);
 
 // The rows the ledger table holds (record_count of the store); 0 when it is not open.
 int ledger_record_count();

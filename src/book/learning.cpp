@@ -22,6 +22,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -112,7 +113,7 @@ void learn_records(Table* table, const std::vector<std::vector<FieldValue>>& nor
     record[ln_field] = number;
     written = update(table, record);
   }
-  if (!scope.commit() || !written) report_data_file_write_failure(24);
+  if (!scope.commit() || !written) report_data_file_write_failure(screen_row::message);
   set_index(table, "LEARN");
 }
 

@@ -84,7 +84,7 @@ std::int32_t long_value(std::string_view text) {
 
 // Principal and rate are asked for expenses, and for income when MOTOIN is "ON"; other income
 // rows are typed as their amount alone.
-bool uses_principal(std::string_view side) { return side != "I" || settings.motoin.on(); }
+bool uses_principal(std::string_view side) { return side != "I" || income_rows_take_principal(); }
 
 // A field opened again and again while its exit key is a page movement.
 std::string edit_number_here(int column, int width, std::string& text, std::string_view exit_keys,

@@ -24,6 +24,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/fatal_end.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -40,7 +41,7 @@ bool same_text(std::string_view a, std::string_view b) {
   return a == b;
 }
 
-void report_write_failure() { report_data_file_write_failure(24); }
+void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
 // The four ways to register a description: what goes into its amount and its rate.
 struct RegistrationChoice {
@@ -92,7 +93,7 @@ WriteResult write_new_row(LedgerRow& row) {
     if (duplicates != 0) {
       const std::string question = "すでに同じデータが"_sj + " " + std::to_string(duplicates) + "件"_sj +
                                    "入力済みですが書き込みますか."_sj;
-      if (ask_yes_no(question, 25) == Answer::no) return WriteResult::refused;
+      if (ask_yes_no(question, screen_row::title) == Answer::no) return WriteResult::refused;
     }
   }
   // The row carries the year and the balance of the highest-numbered row, as the record buffer

@@ -43,7 +43,7 @@ bool view_is_empty() { return ledger_view.empty(); }
 
 // The highlight of the cursor line: IRO_SELECT on a colour display, otherwise palette[6]
 // (yellow on a monochrome display), always in reverse video.
-int highlight_colour() { return settings.display.value() == DisplayKind::colour ? settings.iro_select : palette[6]; }
+int highlight_colour() { return settings.display.value() == DisplayMode::colour ? settings.iro_select : palette[6]; }
 
 void print_page_line(int page_line, const std::string& text, bool highlighted) {
   place_cursor(page_line + screen_row::first_page_line - 1, 1);
@@ -78,7 +78,7 @@ std::string money_columns(const LedgerRow& row) {
     return " " + amount_column(row.kingaku, 9) + "  " + amount_column(row.zankin, 10) + " ";
   }
   if (!income) return principal_group(row) + amount_column(row.kingaku, 9) + " ";
-  if (settings.motoin.on()) {
+  if (income_rows_take_principal()) {
     std::string group = principal_group(row);
     group.back() = '[';
     return group + amount_column(row.kingaku, 9) + "]";
@@ -125,7 +125,7 @@ int print_within(int row, int column, const std::string& text, int fg, int bg, i
 void draw_band(int line) {
   const int top = 16 * (line - 1);
   const int bottom = top + 15;
-  if (settings.display.value() == DisplayKind::colour) {
+  if (settings.display.value() == DisplayMode::colour) {
     fill_graphics_rect(0, top, 639, bottom, settings.iro_title);
   } else {
     outline_graphics_rect(0, top, 639, bottom, yellow);

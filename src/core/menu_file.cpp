@@ -10,6 +10,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 #include "ui/message_box.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -55,7 +56,7 @@ void parse_menu_lines(const std::vector<std::string>& lines, MenuTables& tables)
 void read_menu_file() {
   std::optional<std::vector<std::string>> lines = read_text_lines("ZUMOKA.MEN");
   if (!lines) {
-    show_confirm_box("「ZUMOKA.MEN」がありません."_sj, 25);
+    show_confirm_box("「ZUMOKA.MEN」がありません."_sj, screen_row::title);
     throw FatalEnd{1};
   }
   parse_menu_lines(*lines, menu_tables);

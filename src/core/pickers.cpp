@@ -20,6 +20,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -166,7 +167,7 @@ void sort_description_list() {
 
 std::string pick_account(std::string& side, std::string_view account_text, int& chosen) {
   for (;;) {
-    place_cursor(24, 13);
+    place_cursor(screen_row::message, 13);
     set_text_colour(black, palette[6]);
     print_text(align_left(account_text, 10));
 
@@ -185,12 +186,12 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
         break;
       }
     }
-    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, 25, white, palette[1]);
+    show_message_line("11TAB:収支切替 SPC:並順切替 ESC:戻る"_sj, screen_row::title, white, palette[1]);
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key,
                                        "10 科目選択【"_sj + (side == "O" ? "支出】"_sj : "収入】"_sj),
                                        "11並順:"_sj + order_name(settings.kamoku_sel));
-    clear_rows(25, 25);
+    clear_rows(screen_row::title, screen_row::title);
     draw_status();
     close_list_window();
 
@@ -209,7 +210,7 @@ std::string pick_account(std::string& side, std::string_view account_text, int& 
 
 std::string pick_description(std::string_view side, std::int32_t account_code, std::string_view account_text,
                              PickedDescription& picked, std::string_view description_text) {
-  place_cursor(24, 24);
+  place_cursor(screen_row::message, 24);
   set_text_colour(black, palette[6]);
   print_text(align_left(description_text, 30));
 

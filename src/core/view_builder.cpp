@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -80,12 +81,12 @@ void read_view(int row, const PickupFilters* filters) {
 }  // namespace
 
 void build_full_view(int row) {
-  if (row != 25) draw_status();
+  if (row != screen_row::title) draw_status();
   read_view(row, nullptr);
   clear_rows(row, row);
-  if (row == 25) {
+  if (row == screen_row::title) {
     set_text_colour(white, black);
-    clear_rows(1, 25);
+    clear_rows(1, screen_row::title);
   }
   initial_page();
 }
@@ -96,7 +97,7 @@ void build_view(int row) {
     clear_rows(row, row);
     return;
   }
-  draw_status();  // line 22 shows the new filters while the view is read
+  draw_status();  // the filter line shows the new filters while the view is read
   read_view(row, &state.filters);
   initial_page();
   clear_rows(row, row);

@@ -11,6 +11,7 @@
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
 #include "ui/message_box.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -84,12 +85,12 @@ DeductionItems default_deductions() {
 }
 
 bool create_default_deductions() {
-  show_wait_box("控除ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, 25);
+  show_wait_box("控除ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, screen_row::title);
   const DeductionItems items = default_deductions();
   std::vector<std::string> lines(items.count + 1);
   for (int i = 1; i <= items.count; ++i) lines[i] = deduction_line(items, i);
   save_lines(lines, settings.koujyofile, items.count);
-  clear_rows(25, 25);
+  clear_rows(screen_row::title, screen_row::title);
   return file_exists(settings.koujyofile) == 1;
 }
 
@@ -97,7 +98,7 @@ int load_deductions() {
   deductions = DeductionItems();
   if (exists_unreadable(settings.koujyofile)) {
     deductions.file_unreadable = true;
-    show_confirm_box(unreadable_file_message(settings.koujyofile), 25);
+    show_confirm_box(unreadable_file_message(settings.koujyofile), screen_row::title);
     return 0;
   }
   if (file_exists(settings.koujyofile) == 0) create_default_deductions();
@@ -122,7 +123,7 @@ void save_deductions() {
   std::vector<std::string> lines(deductions.count + 1);
   for (int i = 1; i <= deductions.count; ++i) lines[i] = deduction_line(deductions, i);
   if (!save_lines(lines, settings.koujyofile, deductions.count))
-    show_confirm_box(unwritable_file_message(settings.koujyofile), 24);
+    show_confirm_box(unwritable_file_message(settings.koujyofile), screen_row::message);
 }
 
 }  // namespace zumoka

@@ -137,7 +137,7 @@ std::int64_t items_total() {
 }
 
 void leave_screen() {
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 
@@ -208,7 +208,7 @@ void deduction_items_screen() {
       std::string exit_key;
       const int item = run_list_selector(lines, {}, exit_key, "10 控除選択（*印は固定項目）"_sj,
                                          "01控除合計:"_sj + fit_amount(items_total(), 10, 0) + "   ESC:戻る "_sj);
-      clear_rows(23, 24);
+      clear_rows(screen_row::work, screen_row::message);
       const bool on_item = item >= 1 && item <= deductions.count;
       if (exit_key == exit_key::esc) {
         close_list_window();

@@ -11,6 +11,7 @@
 #include "ui/file_helpers.h"
 #include "ui/message_box.h"
 #include "ui/platform/cp932.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -67,7 +68,7 @@ void save_withdrawal_lines(const std::vector<std::string>& lines) {
   std::vector<std::string> list(lines.size() + 1);
   std::copy(lines.begin(), lines.end(), list.begin() + 1);
   if (!save_lines(list, settings.hikifile, static_cast<int>(lines.size())))
-    show_confirm_box(unwritable_file_message(settings.hikifile), 24);
+    show_confirm_box(unwritable_file_message(settings.hikifile), screen_row::message);
 }
 
 std::vector<DueWithdrawal> due_withdrawals(const WithdrawalTemplate& withdrawal, std::string_view ledger_year,

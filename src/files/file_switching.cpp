@@ -160,8 +160,8 @@ bool make_new_file(const SwitchKind& kind) {
 // limit), and nothing is open.
 std::string open_switched(const SwitchKind& kind, const std::string& name) {
   const BookDataFile& file = kind.data_file();
-  Table* table = check_table_file(name, file.table_layout()) == StoreStatus::ok ? open_table(name, file.table_layout())
-                                                                                 : nullptr;
+  const StoreStatus checked = check_table_file(name, file.table_layout(), left_normally(data_files.left_whole, name));
+  Table* table = checked == StoreStatus::ok ? open_table(name, file.table_layout()) : nullptr;
   if (table == nullptr) return file.refusal + name + "]";
   const std::string too_long = kind.ledger ? ledger_row_limit_refusal(table, name, confirm_text_width) : "";
   if (!too_long.empty()) {
@@ -188,8 +188,12 @@ void switch_to(const SwitchKind& kind, const std::string& chosen) {
   const std::string before = "[", after = "]を保存しますか."_sj;
   const std::string shown = name_for_message(book_relative_path(given_up),
                                              yes_no_question_width - static_cast<int>(before.size() + after.size()));
+  // A file given up as this run left it is noted so; one its start-up backup was put back over
+  // is not: the copy is the program's, but it is the file SQLite has not checked.
   if (with_backups && ask_yes_no(before + shown + after, screen_row::message) == Answer::no)
     put_backup_back(given_up, screen_row::message);
+  else
+    note_left_whole(given_up);
 
   settings.*kind.setting = chosen;
   in_use = chosen;

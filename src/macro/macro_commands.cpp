@@ -269,7 +269,7 @@ void print_at(int row, int column, const std::string& text) {
 void calc_total() {
   accept();
   if (ledger_view.empty()) return refuse("データが存在しません."_sj);
-  show_wait_box("集計中"_sj, 24);
+  show_wait_box("集計中"_sj, screen_row::message);
   std::int64_t income = 0, expense_principal = 0, expense = 0;
   int income_count = 0, expense_count = 0;
   walk_view([&](const ViewRow& r) {
@@ -284,12 +284,14 @@ void calc_total() {
     }
     return true;
   });
-  clear_rows(24, 24);
-  print_at(23, 2, "収入:"_sj + fit_amount(income, 10, 1) + "(" + fit_amount(income_count, 5, 0) + ")  " +
-                      "支出(元金):"_sj + fit_amount(expense_principal, 10, 1) + "(" +
-                      fit_amount(expense_count, 5, 0) + ")  " + "支出(事業):"_sj + fit_amount(expense, 10, 1));
-  print_at(24, 27, "差額      :"_sj + fit_amount(income - expense_principal, 10, 1) + std::string(9, ' ') +
-                       "差額      :"_sj + fit_amount(income - expense, 10, 1));
+  clear_rows(screen_row::message, screen_row::message);
+  print_at(screen_row::work, 2,
+           "収入:"_sj + fit_amount(income, 10, 1) + "(" + fit_amount(income_count, 5, 0) + ")  " + "支出(元金):"_sj +
+               fit_amount(expense_principal, 10, 1) + "(" + fit_amount(expense_count, 5, 0) + ")  " + "支出(事業):"_sj +
+               fit_amount(expense, 10, 1));
+  print_at(screen_row::message, 27,
+           "差額      :"_sj + fit_amount(income - expense_principal, 10, 1) + std::string(9, ' ') + "差額      :"_sj +
+               fit_amount(income - expense, 10, 1));
   go_on();
 }
 
@@ -450,14 +452,14 @@ bool run_macro_command(std::string_view command_word) {
 }
 
 void ask_continue_macro(std::string_view message) {
-  show_message_line("11"_sj + std::string(message) + " [RET]続行 [ESC]中断"_sj, 25, 7, palette[4]);
+  show_message_line("11"_sj + std::string(message) + " [RET]続行 [ESC]中断"_sj, screen_row::title, 7, palette[4]);
   const std::string key = wait_for({&key_ret, &key_esc});
-  clear_rows(25, 25);
+  clear_rows(screen_row::title, screen_row::title);
   macro_run.line_number = key == key_ret ? macro_run.line_number + 1 : 0;
 }
 
 void macro_block_prompt() {
-  show_message_line("11ﾌﾞﾛｯｸ終了 [↑]1ﾌﾞﾛｯｸ戻る [RET]続行 [ESC]中断"_sj, 25, 7, palette[4]);
+  show_message_line("11ﾌﾞﾛｯｸ終了 [↑]1ﾌﾞﾛｯｸ戻る [RET]続行 [ESC]中断"_sj, screen_row::title, 7, palette[4]);
   const std::string key = wait_for({&key_up, &key_ret, &key_esc});
   if (key == key_ret) {
     ++macro_run.line_number;
@@ -474,8 +476,8 @@ void macro_block_prompt() {
     const int c = b > 0 ? slash_before(b - 1) : 0;
     macro_run.line_number = c > 0 ? c + 1 : 1;
   }
-  clear_rows(25, 25);
-  show_message_line("11"_sj + title_text() + std::string(7, ' '), 25, 0, palette[6]);
+  clear_rows(screen_row::title, screen_row::title);
+  show_message_line("11"_sj + title_text() + std::string(7, ' '), screen_row::title, 0, palette[6]);
 }
 
 }  // namespace zumoka

@@ -32,7 +32,7 @@ void clean_up() {
   set_text_colour(7, 0);
   place_cursor(line_number_row, 2);
   print_text(std::string(5, ' '));
-  clear_rows(23, 25);
+  clear_rows(screen_row::work, screen_row::title);
   draw_page();
 }
 
@@ -119,7 +119,7 @@ void run_lines() {
     macro_run.syntax_error = true;
     const bool known = run_macro_command(macro_command_word(macro_run.line));
     if (!known || macro_run.syntax_error) {
-      show_confirm_box("文法ｴﾗｰ "_sj + " " + std::to_string(macro_run.line_number) + "行"_sj, 25);
+      show_confirm_box("文法ｴﾗｰ "_sj + " " + std::to_string(macro_run.line_number) + "行"_sj, screen_row::title);
       return;
     }
   }

@@ -2,38 +2,39 @@
 // where its bytes go.
 //
 // Rows per page L come from the page length: single sheets lose 11 + 5 lines, continuous paper
-// 11 + 1; paper "FILE" takes FLINE minus 1. A code outside the table (a hand-edited YOUSHI) is
-// laid out as "A4T", with that paper's name; a printer kind outside the table works as "PCPR".
+// 11 + 1; paper "FILE" takes FLINE minus 1. (A code outside the table, a hand-edited YOUSHI,
+// is the paper A4T as the setting reads it, and a printer kind outside the table PC-PR.)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "settings/settings.h"
 
 namespace zumoka {
 
 struct PaperSize {
-  std::string_view code;  // "A4T" ...
+  Paper paper;
   std::string_view name;  // shown in the printing dialog (CP932)
   int page_lines;         // 0 for "FILE"
   // The sheet a PDF page takes, in points (1/72 inch), portrait or landscape as the code says.
   double width_points, height_points;
 };
 
-// The table entry of a code; "A4T" for a code the table lacks.
-const PaperSize& paper_size(std::string_view code);
-bool is_file_paper(std::string_view code);  // "FILE": the report goes to text files
-// L of the paper: FILE from FLINE (`fline` read as a number, rounded), never below 0.
-int rows_per_page(std::string_view code, std::string_view fline);
+const PaperSize& paper_size(Paper paper);
+inline bool is_file_paper(Paper paper) { return paper == Paper::file; }  // the report goes to text files
+// L of the paper: FILE's from the page length FLINE gives.
+int rows_per_page(Paper paper, std::int64_t file_page_length);
 
 enum class PrinterOutput { raw_job, pdf };
 
 struct PrinterKind {
-  std::string_view code;         // "PCPR", "ESCP", "PDF"
   std::string_view name;         // in the dialog's first line (CP932)
   std::string_view setup_bytes;  // sent once when printing starts
   PrinterOutput output;
 };
 
-const PrinterKind& printer_kind(std::string_view code);
+const PrinterKind& printer_kind(PrinterLanguage language);
 
 }  // namespace zumoka

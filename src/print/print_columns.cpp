@@ -67,52 +67,51 @@ void balance_piece(std::string& out, const RowContext& c) {
 }
 
 struct Column {
-  char letter;
   std::string_view heading;
   void (*piece)(std::string& out, const RowContext&);
 };
 
+// In the order of PrintColumn.
 const std::array<Column, 8>& columns() {
   static const std::array<Column, 8> table = {{
-      {'N', " Num. ", number_piece},
-      {'D', "Date ", date_piece},
-      {'K', "   科目    "_sj, account_piece},
-      {'T', "          摘要:備考            "_sj, description_piece},
-      {'M', "   元金   "_sj, principal_piece},
-      {'W', "割 "_sj, rate_piece},
-      {'G', "    金額    "_sj, amount_piece},
-      {'Z', "    残高    "_sj, balance_piece},
+      {" Num. ", number_piece},
+      {"Date ", date_piece},
+      {"   科目    "_sj, account_piece},
+      {"          摘要:備考            "_sj, description_piece},
+      {"   元金   "_sj, principal_piece},
+      {"割 "_sj, rate_piece},
+      {"    金額    "_sj, amount_piece},
+      {"    残高    "_sj, balance_piece},
   }};
   return table;
 }
 
-const Column* column_of(char letter) {
-  for (const Column& column : columns())
-    if (column.letter == letter) return &column;
-  return nullptr;
-}
+const Column& column(PrintColumn which) { return columns()[static_cast<std::size_t>(which)]; }
 
 }  // namespace
 
-std::string print_heading(std::string_view column_letters) {
+std::string print_heading(const std::vector<PrintColumn>& columns) {
   std::string heading = " ";
-  for (char letter : column_letters)
-    if (const Column* column = column_of(letter)) heading += column->heading;
+  for (PrintColumn which : columns) heading += column(which).heading;
   return heading;
 }
 
-void append_print_row(std::string& out, const LedgerRow& row, std::string_view column_letters,
-                      std::string_view motoin, std::string_view remark_separator) {
-  const RowContext context{row, !(is_balance_income(row) && motoin == "OFF"), remark_separator};
+void append_print_row(std::string& out, const LedgerRow& row, const std::vector<PrintColumn>& columns,
+                      IncomePrincipal motoin, std::string_view remark_separator) {
+  const RowContext context{row, !(is_balance_income(row) && motoin == IncomePrincipal::left_out), remark_separator};
   out += ' ';
-  for (char letter : column_letters)
-    if (const Column* column = column_of(letter)) column->piece(out, context);
+  for (PrintColumn which : columns) column(which).piece(out, context);
+}
+
+std::string print_heading(std::string_view column_letters) {
+  return print_heading(print_column_letters.meaning(column_letters));
 }
 
 std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
                       std::string_view remark_separator) {
   std::string text;
-  append_print_row(text, row, column_letters, motoin, remark_separator);
+  append_print_row(text, row, print_column_letters.meaning(column_letters), income_principal_words.meaning(motoin),
+                   remark_separator);
   return text;
 }
 

@@ -13,17 +13,22 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "book/data_model.h"
+#include "settings/settings.h"
 
 namespace zumoka {
 
+// `columns` is the setting INSATU, `motoin` MOTOIN, `remark_separator` BIKOU.
+std::string print_heading(const std::vector<PrintColumn>& columns);
+// The row's text appended to `out`, for a report that builds each line in one reused text.
+void append_print_row(std::string& out, const LedgerRow& row, const std::vector<PrintColumn>& columns,
+                      IncomePrincipal motoin, std::string_view remark_separator);
+
+// The same from the texts of INSATU and MOTOIN, which mean what they mean as settings.
 std::string print_heading(std::string_view column_letters);
-// `motoin` is the setting MOTOIN, `remark_separator` the setting BIKOU.
 std::string print_row(const LedgerRow& row, std::string_view column_letters, std::string_view motoin,
                       std::string_view remark_separator);
-// The same text appended to `out`, for a report that builds each line in one reused text.
-void append_print_row(std::string& out, const LedgerRow& row, std::string_view column_letters,
-                      std::string_view motoin, std::string_view remark_separator);
 
 }  // namespace zumoka

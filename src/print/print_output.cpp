@@ -11,7 +11,6 @@
 #include "print/paper.h"
 #include "print/pdf_pages.h"
 #include "print/print_columns.h"
-#include "settings/configuration.h"
 #include "settings/settings.h"
 #include "ui/date_number.h"
 #include "ui/file_helpers.h"
@@ -26,7 +25,6 @@ namespace zumoka {
 
 namespace {
 
-constexpr std::int64_t widest_margin = 200;
 constexpr std::string_view job_title = "ZUMOKA";
 // The print file takes its bytes in pieces of about this size rather than a write per line.
 constexpr std::size_t file_piece_bytes = 64 * 1024;
@@ -47,22 +45,22 @@ struct PrintRun {
 
 PrintRun run;
 
-bool prints_to_file() { return is_file_paper(settings.youshi); }
+bool prints_to_file() { return is_file_paper(settings.youshi.value()); }
 
 // The lines a PDF page is laid out for. Paper "FILE" has no sheet length: its page is as long
 // as FLINE makes it (the rows, the four-line header and the two closing lines), so that a short
 // report keeps the line pitch of a full one instead of being spread over the whole sheet; never
 // denser than the longest sheet of the table.
 PaperSize pdf_paper() {
-  PaperSize paper = paper_size(settings.youshi);
-  if (is_file_paper(settings.youshi)) {
+  PaperSize paper = paper_size(settings.youshi.value());
+  if (prints_to_file()) {
     constexpr int header_and_closing_lines = 4 + 2;
     const int file_page_lines = run.layout.rows_per_page + 1 + header_and_closing_lines;
-    paper.page_lines = std::min(file_page_lines, paper_size("A3T").page_lines);
+    paper.page_lines = std::min(file_page_lines, paper_size(Paper::a3t).page_lines);
   }
   return paper;
 }
-const PrinterKind& kind() { return printer_kind(settings.printer); }
+const PrinterKind& kind() { return printer_kind(settings.printer.value()); }
 bool has_printer_job() { return kind().output == PrinterOutput::raw_job && !prints_to_file(); }
 
 void say(std::string_view text) { show_confirm_box(text, screen_row::message); }
@@ -94,10 +92,9 @@ void send_pdf_to_queue() {
 
 PrintLayout current_print_layout() {
   PrintLayout layout;
-  layout.rows_per_page = rows_per_page(settings.youshi, settings.fline);
-  layout.margin.assign(
-      static_cast<std::size_t>(std::clamp<std::int64_t>(configuration_number(settings.plight), 0, widest_margin)), ' ');
-  layout.heading = print_heading(settings.insatu);
+  layout.rows_per_page = rows_per_page(settings.youshi.value(), settings.fline.value());
+  layout.margin.assign(static_cast<std::size_t>(settings.plight.value()), ' ');
+  layout.heading = print_heading(settings.insatu.value());
   layout.dashes.assign(layout.heading.size(), '-');
   return layout;
 }

@@ -35,7 +35,7 @@ std::string lined(std::string_view text) { return std::string(text) + std::strin
 // keeps one text over all its rows instead of making a new one for each.
 std::string_view row_line(std::string& text, std::string_view margin, const LedgerRow& row) {
   text.assign(margin);
-  append_print_row(text, row, settings.insatu, settings.motoin.text(), settings.bikou);
+  append_print_row(text, row, settings.insatu.value(), settings.motoin.value(), settings.bikou);
   text += line_end;
   return text;
 }
@@ -102,21 +102,21 @@ bool print_every_account() {
 }
 
 void back_to_the_page() {
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 
 }  // namespace
 
 std::string confirm_printing() {
-  const PrinterKind& kind = printer_kind(settings.printer);
+  const PrinterKind& kind = printer_kind(settings.printer.value());
   show_message_line("11ﾌﾟﾘﾝﾀｰ("_sj + std::string(kind.name) + ")の準備はOKですか？"_sj, dialog_first_row, 7, 0);
   show_message_line("11PRINT.SYSは組込んでありますか？"_sj, dialog_first_row + 1, 7, 0);
-  show_message_line("11印刷用紙は"_sj + std::string(paper_size(settings.youshi).name) + "です. 印刷項目は["_sj +
-                        settings.insatu + "]です."_sj,
+  show_message_line("11印刷用紙は"_sj + std::string(paper_size(settings.youshi.value()).name) + "です. 印刷項目は["_sj +
+                        settings.insatu.text() + "]です."_sj,
                     dialog_first_row + 2, 7, 0);
-  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, 24) == Answer::yes ? "z" : "e";
-  clear_rows(dialog_first_row, 24);
+  std::string answer = ask_yes_no("印刷を開始してもいいですか."_sj, screen_row::message) == Answer::yes ? "z" : "e";
+  clear_rows(dialog_first_row, screen_row::message);
   if (answer == exit_key::ret && !start_printer_job()) answer = "e";
   return answer;
 }
@@ -176,7 +176,7 @@ bool print_account(std::string_view side, std::string_view name) {
     emit(form_feed_line);
   }
   close_print_file();
-  clear_rows(23, 24);
+  clear_rows(screen_row::work, screen_row::message);
   return stopped;
 }
 

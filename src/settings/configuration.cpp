@@ -12,6 +12,7 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -388,7 +389,7 @@ void write_configuration() {
   if (settings.configuration_unreadable) return;
   std::optional<std::vector<std::string>> old_lines = read_text_lines(configuration_file);
   if (!old_lines && exists_unreadable(configuration_file)) {
-    show_confirm_box("「ZUMOKA.CFG」を読込めないため,書戻しません."_sj, 25);
+    show_confirm_box("「ZUMOKA.CFG」を読込めないため,書戻しません."_sj, screen_row::title);
     return;
   }
   std::vector<std::string> lines =
@@ -396,7 +397,7 @@ void write_configuration() {
   if (old_lines && lines == *old_lines) return;  // the file already says all of it
   if (write_text_lines(rewrite_file, lines) && rename_file(rewrite_file, configuration_file)) return;
   delete_file(rewrite_file);
-  show_confirm_box("「ZUMOKA.CFG」に書き込めません."_sj, 25);
+  show_confirm_box("「ZUMOKA.CFG」に書き込めません."_sj, screen_row::title);
 }
 
 }  // namespace zumoka

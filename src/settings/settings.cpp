@@ -2,6 +2,9 @@
 // screen toolkit follows.
 #include "settings/settings.h"
 
+#include <algorithm>
+
+#include "settings/configuration.h"
 #include "ui/date_number.h"
 #include "ui/input_front_end.h"
 #include "ui/message_box.h"
@@ -9,6 +12,10 @@
 namespace zumoka {
 
 Settings settings;
+
+std::int64_t SettingRange::meaning(std::string_view text) const {
+  return std::clamp(configuration_number(text), least, most);
+}
 
 Settings::Settings() {
   for (int month = 1; month <= 12; ++month) {
@@ -23,7 +30,7 @@ void reset_settings() {
 }
 
 void copy_settings_to_toolkit() {
-  display_mode = settings.display.text();
+  display_mode = settings.display;
   alarm_on = settings.alarm.on();
   front_end_wanted = settings.fep.on();
 }

@@ -1,8 +1,8 @@
-// The program-wide settings named by the configuration keys. Settings of a few words reach the
-// code typed (SettingValue: a bool or an enum beside the text the file gave, which is what is
-// written back); names, folders, codes and the print values stay texts; colours and amounts
-// are numbers. Read once at start-up, changed in memory by the settings screens and the
-// main-loop toggles, written back at exit.
+// The program-wide settings named by the configuration keys. Settings of a few words and the
+// print settings reach the code typed (SettingValue: a bool, an enum, a number in its range or
+// the printed columns beside the text the file gave, which is what is written back); names,
+// folders and codes stay texts; colours and amounts are numbers. Read once at start-up, changed
+// in memory by the settings screens and the main-loop toggles, written back at exit.
 //
 // Members are named after their keys in lower case (KAMOKU_LEARN is kamoku_learn; 2JYUU is
 // nijyuu). reset_settings() gives every default.
@@ -11,8 +11,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "settings/setting_value.h"
+#include "ui/display_setting.h"
+#include "ui/setting_value.h"
 
 namespace zumoka {
 
@@ -30,12 +32,6 @@ enum class StartSide { income, expense };
 inline constexpr SettingWords<StartSide, 2> start_side_words{{{{"IN", StartSide::income}, {"OUT", StartSide::expense}}},
                                                              StartSide::income};
 using StartSideSetting = SettingValue<start_side_words>;
-
-// DISPLAY: the colour display only for "COLOR".
-enum class DisplayKind { mono, colour };
-inline constexpr SettingWords<DisplayKind, 2> display_words{
-    {{{"MONO", DisplayKind::mono}, {"COLOR", DisplayKind::colour}}}, DisplayKind::mono};
-using DisplaySetting = SettingValue<display_words>;
 
 // KPAGE: where a new view opens; the first page only for "TOP".
 enum class PageStart { top, bottom };
@@ -67,6 +63,63 @@ inline constexpr SettingWords<StatementForm, 2> statement_form_words{
     {{{"WHITE", StatementForm::white}, {"BLUE", StatementForm::blue}}}, StatementForm::white};
 using StatementFormSetting = SettingValue<statement_form_words>;
 
+// MOTOIN: whether income rows take principal and rate as expense rows do. Entry and the page
+// take them only for "ON"; a printed income row leaves them out only for "OFF", so that any other
+// text takes them in print alone.
+enum class IncomePrincipal { taken, left_out, other };
+inline constexpr SettingWords<IncomePrincipal, 2> income_principal_words{
+    {{{"ON", IncomePrincipal::taken}, {"OFF", IncomePrincipal::left_out}}}, IncomePrincipal::other};
+using IncomePrincipalSetting = SettingValue<income_principal_words>;
+
+// PRINTER: the printer's control language; any other text works as PC-PR.
+enum class PrinterLanguage { pcpr, escp, pdf };
+inline constexpr SettingWords<PrinterLanguage, 3> printer_words{
+    {{{"PCPR", PrinterLanguage::pcpr}, {"ESCP", PrinterLanguage::escp}, {"PDF", PrinterLanguage::pdf}}},
+    PrinterLanguage::pcpr};
+using PrinterSetting = SettingValue<printer_words>;
+
+// YOUSHI: the paper the reports are laid out for, single sheets, continuous paper or print
+// files; any other code is laid out and named as A4T.
+enum class Paper { a3t, a3y, a4t, a4y, b4t, b4y, b5t, b5y, r15, r11, file };
+inline constexpr SettingWords<Paper, 11> paper_words{{{{"A3T", Paper::a3t},
+                                                       {"A3Y", Paper::a3y},
+                                                       {"A4T", Paper::a4t},
+                                                       {"A4Y", Paper::a4y},
+                                                       {"B4T", Paper::b4t},
+                                                       {"B4Y", Paper::b4y},
+                                                       {"B5T", Paper::b5t},
+                                                       {"B5Y", Paper::b5y},
+                                                       {"R15", Paper::r15},
+                                                       {"R11", Paper::r11},
+                                                       {"FILE", Paper::file}}},
+                                                     Paper::a4t};
+using PaperSetting = SettingValue<paper_words>;
+
+// INSATU: the printed columns, one letter each, in print order.
+enum class PrintColumn { number, date, account, description, principal, rate, amount, balance };
+inline constexpr SettingLetters<PrintColumn, 8> print_column_letters{{{{'N', PrintColumn::number},
+                                                                       {'D', PrintColumn::date},
+                                                                       {'K', PrintColumn::account},
+                                                                       {'T', PrintColumn::description},
+                                                                       {'M', PrintColumn::principal},
+                                                                       {'W', PrintColumn::rate},
+                                                                       {'G', PrintColumn::amount},
+                                                                       {'Z', PrintColumn::balance}}}};
+using PrintColumnsSetting = SettingValue<print_column_letters>;
+
+// A number setting's range: the number its text begins with (configuration_number), brought to
+// the nearer end when it lies outside.
+struct SettingRange {
+  std::int64_t least, most;
+  std::int64_t meaning(std::string_view text) const;
+};
+// PLIGHT: the blanks of left margin before every printed line.
+inline constexpr SettingRange margin_blanks{0, 200};
+using MarginSetting = SettingValue<margin_blanks>;
+// FLINE: the page length of print files; a page holds one row fewer than its length.
+inline constexpr SettingRange file_page_length{1, 1'000'001};
+using FilePageSetting = SettingValue<file_page_length>;
+
 struct Settings {
   std::string yagou;                      // YAGOU: the trade name, shown on the settings screen
   std::string datafile;                   // DATAFILE: the ledger file (the command line's name wins)
@@ -89,14 +142,14 @@ struct Settings {
   OnFlag fep{"ON"};                       // FEP "ON": the input front end is on in text fields
   PageStartSetting kpage{"BOTTOM"};       // KPAGE "TOP": a new view opens at its first row, else its last
   OffFlag zankin{"OFF"};                  // ZANKIN "ON": the page shows balances, not principal and rate
-  OnFlag motoin{"OFF"};                   // MOTOIN "ON": income rows take principal and rate too
+  IncomePrincipalSetting motoin{"OFF"};   // MOTOIN "ON": income rows take principal and rate too
   OffFlag jwskip{"OFF"};                  // JWSKIP: "OFF" asks for the rate, anything else skips it
-  std::string printer = "PCPR";           // PRINTER: the printer's control language ("PCPR", "ESCP", ...)
+  PrinterSetting printer{"PCPR"};         // PRINTER: the printer's control language ("PCPR", "ESCP", "PDF")
   std::string printqueue;                 // spooler queue of the printer; "" the default one
-  std::string insatu = "NDKTG";           // INSATU: the printed columns, by letter, in print order
-  std::string plight = "0";               // PLIGHT: blanks of left margin before every printed line
-  std::string youshi = "A4T";             // YOUSHI: the paper code
-  std::string fline = "50";               // FLINE: page size of print files (rows per page + 1)
+  PrintColumnsSetting insatu{"NDKTG"};    // INSATU: the printed columns, by letter, in print order
+  MarginSetting plight{"0"};              // PLIGHT: blanks of left margin before every printed line
+  PaperSetting youshi{"A4T"};             // YOUSHI: the paper code
+  FilePageSetting fline{"50"};            // FLINE: page size of print files (rows per page + 1)
   OnFlag kaipage{"ON"};                   // KAIPAGE "ON": print files get the form feeds too
   OnFlag bak{"OFF"};                      // BAK "ON": backups of the data files (from the next start)
   OnFlag urikake{"ON"};                   // URIKAKE "ON": credit-sale rows count in totals and balances
@@ -130,6 +183,8 @@ struct Settings {
 extern Settings settings;
 // The IO, "I" or "O", that INOUT starts the side choices on.
 inline const char* start_side_io() { return settings.inout.value() == StartSide::expense ? "O" : "I"; }
+// Whether entry and the page take an income row's principal and rate (MOTOIN "ON").
+inline bool income_rows_take_principal() { return settings.motoin.value() == IncomePrincipal::taken; }
 // Every setting back to its default (and the toolkit's copies with them).
 void reset_settings();
 // Hands DISPLAY, ALARM and FEP to the screen toolkit, which keeps its own copies of them

@@ -24,6 +24,7 @@
 #include "ui/platform/console.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -146,7 +147,7 @@ std::string data_file_refusal(const DataFileName& file, const std::string& name)
 // disk) is not shown: it would open blank and give every setting on it an empty value.
 std::string run_settings_page(int page_id) {
   if (!write_scratch_text_lines(values_file, settings_values_lines(page_id))) {
-    show_confirm_box("「ZUMOKA.DSI」に書き込めません."_sj, 24);
+    show_confirm_box("「ZUMOKA.DSI」に書き込めません."_sj, screen_row::message);
     return std::string(exit_key::esc);
   }
   const std::string exit = run_screen_page(definition_file, page_id);
@@ -209,7 +210,7 @@ std::string settings_files() {
     if (name == before[i]) continue;
     const std::string refusal = data_file_refusal(data_file_names[i], name);
     if (refusal.empty()) continue;
-    show_confirm_box(refusal, 24);
+    show_confirm_box(refusal, screen_row::message);
     name = before[i];
   }
   return exit;
@@ -237,11 +238,11 @@ void settings_menu() {
     const std::string exit =
         choose_option(3, 28, "[ﾌｧｲﾙ/入力/表示/集計/印刷/ETC.]"_sj, page, black, palette[6], "ze", false);
     if (exit != exit_key::ret) {
-      clear_rows(1, 24);
+      clear_rows(1, screen_row::message);
       draw_page();
       return;
     }
-    show_wait_box("準備中"_sj, 24);
+    show_wait_box("準備中"_sj, screen_row::message);
     page_operations[std::clamp(page, 0, 5)]();
   }
 }

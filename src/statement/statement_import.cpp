@@ -26,6 +26,7 @@
 #include "ui/file_helpers.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -135,7 +136,7 @@ LedgerRow ledger_row_of(const ImportLine& line) {
   row.kamoku = align_left(line.account, 10);
   row.tekiyou = align_left(line.description, 30);
   row.bikou = align_left(line.remark, 30);
-  const bool principal_and_rate = line.row.side == "O" || settings.motoin.on();
+  const bool principal_and_rate = line.row.side == "O" || income_rows_take_principal();
   row.motokin = line.row.amount;
   row.wariai = principal_and_rate ? line.rate : 10;
   row.kingaku = amount_from_principal(row.motokin, row.wariai).value_or(row.motokin);
@@ -244,7 +245,7 @@ StoredImport store_statement_lines(const std::vector<ImportLine>& lines) {
   }
   if (!written) {
     // The view may have taken rows the store then gave back: it is built again from the table.
-    build_view(24);
+    build_view(screen_row::message);
     if (result.message.empty()) result.message = "ﾃﾞｰﾀﾌｧｲﾙへの書き込みに失敗しました."_sj;
     return result;
   }

@@ -16,6 +16,7 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -38,7 +39,7 @@ void print_at(int row, int column, int fg, const std::string& text) {
 }
 
 void draw_frame_and_labels() {
-  clear_rows(3, 24);
+  clear_rows(3, screen_row::message);
   outline_graphics_rect(8, 56, 632, 328, frame_colour);
   outline_graphics_rect(9, 57, 631, 327, frame_colour);
   draw_graphics_line(8, 88, 632, 88, frame_colour, dotted_line_style);
@@ -46,7 +47,7 @@ void draw_frame_and_labels() {
   for (const int x : {52, 196, 340, 484}) draw_graphics_line(x, 56, x, 328, frame_colour);
   for (int m = 1; m <= 12; ++m) print_at(m + 6, 3, month_colour(m), align_right(std::to_string(m), 2) + "月"_sj);
   print_at(total_row, 3, 7, "合計"_sj);
-  show_message_line("11←→:移動 SPC:元金・事業合計切替 ESC:戻る"_sj, 24, 7, palette[1]);
+  show_message_line("11←→:移動 SPC:元金・事業合計切替 ESC:戻る"_sj, screen_row::message, 7, palette[1]);
 }
 
 // "  1,234,567 (  12)": the amount with its sign column and the count in four.
@@ -106,7 +107,7 @@ void show_account_comparison(std::string_view side, const std::vector<std::strin
       break;
     }
   }
-  clear_rows(3, 24);
+  clear_rows(3, screen_row::message);
 }
 
 }  // namespace zumoka

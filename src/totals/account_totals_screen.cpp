@@ -86,8 +86,8 @@ void draw_heads(const AccountsScreen& s) {
     show_message_line("10 [通常表示ﾓｰﾄﾞ] F2:月別表示ﾓｰﾄﾞ移行"_sj, 3, 7, palette[1]);
   else
     show_message_line("10 [月別表示ﾓｰﾄﾞ] F2:通常表示ﾓｰﾄﾞ移行 F3:前月 F4:次月"_sj, 3, 7, palette[1]);
-  show_message_line("11↑↓:移動 →:月別集計 TAB:収支切替 SPC:並順切替 F1:表示切替"_sj, 23, 7, palette[1]);
-  show_message_line("11INS:登録 RET:修正 DEL:削除"_sj, 24, 7, palette[1]);
+  show_message_line("11↑↓:移動 →:月別集計 TAB:収支切替 SPC:並順切替 F1:表示切替"_sj, screen_row::work, 7, palette[1]);
+  show_message_line("11INS:登録 RET:修正 DEL:削除"_sj, screen_row::message, 7, palette[1]);
 }
 
 std::string order_label() {
@@ -143,7 +143,7 @@ Next rename_account(AccountsScreen& s, int item) {
   const std::string new_name =
       ask_account_name(old_name, "科目修正"_sj, [&old_name](const std::string& name) { return name == old_name; });
   if (new_name.empty()) {
-    clear_rows(23, 23);
+    clear_rows(screen_row::work, screen_row::work);
     return Next::same_list;
   }
   // A name the side already has would make two accounts of one name: the rows of both would
@@ -281,7 +281,7 @@ void account_totals_screen() {
     s.empty = pick_lists.account_count == 0;
     if (run_list_window(s) == Next::leave) break;
   }
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

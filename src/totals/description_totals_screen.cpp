@@ -284,7 +284,7 @@ void description_totals_screen() {
   show_wait_box("準備中"_sj, screen_row::message);
   while (!run_account_window(side)) {
   }
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

@@ -291,7 +291,7 @@ void show_monthly_totals() {
   print_text("                                                            ESC:戻る "_sj);
   while (wait_key() != key_esc) {
   }
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

@@ -14,6 +14,7 @@
 
 #include "ui/list_selector.h"
 #include "ui/message_box.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
@@ -42,7 +43,7 @@ Next run_totals_list_window(Screen& screen, const std::vector<std::string>& item
     heads();
     std::string exit_key;
     const int item = run_list_selector(items, {}, exit_key, title(), footer());
-    clear_rows(23, 24);
+    clear_rows(screen_row::work, screen_row::message);
     Next next = Next::same_list;
     for (const TotalsListKey<Screen, Next>& key : keys)
       if (key.letter == exit_key) {

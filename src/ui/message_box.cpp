@@ -11,10 +11,11 @@
 #include "ui/platform/cp932.h"
 #include "ui/platform/key_values.h"
 #include "ui/platform/keyboard.h"
+#include "ui/screen_rows.h"
 
 namespace zumoka {
 
-std::string display_mode = "MONO";
+DisplaySetting display_mode{"MONO"};
 bool alarm_on = true;
 std::array<int, 8> palette{0, 3, 3, 3, 3, 3, 6, 7};
 std::array<int, 10> frame_colours{0, 2, 0, 2, 2, 0, 7, 0, 0, 6};
@@ -95,12 +96,12 @@ std::string wait_for_ret_or(bool esc_also) {
 }
 
 struct DisplayPalette {
-  std::string_view display;
+  DisplayMode display;
   std::array<int, 8> colours;
 };
 constexpr DisplayPalette display_palettes[] = {
-    {"COLOR", {0, 1, 2, 3, 4, 5, 6, 7}},
-    {"MONO", {0, 3, 3, 3, 3, 3, 6, 7}},
+    {DisplayMode::colour, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {DisplayMode::mono, {0, 3, 3, 3, 3, 3, 6, 7}},
 };
 constexpr std::array<int, 8> other_display_palette{0, 7, 7, 7, 7, 7, 7, 7};
 
@@ -136,7 +137,7 @@ void show_message_line(std::string_view coded_text, int row, int fg, int bg) {
   if (fg != 0 && bg != 0) {
     // A coloured bar on the graphics plane with the text over it on background 0. MONO
     // shows every bar in colour 1.
-    fill_text_row_graphics(row, display_mode != "MONO" ? bg : 1);
+    fill_text_row_graphics(row, display_mode.value() != DisplayMode::mono ? bg : 1);
     set_plain_colour(fg, 0);
   } else {
     set_plain_colour(fg, bg);
@@ -173,8 +174,8 @@ void show_confirm_box(std::string_view text, int row) {
 }
 
 void show_title(std::string_view title) {
-  clear_rows(1, 24);
-  if (display_mode == "COLOR") {
+  clear_rows(1, screen_row::message);
+  if (display_mode.value() == DisplayMode::colour) {
     fill_graphics_rect(16, 0, 623, 16, palette[1]);
   } else {
     outline_graphics_rect(16, 0, 623, 16, 7);
@@ -200,7 +201,7 @@ void clear_rows(int first, int last) {
 void apply_display_mode() {
   palette = other_display_palette;
   for (const DisplayPalette& entry : display_palettes)
-    if (display_mode == entry.display) palette = entry.colours;
+    if (display_mode.value() == entry.display) palette = entry.colours;
   set_frame_colours({0, palette[2], 0, palette[2], palette[2], 0, 7, 0, 0, palette[6]});
 }
 

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "ui/display_setting.h"
+
 namespace zumoka {
 
-// The toolkit's copies of the settings DISPLAY ("COLOR", "MONO" or any other text) and ALARM
-// (true when "ON"). The settings module keeps them equal to the settings whenever those change
-// (copy_settings_to_toolkit); the toolkit never reads the settings themselves.
-extern std::string display_mode;
+// The toolkit's copies of the settings DISPLAY and ALARM (true when "ON"). The settings module
+// keeps them equal to the settings whenever those change (copy_settings_to_toolkit); the
+// toolkit never reads the settings themselves.
+extern DisplaySetting display_mode;
 extern bool alarm_on;
 
 // palette[0..7] by DISPLAY: COLOR 0-7; MONO 0,3,3,3,3,3,6,7; other 0,7,7,...

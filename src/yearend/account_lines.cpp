@@ -24,6 +24,8 @@ std::string_view side_of_line(std::string_view line) {
   return "O";
 }
 
+// A reason is at most 28 bytes, so that with the file's name, a line number up to 999 and
+// the words that follow it the message fits the message row without cutting the name.
 AccountLinesReading refused(int line, std::string reason) {
   AccountLinesReading reading;
   reading.table = built_in_account_lines();
@@ -69,7 +71,7 @@ AccountLinesReading read_account_lines(const std::vector<std::string>& lines, co
     if (text.empty() || text.front() == ';' || text.front() == '\'') continue;
     if (!is_valid_cp932(text)) return refused(number, "読めない文字があります"_sj);
     const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) return refused(number, "「科目 = 行」の形ではありません"_sj);
+    if (equals == std::string_view::npos) return refused(number, "「科目 = 行」ではありません"_sj);
     const std::string account(trimmed_view(text.substr(0, equals)));
     const std::string line(trimmed_view(text.substr(equals + 1)));
     if (account.empty() || line.empty()) return refused(number, "科目か行の名前がありません"_sj);
@@ -79,7 +81,7 @@ AccountLinesReading read_account_lines(const std::vector<std::string>& lines, co
     if (!exists(side, account)) {
       // An account of the other side is registered, on a line it cannot go to: say that.
       if (exists(side == "I" ? "O" : "I", account))
-        return refused(number, side == "I" ? "収入の行に支出の科目があります"_sj : "支出の行に収入の科目があります"_sj);
+        return refused(number, side == "I" ? "収入の行に支出科目があります"_sj : "支出の行に収入科目があります"_sj);
       return refused(number, "科目が登録されていません"_sj);
     }
     if (!reading.table.line_of(side, account).empty()) return refused(number, "同じ科目が2回あります"_sj);

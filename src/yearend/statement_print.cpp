@@ -3,7 +3,6 @@
 // run ends.
 #include "yearend/statement_print.h"
 
-#include "book/data_files.h"
 #include "print/paper.h"
 #include "print/print_output.h"
 #include "print/printing.h"
@@ -24,10 +23,10 @@ constexpr int progress_row = screen_row::message;
 
 // The PDF worksheet is A4 whatever sheet the ledger reports are set up for.
 struct PaperForStatement {
-  std::string kept = settings.youshi;
+  PaperSetting kept = settings.youshi;
   PaperForStatement() {
-    if (printer_kind(settings.printer).output == PrinterOutput::pdf && !is_file_paper(settings.youshi))
-      settings.youshi = "A4T";
+    if (printer_kind(settings.printer.value()).output == PrinterOutput::pdf && !is_file_paper(settings.youshi.value()))
+      settings.youshi.set(Paper::a4t);
   }
   ~PaperForStatement() { settings.youshi = kept; }
 };
@@ -47,7 +46,7 @@ bool print_year_end_statement(const YearEndStatement& statement) {
   layout.heading = fit_to_width("番号 項目"_sj, statement_line_width - 15) + align_right("金額"_sj, 14) + " ";
   layout.dashes.assign(layout.heading.size(), '-');
   start_pages(layout);
-  const std::string title = statement_print_title(statement, data_files.ledger_year);
+  const std::string title = statement_print_title(statement);
   for (const std::string& line : statement_print_lines(statement, chosen_tax_law().title)) {
     if (page_due()) page_header(title);
     emit(layout.margin + line + std::string(line_end));

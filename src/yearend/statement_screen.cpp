@@ -95,12 +95,12 @@ void show_placements(const YearEndStatement& statement) {
 // title, which the law file may make long, is the info of the estimate's first line.
 void show_heading(const YearEndStatement& statement) {
   constexpr int frame_inner_width = 74;
-  show_message_line("11"_sj + fit_to_width(statement_print_title(statement, data_files.ledger_year) + " 税法:"_sj +
-                                                chosen_tax_law().name,
+  show_message_line("11"_sj + fit_to_width(" "_sj + data_files.ledger_year + "年分"_sj + statement_print_title(statement) +
+                                                " 税法:"_sj + chosen_tax_law().name,
                                             frame_inner_width),
                     heading_row, black, palette[6]);
   show_placements(statement);
-  show_message_line("11↑↓:移動 RET:入力 TAB:白色/青色 F1:月別 F5:印刷 ESC:戻る"_sj, keys_row, white, palette[1]);
+  show_message_line("11↑↓:移動 RET:入力 TAB:白色/青色 F1:月別 F5:印刷"_sj, keys_row, white, palette[1]);
 }
 
 // The digit editor in a small box over the list; the figure is kept when RET ends it.
@@ -169,7 +169,7 @@ void year_end_statement_screen() {
     }
     std::string exit_key;
     const int chosen = run_list_selector(texts, infos, exit_key, "10 "_sj + form_title(form),
-                                         "01TAB:白色/青色 F1:月別 F5:印刷 ESC:戻る "_sj);
+                                         "01ESC:戻る "_sj);
     const ListItem& item = items[static_cast<std::size_t>(std::clamp(chosen, 1, count))];
     if (exit_key == exit_key::esc) break;
     if (exit_key == exit_key::tab) {
@@ -193,7 +193,7 @@ void year_end_statement_screen() {
     }
   }
   close_list_window();
-  clear_rows(1, 24);
+  clear_rows(1, screen_row::message);
   draw_page();
 }
 

@@ -41,9 +41,7 @@ std::string shown_estimate_name(const EstimateLine& line, const YearEndStatement
   return refund ? line.name + "(還付)"_sj : line.name;
 }
 
-std::string statement_print_title(const YearEndStatement& statement, std::string_view ledger_year) {
-  return " "_sj + std::string(ledger_year) + "年分 "_sj + form_title(statement.form) + " "_sj;
-}
+std::string statement_print_title(const YearEndStatement& statement) { return " "_sj + form_title(statement.form) + " "_sj; }
 
 std::vector<std::string> statement_print_lines(const YearEndStatement& statement, std::string_view law_title) {
   std::vector<std::string> lines;

@@ -24,8 +24,8 @@ std::string statement_line_text(std::string_view mark, std::string_view name, st
 // it, since that money comes back.
 std::string shown_estimate_name(const EstimateLine& line, const YearEndStatement& statement);
 
-// The heading of the print: what stands over the lines, and the year and form.
-std::string statement_print_title(const YearEndStatement& statement, std::string_view ledger_year);
+// The title of the print's pages: the form. The page header beside it names the year.
+std::string statement_print_title(const YearEndStatement& statement);
 // The print's lines after the page header, without line ends (CP932): the form's lines, the
 // second page's monthly table and the estimate, each block under a heading of its own.
 std::vector<std::string> statement_print_lines(const YearEndStatement& statement, std::string_view law_title);

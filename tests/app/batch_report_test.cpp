@@ -73,6 +73,9 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
        ReportFormat::screen, StatementForm::white},
       {{"--report", "year-end", "--form", "green"}, true, false},
       {{"--report", "year-end", "--form"}, true, false},
+      {{"--report", "monthly", "--form", "white"}, true, false},
+      {{"--report=csv", "--form=blue", "B.26"}, true, false},
+      {{"--report", "year-end", "--form", "blue", "--report", "accounts"}, true, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -90,6 +93,8 @@ TEST(ParseReportArguments, KindsEncodingsLedgerAndMistakes) {
     EXPECT_EQ(parsed.request->format, c.format);
     EXPECT_EQ(parsed.request->form, c.form);
   }
+  // The form belongs to the year-end report: with another it is refused, saying so.
+  EXPECT_EQ(parse_report_arguments({"--report", "monthly", "--form", "white"}).error, "--form is only for --report year-end");
 }
 
 // Every file of the folder (no subfolders) with its bytes.

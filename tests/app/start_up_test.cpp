@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -190,6 +191,39 @@ TEST_F(StartUpTest, OnlyAfterANormalEndIsAFileInItsKnownStateSparedTheWholeCheck
   menu_tables = MenuTables();
   EXPECT_EQ(start("", "{RET}"), 1) << "checked whole and refused";
   EXPECT_EQ(book.read("ZUMOKA.26"), bytes);
+}
+
+// Beside the files in use, a normal end records the earlier ledgers this program left whole,
+// while no one has changed them: a report of an old year, or a switch to it, spares them the
+// whole check too. One changed since is dropped, and so checked whole again.
+TEST_F(StartUpTest, ANormalEndKeepsTheStatesOfEarlierLedgersNoOneHasChangedSince) {
+  const auto recorded = [this](const char* name) {
+    return book.read("ZUMOKA.CHK").find(std::string("/") + name + "\r\n") != std::string::npos;
+  };
+  for (const char* year : {"ZUMOKA.24", "ZUMOKA.25", "ZUMOKA.26"}) {
+    ASSERT_EQ(start(year), std::nullopt) << year;
+    ASSERT_TRUE(end_normally()) << year;
+  }
+  for (const char* name : {"ZUMOKA.24", "ZUMOKA.25", "ZUMOKA.26", "ZUMOKA.KAM", "ZUMOKA.TEK"})
+    EXPECT_TRUE(recorded(name)) << name << "\n" << book.read("ZUMOKA.CHK");
+
+  // ZUMOKA.24 changed from outside: its time of change moves on.
+  const std::filesystem::path changed = std::filesystem::current_path() / "ZUMOKA.24";
+  std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) + std::chrono::hours(1));
+  ASSERT_EQ(start("ZUMOKA.26"), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  EXPECT_FALSE(recorded("ZUMOKA.24")) << book.read("ZUMOKA.CHK");
+  EXPECT_TRUE(recorded("ZUMOKA.25")) << book.read("ZUMOKA.CHK");
+
+  // After a run that did not end normally nothing earlier is known: only the files in use.
+  book.write("ZUMOKA.PWR", "ON\r\n");
+  EXPECT_EQ(start("", "{RET}{RET}"), 1);
+  testing::reset_headless();
+  menu_tables = MenuTables();
+  ASSERT_EQ(start("ZUMOKA.26"), std::nullopt);
+  ASSERT_TRUE(end_normally());
+  EXPECT_FALSE(recorded("ZUMOKA.25")) << book.read("ZUMOKA.CHK");
+  EXPECT_TRUE(recorded("ZUMOKA.26")) << book.read("ZUMOKA.CHK");
 }
 
 TEST_F(StartUpTest, TheCommandLineNamesTheLedgerWhateverTheConfigurationSays) {

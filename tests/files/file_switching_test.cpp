@@ -200,11 +200,14 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
   ASSERT_TRUE(make_directory("ZUMBAK"));
   ASSERT_TRUE(create_ledger_file("ZUMOKA.03", 24));
   settings.bak_at_start = "ON";
+  // A file given up as this run left it is noted in its state (the normal end records it, and
+  // its next opening spares it the whole check); one its backup was put back over is not.
   struct Case {
     const char* answer;
     int rows_kept;
+    bool noted;
   };
-  for (const Case& c : {Case{"{ESC}", 0}, Case{"{RET}", 1}}) {
+  for (const Case& c : {Case{"{ESC}", 0, false}, Case{"{RET}", 1, true}}) {
     SCOPED_TRACE(c.answer);
     // The start-up backup of an empty ledger, then a row saved since.
     flush_all_tables();
@@ -218,6 +221,11 @@ TEST_F(FileSwitchingTest, WithBackupsTheAnswerDecidesWhetherTheFileGivenUpIsPutB
     ASSERT_NE(given_up, nullptr);
     EXPECT_EQ(record_count(given_up), c.rows_kept);
     close_table(given_up);
+    const std::optional<TableFileState> noted = left_normally(data_files.left_whole, here + "/TEST.95");
+    EXPECT_EQ(noted.has_value(), c.noted);
+    if (noted) {
+      EXPECT_EQ(noted, table_file_state("TEST.95"));
+    }
     // Back to TEST.95, emptied for the next case.
     testing::type_keys("{DOWN}{RET}{RET}");
     switch_ledger_file();

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "support/headless.h"
 #include "support/temp_book.h"
+#include "ui/message_box.h"
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/file_system.h"
@@ -397,6 +398,61 @@ TEST_F(ConfigurationTest, ShippedConfigurationHoldsEveryKeyWithItsDefault) {
       EXPECT_EQ(rewritten[i], "DATAFILE = " + default_ledger_file_name()) << i;
     else
       EXPECT_EQ(rewritten[i], lines[i]) << i;
+  }
+}
+
+// The print and display settings take their values from their texts once, as the file is read;
+// a wrong text means its fallback, and every text is written back as it was read.
+TEST_F(ConfigurationTest, PrintAndDisplaySettingsMeanTheirTextsAndKeepThem) {
+  using P = PrintColumn;
+  struct Case {
+    const char* line;  // "" for a file without the print and display keys
+    bool (*holds)();
+  };
+  const Case cases[] = {
+      {"",
+       [] {
+         return settings.motoin.value() == IncomePrincipal::left_out &&
+                settings.printer.value() == PrinterLanguage::pcpr && settings.youshi.value() == Paper::a4t &&
+                settings.insatu.value() == std::vector{P::number, P::date, P::account, P::description, P::amount} &&
+                settings.plight.value() == 0 && settings.fline.value() == 50 &&
+                settings.display.value() == DisplayMode::mono;
+       }},
+      {"MOTOIN = ON", [] { return settings.motoin.value() == IncomePrincipal::taken; }},
+      {"MOTOIN = on",
+       [] { return settings.motoin.value() == IncomePrincipal::other && !income_rows_take_principal(); }},
+      {"PRINTER = ESCP", [] { return settings.printer.value() == PrinterLanguage::escp; }},
+      {"PRINTER = PDF", [] { return settings.printer.value() == PrinterLanguage::pdf; }},
+      {"PRINTER = LIPS", [] { return settings.printer.value() == PrinterLanguage::pcpr; }},
+      {"YOUSHI = R11", [] { return settings.youshi.value() == Paper::r11; }},
+      {"YOUSHI = FILE", [] { return settings.youshi.value() == Paper::file; }},
+      {"YOUSHI = a4y", [] { return settings.youshi.value() == Paper::a4t; }},
+      {"INSATU = MWZ?n",
+       [] {
+         return settings.insatu.value() == std::vector{P::principal, P::rate, P::balance};
+       }},
+      {"INSATU = GG",
+       [] {
+         return settings.insatu.value() == std::vector{P::amount, P::amount};
+       }},
+      {"INSATU = xyz", [] { return settings.insatu.value().empty(); }},
+      {"PLIGHT = 2.6", [] { return settings.plight.value() == 3; }},
+      {"PLIGHT = -5", [] { return settings.plight.value() == 0; }},
+      {"PLIGHT = 99999999999", [] { return settings.plight.value() == 200; }},
+      {"FLINE = 4", [] { return settings.fline.value() == 4; }},
+      {"FLINE = abc", [] { return settings.fline.value() == 1; }},
+      {"FLINE = 99999999999", [] { return settings.fline.value() == 1'000'001; }},
+      {"DISPLAY = COLOR", [] { return display_mode.value() == DisplayMode::colour; }},
+      {"DISPLAY = color", [] { return settings.display.value() == DisplayMode::other && display_mode == "color"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::reset_headless();
+    const std::vector<std::string> lines =
+        *c.line == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.line};
+    read_lines(lines);
+    EXPECT_TRUE(c.holds());
+    EXPECT_EQ(rewrite_configuration_lines(lines), lines);
   }
 }
 

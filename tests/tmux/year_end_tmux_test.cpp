@@ -74,7 +74,7 @@ TEST_F(YearEndTmuxTest, TheTotalsMenuOpensTheStatementWhichPrintsToItsFileAndKee
     end_normally(session);
   }
   const std::string printed = book.read("年末集計.ZUM");
-  EXPECT_TRUE(printed.starts_with(sj("【 1995年分 収支内訳書(一般用) 】"))) << printed;
+  EXPECT_TRUE(printed.starts_with(sj("【 収支内訳書(一般用) 】 1995年"))) << printed;
   // 1,720,000 less the 580,000 of a new book's deductions: 5 %, no surtax in 1995.
   for (const std::string& printed_line :
        {line("1", "売上(収入)金額", 1'800'000), line("2", "家事消費", 20'000), line("ヌ", "消耗品費", 100'000),

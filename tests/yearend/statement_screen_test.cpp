@@ -145,6 +145,32 @@ TEST_F(StatementScreenTest, TabTakesTheOtherFormAndKeepsItInTheSetting) {
   EXPECT_EQ(settings.kessan, "WHITE");
 }
 
+// The page header of the program's reports names the ledger's year; the statement's title
+// beside it names the form alone.
+TEST_F(StatementScreenTest, ThePrintNamesTheYearOnceInItsPageHeader) {
+  settings.kessan = "WHITE";
+  settings.youshi = "FILE";
+  testing::type_keys("{F5}{RET}{ESC}");
+  year_end_statement_screen();
+  const std::string printed = testing::utf8(book.read("年末集計.ZUM"));
+  const std::string header = printed.substr(0, printed.find("\r\n"));
+  EXPECT_TRUE(header.starts_with("【 収支内訳書(一般用) 】 1995年   処理日付:")) << header;
+  EXPECT_EQ(header.find("1995"), header.rfind("1995")) << header;
+}
+
+// The keys are said once: on the key row under the list, as the totals screens say theirs, and
+// ESC in the frame's bottom line.
+TEST_F(StatementScreenTest, EachKeyIsShownOnce) {
+  show_and_stay("");
+  const std::string shown = testing::screen_dump();
+  for (const char* key : {"↑↓:移動", "RET:入力", "TAB:白色/青色", "F1:月別", "F5:印刷", "ESC:戻る"}) {
+    const std::size_t first = shown.find(key);
+    EXPECT_NE(first, std::string::npos) << key << "\n" << shown;
+    EXPECT_EQ(shown.find(key, first + 1), std::string::npos) << key << "\n" << shown;
+  }
+  EXPECT_NE(screen_text(23, 1, 80).find("F5:印刷"), std::string::npos) << shown;
+}
+
 TEST_F(StatementScreenTest, TheYearEndReportGivesWhatTheScreenShows) {
   for (const char* form : {"WHITE", "BLUE"}) {
     SCOPED_TRACE(form);

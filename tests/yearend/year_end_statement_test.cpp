@@ -285,31 +285,39 @@ TEST(AccountLinesFile, ALineTheTableCannotTakeRefusesTheFileAtThatLine) {
   };
   const std::vector<Case> cases = {
       {"garbage", "; c\n\x01\x02\xff\x81", 2, "読めない文字があります", true},
-      {"no equals", "雑費 雑費", 1, "「科目 = 行」の形ではありません"},
+      {"no equals", "雑費 雑費", 1, "「科目 = 行」ではありません"},
       {"no line name", "雑費 =", 1, "科目か行の名前がありません"},
       {"an account not registered", "雑費 = 雑費\n交際費 = 雑費", 2, "科目が登録されていません"},
-      {"an expense account on an income line", "雑費 = 売上(収入)金額", 1, "収入の行に支出の科目があります"},
-      {"an income account on an expense line", "売上高 = 通信費", 1, "支出の行に収入の科目があります"},
+      {"an expense account on an income line", "雑費 = 売上(収入)金額", 1, "収入の行に支出科目があります"},
+      {"an income account on an expense line", "売上高 = 通信費", 1, "支出の行に収入科目があります"},
       {"an account twice", "雑費 = 雑費\n車両費 = 車両\n雑費 = 通信費", 3, "同じ科目が2回あります"},
       {"a long account name", "あいうえおか = 雑費", 1, "科目名は10桁までです"},
       {"a long line name", "車両費 = あいうえおかきくけ", 1, "行の名前は16桁までです"},
       {"a 100 KB line", std::string(100'000, 'x'), 1, "行が長すぎます"},
   };
+  testing::TempBook folder;
+  // Below 998 comment lines, every reason still leaves room for the file's name whole.
+  std::string comments;
+  for (int i = 0; i < 998; ++i) comments += "; c\r\n";
   for (const Case& c : cases) {
     const AccountLinesReading reading = read_account_lines(split_text_lines(c.raw ? c.text : sj(c.text)), exists);
     EXPECT_EQ(reading.refused_line, c.line) << c.what;
     EXPECT_EQ(utf8(reading.reason), c.reason) << c.what;
     EXPECT_EQ(reading.table, built_in_account_lines()) << c.what;
+    folder.write("ZUMOKA.KSN", comments + (c.raw ? c.text : sj(c.text)));
+    AccountLines table;
+    EXPECT_EQ(utf8(load_account_lines(table, exists)),
+              "「ZUMOKA.KSN」" + std::to_string(998 + c.line) + "行目:" + c.reason + " 内蔵の表を使います.")
+        << c.what;
   }
   // The book's own file refused: its line is named and the built-in table is used.
-  testing::TempBook folder;
   folder.write("ZUMOKA.KSN", sj("雑費 = 雑費\r\n雑費 = 雑費\r\n"));
   AccountLines table;
   EXPECT_EQ(utf8(load_account_lines(table, exists)), "「ZUMOKA.KSN」2行目:同じ科目が2回あります 内蔵の表を使います.");
   EXPECT_EQ(table, built_in_account_lines());
   // Every reason leaves room for the file's name whole on the message row.
   folder.write("ZUMOKA.KSN", sj("売上高 = 通信費\r\n"));
-  EXPECT_EQ(utf8(load_account_lines(table, exists)), "「ZUMOKA.KSN」1行目:支出の行に収入の科目があります 内蔵の表を使います.");
+  EXPECT_EQ(utf8(load_account_lines(table, exists)), "「ZUMOKA.KSN」1行目:支出の行に収入科目があります 内蔵の表を使います.");
   folder.write("ZUMOKA.KSN", sj("交際費 = 雑費\r\n"));
   EXPECT_EQ(utf8(load_account_lines(table, exists)), "「ZUMOKA.KSN」1行目:科目が登録されていません 内蔵の表を使います.");
 }

@@ -303,8 +303,17 @@ SavedRect save_screen_rect(int top, int left, int bottom, int right) {
   saved.bottom = b.bottom;
   saved.right = b.right;
   saved.cells.reserve(static_cast<std::size_t>((b.bottom - b.top + 1) * (b.right - b.left + 1)));
-  for (int r = b.top; r <= b.bottom; ++r)
-    for (int c = b.left; c <= b.right; ++c) saved.cells.push_back(screen.cells[r - 1][c - 1]);
+  saved.edges.reserve(static_cast<std::size_t>(b.bottom - b.top + 1));
+  for (int r = b.top; r <= b.bottom; ++r) {
+    const auto& cells = screen.cells[r - 1];
+    for (int c = b.left; c <= b.right; ++c) saved.cells.push_back(cells[c - 1]);
+    SavedRect::RowEdges edges;
+    edges.left_cut = b.left > 1 && kind_at(cells, b.left) == ByteKind::trail;
+    edges.right_cut = b.right < screen_columns && kind_at(cells, b.right) == ByteKind::lead;
+    if (edges.left_cut) edges.before_left = cells[b.left - 2];
+    if (edges.right_cut) edges.after_right = cells[b.right];
+    saved.edges.push_back(edges);
+  }
   return saved;
 }
 
@@ -313,11 +322,17 @@ void restore_screen_rect(const SavedRect& saved) {
   if (b.empty() || b.top != saved.top || b.left != saved.left || b.bottom != saved.bottom || b.right != saved.right)
     return;  // not a rectangle this console saved
   const auto width = static_cast<std::size_t>(b.right - b.left + 1);
-  if (saved.cells.size() != width * static_cast<std::size_t>(b.bottom - b.top + 1)) return;
+  const auto height = static_cast<std::size_t>(b.bottom - b.top + 1);
+  if (saved.cells.size() != width * height || (!saved.edges.empty() && saved.edges.size() != height)) return;
   std::size_t i = 0;
   for (int r = b.top; r <= b.bottom; ++r) {
-    split_pairs_at(r, b.left, b.right);
-    for (int c = b.left; c <= b.right; ++c) screen.cells[r - 1][c - 1] = saved.cells[i++];
+    const SavedRect::RowEdges edges =
+        saved.edges.empty() ? SavedRect::RowEdges{} : saved.edges[static_cast<std::size_t>(r - b.top)];
+    auto& cells = screen.cells[r - 1];
+    split_pairs_at(r, b.left - (edges.left_cut ? 1 : 0), b.right + (edges.right_cut ? 1 : 0));
+    for (int c = b.left; c <= b.right; ++c) cells[c - 1] = saved.cells[i++];
+    if (edges.left_cut) cells[b.left - 2] = edges.before_left;
+    if (edges.right_cut) cells[b.right] = edges.after_right;
     repair_row(r);
   }
 }

@@ -126,9 +126,18 @@ void print_line(std::string_view text);
 void print_graphic(int code);
 
 // --- rectangles of text cells (inclusive bounds) ---
+// A saved rectangle keeps whole characters: where its left or right edge falls inside a
+// double-byte character, the character's half outside the rectangle is kept with the row, so
+// the restore gives the screen back as it was, though what covered the rectangle in between
+// blanked that outer half.
 struct SavedRect {
   int top = 0, left = 0, bottom = 0, right = 0;
-  std::vector<Cell> cells;
+  std::vector<Cell> cells;  // the rectangle, row by row
+  struct RowEdges {
+    bool left_cut = false, right_cut = false;  // the edge cuts a character
+    Cell before_left{}, after_right{};         // its outer half, when it does
+  };
+  std::vector<RowEdges> edges;  // one a row, top first
 };
 SavedRect save_screen_rect(int top, int left, int bottom, int right);
 void restore_screen_rect(const SavedRect& saved);

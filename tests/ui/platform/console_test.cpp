@@ -138,6 +138,37 @@ TEST_F(ConsoleTest, SaveAndRestoreBringBackTextAttributesAndGraphics) {
   EXPECT_EQ(cell_at(10, 31).bg, red);
 }
 
+// A window whose edge falls inside a double-byte character blanks the character's outer half
+// when it opens; closing it must bring back the whole character, on either edge.
+TEST_F(ConsoleTest, RestoreBringsBackCharactersCutByTheRectanglesEdges) {
+  for (int row = 5; row <= 6; ++row) {
+    place_cursor(row, 9);
+    set_text_colour(cyan, 0);
+    print_text("明細一覧表"_sj);  // columns 9-18: the rectangle starts on the second half of 明 and ends on the first of 表
+  }
+  place_cursor(7, 9);
+  print_text("ab明細cd"_sj);     // row 7: the edges fall between characters
+  const Screen before = screen;
+  const SavedRect saved = save_screen_rect(5, 10, 7, 17);
+
+  set_text_colour(white, blue);
+  blank_rect(5, 10, 7, 17);
+  EXPECT_EQ(screen_text(5, 9, 10), "          ") << "the window leaves no half character";
+  place_cursor(6, 8);
+  print_text("xy"_sj);           // something beside the window wrote over the outer half
+  restore_screen_rect(saved);
+
+  for (int row = 1; row <= screen_rows; ++row)
+    for (int column = 1; column <= screen_columns; ++column) {
+      if (row == 6 && column == 8) continue;  // outside the rectangle and its characters
+      EXPECT_EQ(screen.cells[row - 1][column - 1], before.cells[row - 1][column - 1])
+          << "row " << row << " column " << column;
+    }
+  EXPECT_EQ(screen_text(5, 9, 10), "明細一覧表");
+  EXPECT_EQ(screen_text(6, 8, 11), "x明細一覧表");
+  EXPECT_EQ(screen_text(7, 9, 8), "ab明細cd");
+}
+
 TEST_F(ConsoleTest, SaveClipsToTheScreenAndRestoreIgnoresForeignRectangles) {
   const SavedRect clipped = save_screen_rect(24, 79, 30, 200);
   EXPECT_EQ(clipped.bottom, 25);
@@ -145,7 +176,7 @@ TEST_F(ConsoleTest, SaveClipsToTheScreenAndRestoreIgnoresForeignRectangles) {
   EXPECT_EQ(clipped.cells.size(), 4u);
   EXPECT_TRUE(save_screen_rect(5, 5, 4, 10).cells.empty());
 
-  SavedRect forged{1, 1, 2, 2, {}};  // too few cells for its size
+  SavedRect forged{1, 1, 2, 2, {}, {}};  // too few cells for its size
   restore_screen_rect(forged);
   EXPECT_EQ(screen_row_utf8(1), blanks(80));
 }

@@ -1,11 +1,13 @@
-// A setting of a few words (ON/OFF, YES/NO, TOP/BOTTOM, ...) as the program reads it: a value
-// (a bool or an enum) beside the text the configuration file gave.
+// A setting as the program reads it: a value (a bool, an enum, a number, a list) beside the text
+// the configuration file gave.
 //
-// The value is what the text means by the setting's table of words: the value of the word the
-// text equals exactly, or the table's `otherwise` for any other text, so that a hand-edited
-// value the program does not know means what it always meant. The text is kept as it was read
-// and written back unchanged; setting a value writes that value's first word (a value that has
-// no word of its own, which only other texts mean, leaves the text as it is).
+// The value is what the text means by the setting's table: the value of the word the text
+// equals exactly, or the table's `otherwise` for any other text, so that a hand-edited value
+// the program does not know means what it always meant; for a table of letters, the values of
+// the text's letters in order; for a range of numbers (the settings' SettingRange), the text's
+// number brought into it. The text is kept as it was read and written back unchanged; setting a value writes
+// that value's first word (a value that has no word of its own, which only other texts mean,
+// leaves the text as it is).
 #pragma once
 
 #include <array>
@@ -13,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace zumoka {
 
@@ -42,10 +45,34 @@ struct SettingWords {
   }
 };
 
+template <typename Value>
+struct SettingLetter {
+  char letter;
+  Value value;
+};
+
+// A setting of letters, each choosing one value: a letter outside the table means nothing, a
+// repeated letter its value again.
+template <typename Value, std::size_t N>
+struct SettingLetters {
+  std::array<SettingLetter<Value>, N> letters;
+
+  std::vector<Value> meaning(std::string_view text) const {
+    std::vector<Value> values;
+    for (char letter : text)
+      for (const SettingLetter<Value>& entry : letters)
+        if (entry.letter == letter) {
+          values.push_back(entry.value);
+          break;
+        }
+    return values;
+  }
+};
+
 template <const auto& words>
 class SettingValue {
  public:
-  using Value = std::remove_cvref_t<decltype(words.otherwise)>;
+  using Value = std::remove_cvref_t<decltype(words.meaning(std::string_view{}))>;
 
   explicit SettingValue(std::string_view text) { *this = text; }
 
@@ -56,10 +83,11 @@ class SettingValue {
     return *this;
   }
 
-  Value value() const { return value_; }
+  const Value& value() const { return value_; }
   // For the settings of two values: whether it is on (ON, YES).
   bool on() const requires std::is_same_v<Value, bool> { return value_; }
-  void set(Value value) {
+  void set(Value value) requires requires(Value v) { words.word_for(v); }
+  {
     if (const std::string_view* word = words.word_for(value)) *this = *word;
   }
 
