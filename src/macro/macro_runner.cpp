@@ -43,13 +43,17 @@ std::string without_blanks(std::string_view name) {
   return kept;
 }
 
-// The file a name given to the run stands for: the name upper-cased, or, on a file system that
-// tells case apart, the name as given when only that one is there. nullopt when neither is.
+// The file a name given to the run stands for: the name without blanks, upper-cased, or, on a
+// file system that tells case apart, as given when only that one is there; last, for a file
+// whose own name holds blanks (as the list of the folder may offer), the name with only its
+// outer blanks trimmed. nullopt when none is there.
 std::optional<std::string> existing_macro_file(std::string& name) {
+  const std::string trimmed = trim_both(name);
   name = without_blanks(name);
   const std::string upper = to_upper_ascii(name);
   if (is_regular_file(upper)) return name = upper;
   if (is_regular_file(name)) return name;
+  if (trimmed != name && is_regular_file(trimmed)) return name = trimmed;
   name = upper;
   return std::nullopt;
 }

@@ -182,6 +182,22 @@ TEST_F(MacroTest, TooManyLinesOrAMissingFileRunNothing) {
   EXPECT_EQ(trim_both(name), "NONE.MAC");
 }
 
+// A folder may hold a macro whose name has a blank in it: the list offers it, and choosing it
+// (or typing its name) runs it.
+TEST_F(MacroTest, AFileWhoseNameHoldsABlankRunsFromTheListAndByName) {
+  ASSERT_TRUE(write_file_bytes("my month.mac", "DISP_MONTH 4\r\n"));
+  std::string name;
+  type_keys("{HELP}A");
+  run_macro_file(name);
+  EXPECT_EQ(state.filters.date_from, "0401");
+  EXPECT_EQ(name, "my month.mac");
+
+  state.filters.date_from.clear();
+  name = "my month.mac";
+  run_macro_file(name);
+  EXPECT_EQ(state.filters.date_from, "0401");
+}
+
 TEST(MacroArgumentTest, TokensAndTheLastTokenRule) {
   EXPECT_EQ(macro_argument("DISP_DAY 0401,0430", 3), "0430");
   EXPECT_EQ(macro_argument("DISP_DAY 0401,,0430", 3), "");
