@@ -152,12 +152,31 @@ bool create_description_file(std::string_view file_name, int message_row) {
   return create_table_file(file_name, description_table_layout(), "摘要ﾃﾞｰﾀﾌｧｲﾙ作成中"_sj, message_row);
 }
 
+std::optional<AccountRecord> find_account(std::string_view side, std::string_view name) {
+  Table* table = data_files.account_table;
+  if (table == nullptr) return std::nullopt;
+  set_index(table, "Normal");
+  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{align_left(name, 10)}});
+  AccountRecord account;
+  if (end_of_table(table) || !retrieve_row(table, account)) return std::nullopt;
+  return account;
+}
+
+std::optional<DescriptionRecord> find_description(std::string_view side, std::int32_t account_code,
+                                                  std::string_view text) {
+  Table* table = data_files.description_table;
+  if (table == nullptr) return std::nullopt;
+  set_index(table, "Normal");
+  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{align_left(text, 30)}});
+  DescriptionRecord description;
+  if (end_of_table(table) || !retrieve_row(table, description)) return std::nullopt;
+  return description;
+}
+
 AccountRegistration register_account(std::string_view side, std::string_view name) {
   Table* table = data_files.account_table;
   std::string padded = align_left(name, 10);
-  set_index(table, "Normal");
-  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{padded}});
-  if (!end_of_table(table)) return AccountRegistration::name_taken;
+  if (find_account(side, padded)) return AccountRegistration::name_taken;
 
   // The smallest code from 1 to 99 that no account of either side uses.
   std::array<bool, 100> used{};

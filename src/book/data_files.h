@@ -1,9 +1,10 @@
 // The book's data files: their names and open tables with the ledger's record buffer, the rules
-// of their names and backups, making them, seeding the account table, choosing the ledger's
-// index, telling whether a name is one of the files in use, the message of a failed write and
-// the fatal screen of a failed search.
+// of their names and backups, making them, seeding the account table, finding a registered
+// account or description, choosing the ledger's index, telling whether a name is one of the
+// files in use, the message of a failed write and the fatal screen of a failed search.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -119,6 +120,13 @@ void seed_default_accounts();
 // from 1 to 99 is free or the store refused the record.
 enum class AccountRegistration { registered, name_taken, failed };
 AccountRegistration register_account(std::string_view side, std::string_view name);
+// The registered account (side, name) and the registered description (side, account code,
+// text), sought on the tables' "Normal" indexes with the names padded to their fields;
+// nullopt when there is none (or the table is closed). A name is registered once per side and
+// a description once per account: every registration and rename asks these first.
+std::optional<AccountRecord> find_account(std::string_view side, std::string_view name);
+std::optional<DescriptionRecord> find_description(std::string_view side, std::int32_t account_code,
+                                                  std::string_view text);
 // Selects the ledger index only when it differs; rewind also moves to the first record.
 void select_ledger_index(std::string_view index_name);
 void rewind_ledger(std::string_view index_name);

@@ -69,6 +69,11 @@ void offer_registration(const LedgerRow& row) {
   std::string rate(2, ' ');
   edit_description(name, amount, rate);
   if (all_blanks(name)) return;
+  // The box may come back with another text, one the account already has.
+  if (find_description(row.io, account.cd, name)) {
+    show_confirm_box("既に登録されている摘要です."_sj, screen_row::message);
+    return;
+  }
   insert_description(row.io, account.cd, name, amount, rate);
 }
 

@@ -97,7 +97,7 @@ void build_view(int row) {
     clear_rows(row, row);
     return;
   }
-  draw_status();  // line 22 shows the new filters while the view is read
+  draw_status();  // the filter line shows the new filters while the view is read
   read_view(row, &state.filters);
   initial_page();
   clear_rows(row, row);

@@ -3,7 +3,7 @@
 //
 // Both builders replace the rows of the view (never more than row_limit), which recounts the
 // totals line and the D and * counts over the new view, and place the page with initial_page. `row` is
-// the screen row of the wait box: 24 from the dialogs, 25 at start-up.
+// the screen row of the wait box: the message row from the dialogs, the title row at start-up.
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@
 
 namespace zumoka {
 
-// Every row of the table in NUMBER order, ignoring the filters; `row` 25 (start-up) also
+// Every row of the table in NUMBER order, ignoring the filters; the title row (start-up) also
 // clears the screen.
 void build_full_view(int row);
 

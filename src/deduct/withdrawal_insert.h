@@ -11,8 +11,9 @@ namespace zumoka {
 // ledger holds row_limit rows or the next NUMBER would pass highest_row_number (said on the
 // message row). All rows of one run are one transaction; only after it is committed do they
 // join the view (whatever the filters) and its sums, and is changed_flag set. `row` is the
-// message row: 25 at start-up (no result message), 24 from the menu (the page moves to its
-// last page and the count is told). Returns the number of rows inserted.
+// row of its messages: the title row at start-up (no result message), the message row from the
+// menu (the page moves to its last page and the count is told). Returns the number of rows
+// inserted.
 int insert_due_withdrawals(int row);
 
 // Menu 5, item 2.

@@ -151,27 +151,6 @@ void reset_when(bool set, void (*clear)(), std::string_view message) {
 
 // --- accounts and descriptions ------------------------------------------------------------
 
-std::optional<AccountRecord> find_account(const std::string& side, std::string_view name) {
-  Table* table = data_files.account_table;
-  if (table == nullptr) return std::nullopt;
-  set_index(table, "Normal");
-  seek_equal(table, {FieldValue{side}, FieldValue{align_left(name, 10)}});
-  AccountRecord account;
-  if (end_of_table(table) || !retrieve_row(table, account)) return std::nullopt;
-  return account;
-}
-
-std::optional<DescriptionRecord> find_description(const std::string& side, std::int32_t account_code,
-                                                  std::string_view text) {
-  Table* table = data_files.description_table;
-  if (table == nullptr) return std::nullopt;
-  set_index(table, "Normal");
-  seek_equal(table, {FieldValue{side}, FieldValue{account_code}, FieldValue{align_left(text, 30)}});
-  DescriptionRecord description;
-  if (end_of_table(table) || !retrieve_row(table, description)) return std::nullopt;
-  return description;
-}
-
 void report_write(bool written) {
   if (written) return go_on();
   ask_continue_macro(data_file_write_failure_message());

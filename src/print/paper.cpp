@@ -15,6 +15,7 @@ constexpr double a4_long = 841.89, a4_short = 595.28;
 constexpr double b4_long = 1031.81, b4_short = 728.50;
 constexpr double b5_long = 728.50, b5_short = 515.91;
 
+// In the order of Paper.
 const std::array<PaperSize, 11>& paper_table() {
   static const std::array<PaperSize, 11> table = {{
       {Paper::a3t, "単票Ａ３サイズ縦"_sj, 100, a3_short, a3_long},
@@ -47,7 +48,7 @@ int rows_per_page(Paper paper, std::int64_t file_page_length) {
   return size.page_lines - (is_continuous(size) ? continuous_loss : single_sheet_loss);
 }
 
-// By PrinterLanguage.
+// In the order of PrinterLanguage.
 const PrinterKind& printer_kind(PrinterLanguage language) {
   static const std::array<PrinterKind, 3> kinds = {{
       {"PC-PRﾌﾟﾘﾝﾀ"_sj, "", PrinterOutput::raw_job},

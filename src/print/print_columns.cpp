@@ -71,7 +71,7 @@ struct Column {
   void (*piece)(std::string& out, const RowContext&);
 };
 
-// By PrintColumn.
+// In the order of PrintColumn.
 const std::array<Column, 8>& columns() {
   static const std::array<Column, 8> table = {{
       {" Num. ", number_piece},

@@ -146,6 +146,12 @@ Next rename_account(AccountsScreen& s, int item) {
     clear_rows(screen_row::work, screen_row::work);
     return Next::same_list;
   }
+  // A name the side already has would make two accounts of one name: the rows of both would
+  // be counted under each of them, and only the first could be found again.
+  if (find_account(s.side, new_name)) {
+    show_confirm_box("登録済みの科目です."_sj, screen_row::message);
+    return Next::same_list;
+  }
   bool written = true;
   {
     // The ledger rows and the account record change together or not at all.

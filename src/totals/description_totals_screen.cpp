@@ -83,6 +83,14 @@ std::string chosen_description(const DescriptionsLevel& level, int item) {
 
 void report_write_failure() { report_data_file_write_failure(screen_row::message); }
 
+// A description the account already has, said on line 24: a second record of the same text
+// would be counted twice by every total over the account's descriptions.
+bool description_taken(const OpenAccount& account, std::string_view name) {
+  if (!find_description(account.side, account.code, name)) return false;
+  show_confirm_box("既に登録されている摘要です."_sj, screen_row::message);
+  return true;
+}
+
 // --- the description level ---
 
 std::string description_title(const DescriptionsLevel& level) {
@@ -109,6 +117,7 @@ Next register_new_description(DescriptionsLevel& level, int) {
   std::string rate = "10";
   if (edit_description(name, amount, rate) == 1) {
     const OpenAccount& a = level.account;
+    if (description_taken(a, name)) return Next::same_list;
     if (insert_description(a.side, a.code, name, amount, rate)) {
       learn_description(a.side, a.code, name);
       description_totals(a.side, a.name, name);
@@ -126,6 +135,7 @@ Next change_description(DescriptionsLevel& level, int item) {
   std::string amount = record.kingaku == 0 ? std::string(7, ' ') : align_left(std::to_string(record.kingaku), 7);
   std::string rate = align_left(std::to_string(record.wariai), 2);
   const bool renamed = edit_description(name, amount, rate) == 1;
+  if (renamed && description_taken(a, name)) return Next::same_list;
   const std::int32_t new_amount = registered_amount(amount);
   const std::int32_t new_rate = registered_rate(rate);
   if (!renamed && new_amount == record.kingaku && new_rate == record.wariai) return Next::reload;

@@ -4,8 +4,8 @@
 // The value is what the text means by the setting's table: the value of the word the text
 // equals exactly, or the table's `otherwise` for any other text, so that a hand-edited value
 // the program does not know means what it always meant; for a table of letters, the values of
-// the text's letters in order; for a range (settings/settings.h), the text's number brought
-// into it. The text is kept as it was read and written back unchanged; setting a value writes
+// the text's letters in order; for a range of numbers (the settings' SettingRange), the text's
+// number brought into it. The text is kept as it was read and written back unchanged; setting a value writes
 // that value's first word (a value that has no word of its own, which only other texts mean,
 // leaves the text as it is).
 #pragma once

@@ -550,6 +550,15 @@ TEST_F(MaintenanceTest, RegisteringTheViewsDescriptions) {
   EXPECT_EQ(screen.beeps, 3);  // two questions and the end
 }
 
+TEST_F(MaintenanceTest, TheBoxMayNotRegisterATextTheAccountAlreadyHas) {
+  add_description("O", "雑費", "釘", 0, 10);
+  add_row("0101", "O", "雑費", "ネジ", 200, 10, 200);
+  view_all();
+  testing::run_and_stay(register_descriptions_of_view, "{RET}{HOME}釘{RET}{RET}{RET}");
+  EXPECT_TRUE(testing::find_on_screen("[RET:確認]既に登録されている摘要です.")) << testing::screen_dump();
+  EXPECT_EQ(record_count(data_files.description_table), 1);
+}
+
 TEST_F(MaintenanceTest, RegisteringStopsOnEscBetweenRows) {
   add_description("O", "雑費", "釘", 0, 10);
   add_row("0101", "O", "雑費", "釘", 100, 10, 100);

@@ -212,6 +212,34 @@ TEST_F(AccountTotalsScreenTest, RenameCarriesTheNameThroughTheLedgerOfOneSide) {
   EXPECT_EQ(account("O", "諸経費").ln, 1);
 }
 
+// A second account of one name on one side would have every total over the accounts (the
+// list, the year-end lines) count the rows of both under each of them.
+TEST_F(AccountTotalsScreenTest, ARenameToANameTheSideAlreadyHasIsRefused) {
+  const int row = add_row("0110", "O", "雑費", 100);
+  settings.inout = "OUT";
+  const auto accounts_named = [](const char* io, const char* name) {
+    int n = 0;
+    AccountRecord account;
+    for (move_first(data_files.account_table); !end_of_table(data_files.account_table);
+         move_next(data_files.account_table))
+      if (retrieve_row(data_files.account_table, account) && account.io == io && account.kname == align_left(sj(name), 10))
+        ++n;
+    return n;
+  };
+
+  run_and_stay(account_totals_screen, "{ROLLUP}N{HOME}消耗品費{RET}");
+  EXPECT_TRUE(find_on_screen("[RET:確認]登録済みの科目です.")) << screen_dump();
+  EXPECT_EQ(accounts_named("O", "消耗品費"), 1);
+  EXPECT_EQ(accounts_named("O", "雑費"), 1);
+  EXPECT_EQ(testing::trimmed_utf8(row_numbered(row).kamoku), "雑費");
+
+  // The same name on the other side does not stand in the way.
+  type_keys("{ROLLUP}N{HOME}売上高{RET}{ESC}");
+  account_totals_screen();
+  EXPECT_EQ(accounts_named("O", "売上高"), 1);
+  EXPECT_EQ(testing::trimmed_utf8(row_numbered(row).kamoku), "売上高");
+}
+
 TEST_F(AccountTotalsScreenTest, DeletionOnlyWithAPrincipalTotalOfZero) {
   add_row("0110", "I", "売上高", 500);
   add_row("0110", "I", "アルバイト", 500);

@@ -192,6 +192,29 @@ TEST_F(DescriptionTotalsScreenTest, ChangeOfRateAmountAndName) {
   EXPECT_EQ(descriptions, expected);
 }
 
+// A text the account already has, registered again or given to another description, would
+// be a second record that every total over the account's descriptions counts twice.
+TEST_F(DescriptionTotalsScreenTest, ATextTheAccountAlreadyHasIsRefused) {
+  fill_book();
+  settings.tekiyou_big = "NON";
+  const std::vector<LedgerRow> before = rows();
+
+  run_and_stay(description_totals_screen, "{RET}{INS}手間{RET}{RET}{RET}");
+  EXPECT_TRUE(find_on_screen("[RET:確認]既に登録されている摘要です.")) << screen_dump();
+  EXPECT_EQ(record_count(data_files.description_table), 3);
+
+  run_and_stay(description_totals_screen, "{RET}{RET}{HOME}手間{RET}{RET}{RET}");
+  EXPECT_TRUE(find_on_screen("[RET:確認]既に登録されている摘要です.")) << screen_dump();
+  EXPECT_EQ(description("I", "売上高", "工事代金").kingaku, 5000);
+  for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(rows()[k].tekiyou, before[k].tekiyou);
+
+  // The same text under another account is another description.
+  type_keys("{DOWN}{RET}{INS}工事代金{RET}{RET}{RET}{ESC}{ESC}");
+  description_totals_screen();
+  EXPECT_EQ(record_count(data_files.description_table), 4);
+  EXPECT_EQ(description("I", "アルバイト", "工事代金").kcd, account_code("I", "アルバイト"));
+}
+
 TEST_F(DescriptionTotalsScreenTest, DeletionLeavesTheLedgerRows) {
   fill_book();
   settings.tekiyou_big = "NON";
