@@ -1,15 +1,29 @@
-// Finding the shipped resource files and copying the missing ones into the book folder.
+// Finding the shipped resource files, copying the missing ones into the book folder and
+// bringing the folder's unchanged copies of earlier versions up to today's.
 #include "app/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/resource_versions.h"
 #include "ui/platform/cp932.h"
 #include "ui/platform/file_system.h"
 #include "ui/platform/program_location.h"
+#include "ui/platform/sha256.h"
 
 namespace zumoka {
 
 namespace {
+
+// The shipped directory as the file calls take it (CP932); "" when there is none.
+std::string resource_source() {
+  const std::string source = resource_directory();
+  // The directory came from the operating system as UTF-8.
+  return utf8_to_cp932(source).value_or(source);
+}
 
 bool holds_resources(const std::string& directory) {
   if (directory.empty()) return false;
@@ -40,10 +54,8 @@ std::string resource_directory() {
 }
 
 int copy_missing_resources() {
-  std::string source_os = resource_directory();
-  if (source_os.empty()) return 0;
-  // The file calls take CP932 names; the directory came from the operating system as UTF-8.
-  std::string source = utf8_to_cp932(source_os).value_or(source_os);
+  const std::string source = resource_source();
+  if (source.empty()) return 0;
   int copied = 0;
   for (const std::string& name : resource_file_names()) {
     if (path_exists(name)) continue;
@@ -51,6 +63,34 @@ int copy_missing_resources() {
     if (is_regular_file(from) && copy_file_bytes(from, name)) ++copied;
   }
   return copied;
+}
+
+int renew_unchanged_resources() {
+  const std::string source = resource_source();
+  if (source.empty()) return 0;
+  int renewed = 0;
+  for (const std::string& name : resource_file_names()) {
+    std::vector<ShippedVersion> earlier;
+    for (const ShippedVersion& version : shipped_versions())
+      if (version.file == name) earlier.push_back(version);
+    if (earlier.size() < 2 || is_symbolic_link(name) || !is_regular_file(name)) continue;
+    const ShippedVersion today = earlier.back();
+    earlier.pop_back();
+    // Most books hold today's copy, or one of their own: the size alone tells most of them.
+    const std::optional<std::uint64_t> size = file_size(name);
+    const auto same_size = [&](const ShippedVersion& v) { return size && v.size == *size; };
+    if (std::none_of(earlier.begin(), earlier.end(), same_size)) continue;
+    const std::optional<std::string> held = read_file_bytes(name);
+    if (!held) continue;
+    const std::string digest = sha256_hex(*held);
+    if (std::none_of(earlier.begin(), earlier.end(), [&](const ShippedVersion& v) { return v.sha256 == digest; }))
+      continue;
+    // Only today's version replaces it: an older shipped folder never takes a book back.
+    const std::optional<std::string> shipped = read_file_bytes(source + "/" + name);
+    if (!shipped || sha256_hex(*shipped) != today.sha256) continue;
+    if (write_file_bytes(name, *shipped)) ++renewed;
+  }
+  return renewed;
 }
 
 }  // namespace zumoka

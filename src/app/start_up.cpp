@@ -249,6 +249,7 @@ void start_up_to_first_page(std::string_view command_line, std::string_view firs
   check_run_marker();
 
   copy_missing_resources();
+  renew_unchanged_resources();
   data_files.row_limit = row_limit_default;
   read_menu_file();
   menu_tables.current_menu = 1;

@@ -67,7 +67,9 @@ std::vector<std::string_view> fields_of(std::string_view value) {
   return fields;
 }
 
-// Why a line was refused; "" when it was taken.
+// Why a line was refused; "" when it was taken. At most 26 bytes, so that with the file's name,
+// a line number up to 999 and the words that follow it the message fits the message row
+// without cutting the name.
 using Reason = std::string;
 
 Reason bad_number() { return "数字が読めません"_sj; }
@@ -92,7 +94,7 @@ Reason take_bracket(TaxLaw& law, std::string_view value) {
   if (!law.brackets.empty()) {
     const TaxBracket& last = law.brackets.back();
     if (last.unbounded) return "上限*の後に行があります"_sj;
-    if (!bracket.unbounded && bracket.upper <= last.upper) return "上限が小さい順ではありません"_sj;
+    if (!bracket.unbounded && bracket.upper <= last.upper) return "上限が昇順ではありません"_sj;
   }
   law.brackets.push_back(bracket);
   return "";
@@ -123,11 +125,11 @@ Reason take_surtax(TaxLaw& law, std::string_view value) {
   if (fields.size() == 1) {
     const auto permille = permille_of(fields[0]);
     if (!permille) return bad_number();
-    if (*permille != 0) return "率,最初の年,最後の年の3つです"_sj;
+    if (*permille != 0) return "率,最初と最後の年の3つです"_sj;
     law.surtax_permille = 0;
     return "";
   }
-  if (fields.size() != 3) return "率,最初の年,最後の年の3つです"_sj;
+  if (fields.size() != 3) return "率,最初と最後の年の3つです"_sj;
   const auto permille = permille_of(fields[0]);
   const auto from = amount_of(fields[1]);
   const auto to = amount_of(fields[2]);

@@ -31,6 +31,7 @@
 #include "ui/platform/clock.h"
 #include "ui/platform/console.h"
 #include "ui/platform/fatal_end.h"
+#include "ui/platform/file_system.h"
 #include "ui/platform/keyboard.h"
 
 namespace zumoka {
@@ -132,6 +133,25 @@ TEST_F(StartUpTest, AFirstStartInAnEmptyFolderMakesAWorkingBook) {
 
   ASSERT_TRUE(end_normally());
   EXPECT_EQ(run_marker(), "OFF\r\n");
+}
+
+// A book made before the year-end statement and the statement import, whose menu file its user
+// never changed, shows both once this program starts in it; its own help page stays its own.
+TEST_F(StartUpTest, ABookMadeBeforeTakesTodaysMenusWhereItsCopyIsUnchanged) {
+  const std::string earlier = std::string(ZUMOKA_SOURCE_DIR) + "/tests/app/earlier_resources/";
+  book.write("ZUMOKA.MEN", read_file_bytes(earlier + "ZUMOKA.MEN").value_or(""));
+  const std::string own_help = read_file_bytes(earlier + "ZUMOKA.HP1").value_or("") + sj("; 自分の行\r\n");
+  book.write("ZUMOKA.HP1", own_help);
+  ASSERT_EQ(start(""), std::nullopt);
+  const auto has_label = [](const Menu& menu, const char* label) {
+    for (int item = 1; item <= menu.item_count; ++item)
+      if (utf8(menu.labels[item]).find(label) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has_label(menu_tables.menus[2], "年末集計"));
+  EXPECT_TRUE(has_label(menu_tables.menus[5], "入出金明細取込み"));
+  EXPECT_EQ(book.read("ZUMOKA.HP1"), own_help);
+  ASSERT_TRUE(end_normally());
 }
 
 TEST_F(StartUpTest, AMarkerLeftOnStopsOnceWithTheTwoMessagesAndIsDeleted) {

@@ -73,13 +73,14 @@ TEST(TaxLawFile, AnyLineThatIsNotALawsLineRefusesTheFileAtThatLine) {
       {"no brackets", law_block("X1", {"TITLE = t"}), 3, "BRACKETの行がありません"},
       {"no unbounded row", law_block("X1", {brackets[0]}), 3, "最後のBRACKETの上限は*です"},
       {"bounds out of order", law_block("X1", {"BRACKET = 1000, 10, 0", "BRACKET = 1000, 20, 0"}), 3,
-       "上限が小さい順ではありません"},
+       "上限が昇順ではありません"},
       {"a row after the unbounded one", law_block("X1", {"BRACKET = *, 10, 0", "BRACKET = 5, 20, 0"}), 3,
        "上限*の後に行があります"},
       {"rate above 100", law_block("X1", {"BRACKET = *, 101, 0"}), 2, "税率が100を超えます"},
       {"surtax above 100", with({"SURTAX = 100.1, 2013, 2037"}), 2, "率が100を超えます"},
       {"reduction above 100", with({"REDUCTION = 150, 5"}), 2, "率が100を超えます"},
       {"surtax years reversed", with({"SURTAX = 2.1, 2037, 2013"}), 2, "年が逆か4桁を超えます"},
+      {"a surtax without its years", with({"SURTAX = 2.1, 2013"}), 2, "率,最初と最後の年の3つです"},
       {"a word for a number", law_block("X1", {"BRACKET = lots, 10, 0"}), 2, "数字が読めません"},
       {"a negative amount", law_block("X1", {"BRACKET = *, 10, -5"}), 2, "数字が読めません"},
       {"a zero unit", with({"TAXABLE_UNIT = 0"}), 2, "単位は1以上です"},
@@ -96,12 +97,24 @@ TEST(TaxLawFile, AnyLineThatIsNotALawsLineRefusesTheFileAtThatLine) {
       {"a 100 KB line", {std::string(100'000, 'A')}, 1, "行が長すぎます"},
       {"no law at all", {"; nothing"}, 2, "税法がありません"},
   };
+  // Below 994 comment lines (the last line number 999), every reason still leaves room for the
+  // file's name whole.
+  testing::TempBook book;
+  std::string comments;
+  for (int i = 0; i < 994; ++i) comments += "; c\r\n";
   for (const Case& c : cases) {
     const TaxLawReading reading = read_tax_law_lines(cp932_lines(c.lines));
     EXPECT_EQ(reading.refused_line, c.line) << c.what;
     EXPECT_EQ(testing::utf8(reading.reason), c.reason) << c.what;
     EXPECT_EQ(reading.laws, built_in_tax_laws()) << c.what;
+    std::string file = comments;
+    for (const std::string& line : cp932_lines(c.lines)) file += line + "\r\n";
+    book.write("ZUMOKA.ZEI", file);
+    EXPECT_EQ(testing::utf8(load_tax_laws()),
+              "「ZUMOKA.ZEI」" + std::to_string(994 + c.line) + "行目:" + c.reason + " 内蔵の表で計算します.")
+        << c.what;
   }
+  tax_laws = built_in_tax_laws();
 }
 
 TEST(TaxLawFile, ALawOfTheUsersOwnIsReadWithEveryField) {

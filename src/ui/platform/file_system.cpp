@@ -248,6 +248,12 @@ bool is_regular_file(std::string_view name) {
   return ::stat(existing_os_name(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool is_symbolic_link(std::string_view name) {
+  if (name.empty() || holds_nul(name)) return false;
+  struct stat info;
+  return ::lstat(existing_os_name(name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::optional<std::uint64_t> file_size(std::string_view name) {
   if (name.empty() || holds_nul(name)) return std::nullopt;
   struct stat info;

@@ -18,6 +18,7 @@ std::string current_directory();                 // CP932, without a trailing "/
 bool change_directory(std::string_view path);
 bool path_exists(std::string_view name);          // any kind of entry
 bool is_regular_file(std::string_view name);
+bool is_symbolic_link(std::string_view name);    // the entry itself, not what it points at
 std::optional<std::uint64_t> file_size(std::string_view name);
 bool make_directory(std::string_view name);       // false when it could not be made (or exists)
 bool delete_file(std::string_view name);
