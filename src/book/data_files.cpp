@@ -173,6 +173,16 @@ std::optional<DescriptionRecord> find_description(std::string_view side, std::in
   return description;
 }
 
+int count_descriptions(std::string_view side, std::int32_t account_code) {
+  Table* table = data_files.description_table;
+  if (table == nullptr) return 0;
+  int count = 0;
+  DescriptionRecord description;
+  for (move_first(table); !end_of_table(table); move_next(table))
+    if (retrieve_row(table, description) && description.kcd == account_code && description.io == side) ++count;
+  return count;
+}
+
 AccountRegistration register_account(std::string_view side, std::string_view name) {
   Table* table = data_files.account_table;
   std::string padded = align_left(name, 10);

@@ -127,6 +127,10 @@ AccountRegistration register_account(std::string_view side, std::string_view nam
 std::optional<AccountRecord> find_account(std::string_view side, std::string_view name);
 std::optional<DescriptionRecord> find_description(std::string_view side, std::int32_t account_code,
                                                   std::string_view text);
+// An account holds at most this many registered descriptions: its pick list has no more places.
+inline constexpr int descriptions_per_account = 200;
+// The number of descriptions registered for the account (side, account code).
+int count_descriptions(std::string_view side, std::int32_t account_code);
 // Selects the ledger index only when it differs; rewind also moves to the first record.
 void select_ledger_index(std::string_view index_name);
 void rewind_ledger(std::string_view index_name);

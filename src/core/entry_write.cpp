@@ -30,8 +30,6 @@ namespace zumoka {
 
 namespace {
 
-constexpr int registered_description_limit = 200;
-
 // The same text whatever trailing blanks either side carries.
 bool same_text(std::string_view a, std::string_view b) {
   const auto end_a = a.find_last_not_of(' ');
@@ -152,7 +150,7 @@ bool write_edited_row(const LedgerRow& entered) {
 void offer_description_registration(const LedgerRow& row, std::int32_t account_code) {
   if (data_files.description_table == nullptr) return;
   const int count = build_description_list(row.io, account_code, PickListKind::entry);
-  if (count >= registered_description_limit) return;
+  if (count >= descriptions_per_account) return;
   for (int i = 1; i <= count; ++i)
     if (same_text(std::string_view(pick_lists.description_lines[i]).substr(0, 30), row.tekiyou)) return;
 

@@ -62,6 +62,8 @@ void offer_registration(const LedgerRow& row) {
   set_index(data_files.description_table, "Normal");
   seek_equal(data_files.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
   if (!end_of_table(data_files.description_table)) return;
+  // A full account is not offered, as entry does not offer it.
+  if (count_descriptions(row.io, account.cd) >= descriptions_per_account) return;
 
   if (ask_yes_no("未登録摘要です. 登録しますか."_sj, screen_row::work) != Answer::yes) return;
   std::string name = row.tekiyou;

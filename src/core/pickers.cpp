@@ -29,7 +29,7 @@ PickLists pick_lists;
 namespace {
 
 constexpr int account_list_capacity = 99;
-constexpr int description_list_capacity = 200;
+constexpr int description_list_capacity = descriptions_per_account;
 constexpr int picker_top_row = 4;
 constexpr int picker_rows = 13;
 

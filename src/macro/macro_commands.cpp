@@ -224,6 +224,9 @@ void input_tekiyou(const Arguments& a) {
   const auto account = find_account(side_of(a), name(a, 0));
   if (!account) return refuse("科目が存在しません."_sj);
   if (find_description(side_of(a), account->cd, name(a, 1))) return refuse("既に登録されている摘要です."_sj);
+  // As on the description screen: a 201st description would have no place in the pick lists.
+  if (count_descriptions(side_of(a), account->cd) >= descriptions_per_account)
+    return refuse("これ以上登録できません."_sj);
   DescriptionRecord description;
   description.ln = record_count(data_files.description_table) + 1;
   description.kcd = account->cd;

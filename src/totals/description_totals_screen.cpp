@@ -40,7 +40,6 @@ constexpr int description_list_top = 5, description_list_left = 11, description_
 constexpr std::string_view description_exit_keys = "zeidrts1";
 constexpr int account_name_width = 10, description_width = 30;
 constexpr int amount_field_start = 44, amount_field_width = 11;  // JGOUKEI in the totals form
-constexpr int descriptions_per_account = 200;
 constexpr int months_top = 7, months_left = 25;
 
 // The account opened at the description level.

@@ -559,6 +559,14 @@ TEST_F(MaintenanceTest, TheBoxMayNotRegisterATextTheAccountAlreadyHas) {
   EXPECT_EQ(record_count(data_files.description_table), 1);
 }
 
+TEST_F(MaintenanceTest, AnAccountWithTwoHundredDescriptionsIsNotOffered) {
+  for (int i = 0; i < 200; ++i) add_description("O", "雑費", ("摘要" + std::to_string(i)).c_str(), 0, 10);
+  add_row("0101", "O", "雑費", "ネジ", 200, 10, 200);
+  view_all();
+  register_descriptions_of_view();  // no question: no key is needed
+  EXPECT_EQ(count_descriptions("O", account_code("O", "雑費")), 200);
+}
+
 TEST_F(MaintenanceTest, RegisteringStopsOnEscBetweenRows) {
   add_description("O", "雑費", "釘", 0, 10);
   add_row("0101", "O", "雑費", "釘", 100, 10, 100);

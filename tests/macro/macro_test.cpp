@@ -157,6 +157,18 @@ TEST_F(MacroTest, AccountsAndDescriptionsAreRegisteredRenamedAndDeleted) {
   EXPECT_NE(run("DELETE_TEKIYOU 支出 工具 無い\r\n", "").find("指定した摘要がありません."), std::string::npos);
 }
 
+// An account's 201st description would have no place in its pick list, so it could never be
+// picked or changed: the macro refuses it as the description screen does.
+TEST_F(MacroTest, AnAccountWithTwoHundredDescriptionsTakesNoMore) {
+  const std::int32_t code = find_account("O", sj("雑費"))->cd;
+  for (int i = 0; i < 199; ++i) add_description("O", code, ("摘要" + std::to_string(i)).c_str(), 0, 10);
+  EXPECT_EQ(run("INPUT_TEKIYOU 支出 雑費 二百番目\r\n", ""), "");
+  EXPECT_EQ(count_descriptions("O", code), 200);
+  EXPECT_NE(run("INPUT_TEKIYOU 支出 雑費 二百一番目\r\n", "").find("これ以上登録できません."), std::string::npos);
+  EXPECT_EQ(count_descriptions("O", code), 200);
+  EXPECT_FALSE(find_description("O", code, sj("二百一番目")));
+}
+
 TEST_F(MacroTest, AFullAccountTableRefusesEvenALineWithABadSide) {
   for (int i = 0; free_account_code() != 0; ++i)
     ASSERT_EQ(register_account("O", "K" + std::to_string(i)), AccountRegistration::registered);
