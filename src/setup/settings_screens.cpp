@@ -13,6 +13,7 @@
 #include "book/data_files.h"
 #include "book/record_store.h"
 #include "core/ledger_page.h"
+#include "core/view_totals.h"
 #include "settings/configuration.h"
 #include "settings/settings.h"
 #include "setup/screen_page.h"
@@ -223,7 +224,15 @@ std::string settings_display() {
   return exit;
 }
 
-std::string settings_totals() { return run_settings_page(4); }
+// URIKAKE and KAIKAKE say which credit rows the totals line counts: when the page changes
+// either, the view's sums, counted under the former rule, are counted again.
+std::string settings_totals() {
+  const bool credit_sales = settings.urikake.on(), credit_purchases = settings.kaikake.on();
+  const std::string exit = run_settings_page(4);
+  if (settings.urikake.on() != credit_sales || settings.kaikake.on() != credit_purchases)
+    recount_view_totals(screen_row::message);
+  return exit;
+}
 std::string settings_print() { return run_settings_page(5); }
 std::string settings_other() { return run_settings_page(6); }
 

@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 
 #include "app/menu.h"
+#include "book/ledger_view.h"
 #include "settings/settings.h"
 #include "setup/screen_definition.h"
 #include "support/file_size_limit.h"
 #include "support/headless.h"
+#include "support/ledger_book.h"
 #include "support/screen.h"
 #include "support/temp_book.h"
 #include "ui/date_number.h"
@@ -171,16 +173,21 @@ TEST(SettingsValuesTest, TheFilesPageCompletesTheFiveFileNames) {
   EXPECT_EQ(settings.yagou, "");  // a field the page left empty
 }
 
+// The pages the program ships, put into the test's book.
+void copy_shipped_pages(testing::TempBook& book) {
+  std::ifstream in(std::string(ZUMOKA_SOURCE_DIR) + "/resources/ZUMOKA.KAN", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  book.write("ZUMOKA.KAN", bytes.str());
+}
+
 // The shipped pages, run as the menu runs them.
 class ShippedSettingsPagesTest : public testing::HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    std::ifstream in(std::string(ZUMOKA_SOURCE_DIR) + "/resources/ZUMOKA.KAN", std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    ASSERT_FALSE(bytes.str().empty());
-    book.write("ZUMOKA.KAN", bytes.str());
+    copy_shipped_pages(book);
   }
   testing::TempBook book;
 };
@@ -222,6 +229,35 @@ TEST_F(ShippedSettingsPagesTest, TheDisplayPageRecoloursAtOnceAndEscapeKeepsTheE
   EXPECT_EQ(settings.display, "COLOR");
   EXPECT_EQ(palette[2], 2);
   EXPECT_EQ(settings.kpage, "BOTTOM");
+}
+
+// URIKAKE and KAIKAKE decide which credit rows the totals line counts: a change on the totals
+// page is counted at once, not left standing until the view is next built.
+class TotalsPageTest : public testing::LedgerBook {
+ protected:
+  void SetUp() override {
+    LedgerBook::SetUp();
+    copy_shipped_pages(book);
+  }
+};
+
+TEST_F(TotalsPageTest, ACreditSettingChangedOnThePageIsCountedOnTheTotalsLineAtOnce) {
+  settings.urikake = "ON";
+  settings.kaikake = "ON";
+  show_rows({testing::make_row(1, "0110", "I", "売上高", "工事", 5000, 10, 5000, mark_credit_sale),
+             testing::make_row(2, "0111", "I", "売上高", "工事", 700, 10, 700),
+             testing::make_row(3, "0112", "O", "外注工賃", "足場", 300, 10, 300, mark_credit_purchase)});
+  ASSERT_EQ(ledger_view.totals().income_amount, 5700);
+
+  testing::type_keys("{RIGHT}{ESC}");  // 売掛の行: 含めない
+  EXPECT_EQ(settings_totals(), "e");
+  EXPECT_FALSE(settings.urikake.on());
+  EXPECT_EQ(ledger_view.totals().income_amount, 700);
+  EXPECT_EQ(ledger_view.totals().expense_amount, 300);
+
+  testing::type_keys("{RET}{RIGHT}{ESC}");  // 買掛の行: 含めない
+  EXPECT_EQ(settings_totals(), "e");
+  EXPECT_EQ(ledger_view.totals().expense_amount, 0);
 }
 
 TEST_F(ShippedSettingsPagesTest, TheFilesPageStoresTheTypedLedgerAsAFullPath) {
