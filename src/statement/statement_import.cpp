@@ -32,7 +32,6 @@ namespace zumoka {
 
 namespace {
 
-constexpr int registered_description_limit = 200;
 constexpr int message_width = 70;
 
 int ledger_year_number() {
@@ -51,23 +50,6 @@ std::optional<std::string> read_named_file(std::string_view name, const std::str
   std::optional<std::string> bytes = read_file_bytes(file);
   if (!bytes) message = unreadable_file_message(file);
   return bytes;
-}
-
-// The account record of (side, name); nullopt when it is not registered.
-std::optional<AccountRecord> find_account(std::string_view side, std::string_view name) {
-  Table* table = data_files.account_table;
-  set_index(table, "Normal");
-  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{align_left(name, 10)}});
-  AccountRecord account;
-  if (end_of_table(table) || !retrieve_row(table, account)) return std::nullopt;
-  return account;
-}
-
-bool description_registered(std::string_view side, std::int32_t code, std::string_view name) {
-  Table* table = data_files.description_table;
-  set_index(table, "Normal");
-  seek_equal(table, {FieldValue{std::string(side)}, FieldValue{code}, FieldValue{align_left(name, 30)}});
-  return !end_of_table(table);
 }
 
 // Registers what the rows name and is not registered yet, as entry does: an unknown account
@@ -98,8 +80,8 @@ std::optional<std::vector<std::int32_t>> register_names(const std::vector<const 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const ImportLine& line = *lines[i];
     if (!described.emplace(line.row.side, row_codes[i], line.description).second) continue;
-    if (description_registered(line.row.side, row_codes[i], line.description)) continue;
-    if (build_description_list(line.row.side, row_codes[i], PickListKind::entry) >= registered_description_limit) continue;
+    if (find_description(line.row.side, row_codes[i], line.description)) continue;
+    if (build_description_list(line.row.side, row_codes[i], PickListKind::entry) >= descriptions_per_account) continue;
     DescriptionRecord description;
     description.kcd = row_codes[i];
     description.io = line.row.side;
@@ -119,7 +101,7 @@ std::optional<std::vector<std::int32_t>> register_names(const std::vector<const 
     if (seen_accounts.emplace(line.row.side, line.account).second)
       accounts.emplace_back(line.row.side, align_left(line.account, 10));
     if (seen_descriptions.emplace(line.row.side, row_codes[i], line.description).second &&
-        description_registered(line.row.side, row_codes[i], line.description))
+        find_description(line.row.side, row_codes[i], line.description))
       descriptions.emplace_back(line.row.side, row_codes[i], align_left(line.description, 30));
   }
   learn_accounts(accounts);
