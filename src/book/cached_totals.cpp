@@ -79,14 +79,6 @@ bool write_sums(Table* table, Cached& record, const CachedSums& sums) {
   return false;
 }
 
-// The account record of (side, name) made current on "Normal"; false when there is none.
-bool find_account(std::string_view side, std::string_view name, AccountRecord& account) {
-  if (data_files.account_table == nullptr) return false;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  return retrieve_row(data_files.account_table, account);
-}
-
 // Hands `add` each ledger row that counts in the totals, from the first row of `key` on the
 // ledger index `index` on, for as long as the rows stay `in_range` (the rows of one key stand
 // together in their index).
@@ -186,8 +178,8 @@ bool recompute_description_totals(std::string_view side, std::int32_t account_co
 }
 
 bool account_totals(std::string_view side, std::string_view account_name) {
-  AccountRecord account;
-  if (data_files.ledger_table == nullptr || !find_account(side, account_name, account)) return false;
+  std::optional<AccountRecord> account = find_account(side, account_name);
+  if (data_files.ledger_table == nullptr || !account) return false;
 
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
@@ -197,20 +189,15 @@ bool account_totals(std::string_view side, std::string_view account_name) {
       [&](const LedgerRow& row) { return row.io == io && row.kamoku == kamoku; },
       [&](const LedgerRow& row) { add_row(sums, row); });
   // The ledger walk leaves the account table's current record alone.
-  write_sums(data_files.account_table, account, sums);
+  write_sums(data_files.account_table, *account, sums);
   return true;
 }
 
 bool description_totals(std::string_view side, std::string_view account_name, std::string_view description) {
-  AccountRecord account;
-  if (data_files.ledger_table == nullptr || data_files.description_table == nullptr ||
-      !find_account(side, account_name, account))
-    return false;
-  DescriptionRecord record;
-  set_index(data_files.description_table, "Normal");
-  seek_equal(data_files.description_table,
-             {FieldValue{std::string(side)}, FieldValue{account.cd}, FieldValue{std::string(description)}});
-  if (!retrieve_row(data_files.description_table, record)) return false;
+  std::optional<AccountRecord> account = find_account(side, account_name);
+  if (data_files.ledger_table == nullptr || !account) return false;
+  std::optional<DescriptionRecord> record = find_description(side, account->cd, description);
+  if (!record) return false;
 
   const std::string io(side);
   const std::string kamoku = fit_to_width(account_name, 10);
@@ -223,7 +210,7 @@ bool description_totals(std::string_view side, std::string_view account_name, st
       [&](const LedgerRow& row) {
         if (row.io == io) add_row(sums, row);
       });
-  write_sums(data_files.description_table, record, sums);
+  write_sums(data_files.description_table, *record, sums);
   return true;
 }
 

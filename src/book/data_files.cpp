@@ -176,10 +176,14 @@ std::optional<DescriptionRecord> find_description(std::string_view side, std::in
 int count_descriptions(std::string_view side, std::int32_t account_code) {
   Table* table = data_files.description_table;
   if (table == nullptr) return 0;
+  set_index(table, "Normal");
   int count = 0;
   DescriptionRecord description;
-  for (move_first(table); !end_of_table(table); move_next(table))
-    if (retrieve_row(table, description) && description.kcd == account_code && description.io == side) ++count;
+  for (seek_equal(table, {FieldValue{std::string(side)}, FieldValue{account_code}}); !end_of_table(table);
+       move_next(table)) {
+    if (!retrieve_row(table, description) || description.io != side || description.kcd != account_code) break;
+    ++count;
+  }
   return count;
 }
 

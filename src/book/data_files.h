@@ -121,15 +121,18 @@ void seed_default_accounts();
 enum class AccountRegistration { registered, name_taken, failed };
 AccountRegistration register_account(std::string_view side, std::string_view name);
 // The registered account (side, name) and the registered description (side, account code,
-// text), sought on the tables' "Normal" indexes with the names padded to their fields;
-// nullopt when there is none (or the table is closed). A name is registered once per side and
-// a description once per account: every registration and rename asks these first.
+// text), sought on the tables' "Normal" indexes with the names padded to their fields and
+// left the table's current record (so that an update writes it); nullopt when there is none
+// (or the table is closed). A name is registered once per side and a description once per
+// account: every registration and rename asks these first, and every screen that finds a
+// listed name again.
 std::optional<AccountRecord> find_account(std::string_view side, std::string_view name);
 std::optional<DescriptionRecord> find_description(std::string_view side, std::int32_t account_code,
                                                   std::string_view text);
 // An account holds at most this many registered descriptions: its pick list has no more places.
 inline constexpr int descriptions_per_account = 200;
-// The number of descriptions registered for the account (side, account code).
+// The number of descriptions registered for the account (side, account code), counted on the
+// "Normal" index, where they stand together.
 int count_descriptions(std::string_view side, std::int32_t account_code);
 // Selects the ledger index only when it differs; rewind also moves to the first record.
 void select_ledger_index(std::string_view index_name);

@@ -55,13 +55,10 @@ void rewrite_ledger_rows(const std::string& wait_text, Change change) {
 // registered and the question would only stop the walk.
 void offer_registration(const LedgerRow& row) {
   if (all_blanks(row.tekiyou)) return;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{row.io}, FieldValue{row.kamoku}});
-  AccountRecord account;
-  if (!retrieve_row(data_files.account_table, account)) return;
-  set_index(data_files.description_table, "Normal");
-  seek_equal(data_files.description_table, {FieldValue{row.io}, FieldValue{account.cd}, FieldValue{row.tekiyou}});
-  if (!end_of_table(data_files.description_table)) return;
+  const std::optional<AccountRecord> found = find_account(row.io, row.kamoku);
+  if (!found) return;
+  const AccountRecord& account = *found;
+  if (find_description(row.io, account.cd, row.tekiyou)) return;
   // A full account is not offered, as entry does not offer it.
   if (count_descriptions(row.io, account.cd) >= descriptions_per_account) return;
 

@@ -31,9 +31,7 @@ std::string today_text() {
 // row under an account that was deleted would be counted under no account at all.
 bool is_expense_account(const std::string& account) {
   if (data_files.account_table == nullptr) return true;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string("O")}, FieldValue{account}});
-  return !end_of_table(data_files.account_table);
+  return find_account("O", account).has_value();
 }
 
 bool in_ledger(const LedgerRow& row) {

@@ -190,20 +190,16 @@ std::string pick_withdrawal_description(WithdrawalTemplate& w, std::int32_t acco
 
   const std::string name = fit_to_width(pick_lists.description_lines[static_cast<std::size_t>(chosen)].substr(0, 30), 30);
   w.description = name;
-  DescriptionRecord registered;
-  if (data_files.description_table != nullptr) {
-    set_index(data_files.description_table, "Normal");
-    seek_equal(data_files.description_table, {FieldValue{std::string("O")}, FieldValue{account_code}, FieldValue{name}});
-    if (!end_of_table(data_files.description_table) && retrieve_row(data_files.description_table, registered)) {
-      w.description = registered.tname;
-      if (registered.kingaku != 0 && trim_both(w.principal).empty()) {
-        w.principal = align_right(std::to_string(registered.kingaku), 7);
-        show_field(principal_column, w.principal, white, black);
-      }
-      if (registered.wariai != 10 && trim_both(w.rate).empty()) {
-        w.rate = align_right(std::to_string(registered.wariai), 2);
-        show_field(rate_column, w.rate, white, black);
-      }
+  if (const std::optional<DescriptionRecord> found = find_description("O", account_code, name)) {
+    const DescriptionRecord& registered = *found;
+    w.description = registered.tname;
+    if (registered.kingaku != 0 && trim_both(w.principal).empty()) {
+      w.principal = align_right(std::to_string(registered.kingaku), 7);
+      show_field(principal_column, w.principal, white, black);
+    }
+    if (registered.wariai != 10 && trim_both(w.rate).empty()) {
+      w.rate = align_right(std::to_string(registered.wariai), 2);
+      show_field(rate_column, w.rate, white, black);
     }
   }
   show_field(description_column, w.description, white, black);

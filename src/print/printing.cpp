@@ -48,11 +48,9 @@ bool stop_requested() { return read_key() == key_esc; }
 }
 
 AccountRecord find_account_again(std::string_view side, std::string_view name) {
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  AccountRecord account;
-  if (!retrieve_row(data_files.account_table, account)) account_lost();
-  return account;
+  const std::optional<AccountRecord> account = find_account(side, name);
+  if (!account) account_lost();
+  return *account;
 }
 
 // The rows of the view printed once; false when ESC stopped them.

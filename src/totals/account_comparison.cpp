@@ -63,10 +63,9 @@ void draw_column(int x, std::string_view side, const std::string* line, Figures 
     return;
   }
   const std::string name = line->substr(0, name_width);
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{name}});
-  AccountRecord account;
-  if (!retrieve_row(data_files.account_table, account)) end_on_search_failure();
+  const std::optional<AccountRecord> found = find_account(side, name);
+  if (!found) end_on_search_failure();
+  const AccountRecord& account = *found;
   const bool business = figures == Figures::business;
   print_at(name_row, x, 7, align_centre(name, name_width));
   for (int m = 1; m <= 12; ++m) {

@@ -68,11 +68,9 @@ std::string side_label(std::string_view side) { return side == "O" ? "【支出�
 // The account (side, name) made current on "Normal"; a missing one ends the program, as the
 // name comes from the list the table has just given.
 AccountRecord find_listed_account(std::string_view side, std::string_view name) {
-  AccountRecord account;
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  if (!retrieve_row(data_files.account_table, account)) end_on_search_failure();
-  return account;
+  const std::optional<AccountRecord> account = find_account(side, name);
+  if (!account) end_on_search_failure();
+  return *account;
 }
 
 std::string selected_name(const AccountsScreen& s, int item) {

@@ -68,12 +68,9 @@ enum class Next {
 // The description (side, code, name) made current on "Normal"; missing ends the program, as the
 // name comes from the list the table has just given.
 DescriptionRecord find_listed_description(const OpenAccount& account, std::string_view name) {
-  DescriptionRecord record;
-  set_index(data_files.description_table, "Normal");
-  seek_equal(data_files.description_table,
-             {FieldValue{account.side}, FieldValue{account.code}, FieldValue{std::string(name)}});
-  if (!retrieve_row(data_files.description_table, record)) end_on_search_failure();
-  return record;
+  const std::optional<DescriptionRecord> record = find_description(account.side, account.code, name);
+  if (!record) end_on_search_failure();
+  return *record;
 }
 
 std::string chosen_description(const DescriptionsLevel& level, int item) {

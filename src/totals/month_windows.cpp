@@ -68,12 +68,6 @@ void show_months_window(const std::string& title, const MonthFigures& f, int top
   restore_screen_rect(saved);
 }
 
-bool find_account(std::string_view side, std::string_view name, AccountRecord& account) {
-  set_index(data_files.account_table, "Normal");
-  seek_equal(data_files.account_table, {FieldValue{std::string(side)}, FieldValue{std::string(name)}});
-  return retrieve_row(data_files.account_table, account);
-}
-
 // The cursor row as the page shows it, or false on an empty view.
 bool fetch_cursor_row(LedgerRow& row) {
   if (ledger_view.empty()) return false;
@@ -85,23 +79,16 @@ bool fetch_cursor_row(LedgerRow& row) {
 }  // namespace
 
 void show_account_months(std::string_view side, std::string_view name, int top, int left) {
-  AccountRecord account;
-  if (data_files.account_table == nullptr || !find_account(side, name, account)) end_on_search_failure();
-  show_months_window("10 月別集計【"_sj + std::string(name) + "】"_sj, figures_of(account), top, left);
+  const std::optional<AccountRecord> account = find_account(side, name);
+  if (!account) end_on_search_failure();
+  show_months_window("10 月別集計【"_sj + std::string(name) + "】"_sj, figures_of(*account), top, left);
 }
 
 void show_description_months(std::string_view side, std::string_view /*account_name*/, std::int32_t account_code,
                              std::string_view description, int top, int left) {
-  DescriptionRecord record;
-  bool found = false;
-  if (data_files.description_table != nullptr) {
-    set_index(data_files.description_table, "Normal");
-    seek_equal(data_files.description_table,
-               {FieldValue{std::string(side)}, FieldValue{account_code}, FieldValue{std::string(description)}});
-    found = retrieve_row(data_files.description_table, record);
-  }
-  if (!found) end_on_search_failure();
-  show_months_window("10 摘要別集計【"_sj + fit_to_width(description, 20) + "】"_sj, figures_of(record), top, left);
+  const std::optional<DescriptionRecord> record = find_description(side, account_code, description);
+  if (!record) end_on_search_failure();
+  show_months_window("10 摘要別集計【"_sj + fit_to_width(description, 20) + "】"_sj, figures_of(*record), top, left);
 }
 
 void show_cursor_row_account_months() {
@@ -117,8 +104,8 @@ void show_cursor_row_account_months() {
 void show_cursor_row_description_months() {
   LedgerRow row;
   if (!fetch_cursor_row(row)) return;
-  AccountRecord account;
-  if (data_files.account_table == nullptr || !find_account(row.io, row.kamoku, account)) {
+  const std::optional<AccountRecord> account = find_account(row.io, row.kamoku);
+  if (!account) {
     show_confirm_box("未登録の科目です."_sj, screen_row::message);
     return;
   }
@@ -126,7 +113,7 @@ void show_cursor_row_description_months() {
     show_confirm_box("未登録の摘要です."_sj, screen_row::message);
     return;
   }
-  show_description_months(row.io, row.kamoku, account.cd, row.tekiyou, cursor_row_top, cursor_row_left);
+  show_description_months(row.io, row.kamoku, account->cd, row.tekiyou, cursor_row_top, cursor_row_left);
 }
 
 }  // namespace zumoka
